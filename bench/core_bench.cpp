@@ -1,0 +1,22 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/core/Runtime.h"
+
+using namespace velmora;
+
+namespace {
+class Counter final : public Component {
+public:
+    int n = 0;
+    void update() override { ++n; }
+};
+}  // namespace
+
+static void BM_TickComponents(benchmark::State& state) {
+    Runtime rt;
+    rt.log().setEcho(false);
+    for (int i = 0; i < state.range(0); ++i) rt.createObject("o").addComponent<Counter>();
+    rt.tick(1.0f / 60);
+    for (auto _ : state) rt.tick(1.0f / 60);
+}
+BENCHMARK(BM_TickComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);

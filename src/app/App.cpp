@@ -1,0 +1,3 @@
+#include "app/App.h"
+
+int runApp(int, char**) { return 0; }

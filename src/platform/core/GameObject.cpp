@@ -1,0 +1,42 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Runtime.h"
+
+namespace velmora {
+
+GameObject::GameObject(std::string name) : _name(std::move(name)) {
+    auto t = std::make_unique<Transform>();
+    t->_gameObject = this;
+    t->_awoken = true;
+    _transform = t.get();
+    _components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() {
+    // Components go before the object they point back to.
+    while (!_components.empty()) _components.pop_back();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = _transform; t; t = t->parent())
+        if (!t->gameObject()._activeSelf) return false;
+    return alive();
+}
+
+void GameObject::setActive(bool active) {
+    if (_activeSelf == active || !alive()) return;
+    bool was = activeInHierarchy();
+    _activeSelf = active;
+    bool now = activeInHierarchy();
+    if (was != now && !_batched && Runtime::hasCurrent()) Runtime::current().activationChanged(*this, now);
+}
+
+Component& GameObject::attach(std::unique_ptr<Component> component) {
+    Component& c = *component;
+    c._gameObject = this;
+    _components.push_back(std::move(component));
+    if (Runtime::hasCurrent()) Runtime::current().componentAttached(c);
+    return c;
+}
+
+}  // namespace velmora

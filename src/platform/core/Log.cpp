@@ -1,0 +1,37 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+
+#include "platform/core/Runtime.h"
+
+namespace velmora {
+
+void Log::write(LogLevel level, const std::string& text) {
+    if (_entries.size() >= _capacity) _entries.erase(_entries.begin(), _entries.begin() + _capacity / 2);
+    _entries.push_back({level, text});
+    if (_echo) {
+        const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
+        std::fprintf(stderr, "[%s] %s\n", tag, text.c_str());
+    }
+}
+
+int Log::count(LogLevel level, const std::string& part) const {
+    int n = 0;
+    for (auto& e : _entries)
+        if (e.level == level && e.text.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+bool Log::contains(const std::string& part) const {
+    for (auto& e : _entries)
+        if (e.text.find(part) != std::string::npos) return true;
+    return false;
+}
+
+namespace Debug {
+void log(const std::string& text) { Runtime::current().log().info(text); }
+void logWarning(const std::string& text) { Runtime::current().log().warning(text); }
+void logError(const std::string& text) { Runtime::current().log().error(text); }
+}  // namespace Debug
+
+}  // namespace velmora

@@ -1,0 +1,474 @@
+#include "platform/core/Runtime.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "platform/assets/Assets.h"
+#include "platform/routine/RoutineScheduler.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/tween/TweenManager.h"
+
+namespace velmora {
+
+namespace {
+Runtime* s_current = nullptr;  // the one current runtime
+
+void collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) collectSubtree(c->gameObject(), out);
+}
+}  // namespace
+
+Runtime::Runtime()
+    : _routines(std::make_unique<RoutineScheduler>()),
+      _tweens(std::make_unique<TweenManager>()),
+      _store(KeyValueStore::openMemory()),
+      _persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    _scenes.push_back(std::make_unique<Scene>("Untitled"));
+    s_current = this;
+    _assets = std::make_unique<Assets>(*this);
+}
+
+Runtime::~Runtime() {
+    s_current = this;
+    reset();
+    _assets.reset();
+    _services.clear();
+    _serviceOrder.clear();
+    s_current = nullptr;
+}
+
+Runtime& Runtime::current() {
+    if (!s_current) throw std::logic_error("no runtime is running");
+    return *s_current;
+}
+
+bool Runtime::hasCurrent() { return s_current != nullptr; }
+
+KeyValueStore& Runtime::store() { return *_store; }
+void Runtime::setStore(std::unique_ptr<KeyValueStore> store) { _store = std::move(store); }
+
+// ---- objects ---------------------------------------------------------------------------------
+
+GameObject& Runtime::createObject(const std::string& name, Scene* scene) {
+    auto go = std::make_unique<GameObject>(name);
+    GameObject& ref = *go;
+    (scene ? *scene : activeScene()).put(std::move(go));
+    if (_batchDepth > 0) {
+        ref._batched = true;
+        _batchObjects.emplace_back(&ref);
+    }
+    return ref;
+}
+
+void Runtime::componentAttached(Component& c) {
+    if (c.gameObject()._batched) return;
+    if (c.gameObject().activeInHierarchy()) activateComponent(c);
+}
+
+void Runtime::activateComponent(Component& c) {
+    if (&c == &c.gameObject().transform()) return;
+    if (!c._awoken) {
+        c._awoken = true;
+        guarded(c, "awake", [&] { c.awake(); });
+        if (!c.alive()) return;
+    }
+    if (c._enabled && !c._live && c.alive() && c.gameObject().activeInHierarchy()) goLive(c);
+}
+
+void Runtime::goLive(Component& c) {
+    c._live = true;
+    c._liveIndex = static_cast<int>(_liveList.size());
+    _liveList.push_back(&c);
+    if (!c._started && !c._startQueued) {
+        c._startQueued = true;
+        _pendingStarts.emplace_back(&c);
+    }
+    guarded(c, "onEnable", [&] { c.onEnable(); });
+}
+
+void Runtime::goDead(Component& c) {
+    if (!c._live) return;
+    c._live = false;
+    if (c._liveIndex >= 0 && c._liveIndex < static_cast<int>(_liveList.size()) && _liveList[c._liveIndex] == &c) {
+        _liveList[c._liveIndex] = nullptr;
+        _liveHoles = true;
+    }
+    c._liveIndex = -1;
+    guarded(c, "onDisable", [&] { c.onDisable(); });
+    // Routines belong to an active object: they end when it is switched off or destroyed.
+    if (!c.gameObject().activeInHierarchy() || !c.alive()) _routines->stopAll(c);
+}
+
+void Runtime::activationChanged(GameObject& root, bool nowActive) {
+    std::vector<Ref<GameObject>> objects;
+    root.visit(true, [&](const GameObject& o) {
+        objects.emplace_back(const_cast<GameObject*>(&o));
+        return true;
+    });
+    for (auto& ref : objects) {
+        GameObject* o = ref.get();
+        if (!o || o->_batched) continue;
+        if (nowActive) {
+            if (!o->activeInHierarchy()) continue;
+            for (size_t i = 0; i < o->_components.size(); ++i) {
+                Component* c = o->_components[i].get();
+                if (c->alive()) activateComponent(*c);
+                if (!o->alive() || !o->activeInHierarchy()) break;
+            }
+        } else {
+            if (o->activeInHierarchy()) continue;
+            for (size_t i = 0; i < o->_components.size(); ++i) {
+                Component* c = o->_components[i].get();
+                if (c->_live) goDead(*c);
+                else _routines->stopAll(*c);
+            }
+        }
+    }
+}
+
+void Runtime::beginBatch() { ++_batchDepth; }
+
+void Runtime::endBatch() {
+    if (_batchDepth == 0 || --_batchDepth > 0) return;
+    std::vector<Ref<GameObject>> objects = std::move(_batchObjects);
+    _batchObjects.clear();
+    for (auto& r : objects)
+        if (r) r->_batched = false;
+    for (auto& r : objects) {
+        GameObject* o = r.get();
+        if (!o || !o->activeInHierarchy()) continue;
+        for (size_t i = 0; i < o->_components.size(); ++i) {
+            activateComponent(*o->_components[i]);
+            if (!o->alive() || !o->activeInHierarchy()) break;
+        }
+    }
+}
+
+GameObject& Runtime::instantiate(const GameObject& original, Transform* parent, bool keepWorld) {
+    std::vector<GameObject*> sources;
+    collectSubtree(const_cast<GameObject&>(original), sources);
+    Scene* scene = parent && parent->gameObject().scene() ? parent->gameObject().scene() : &activeScene();
+
+    beginBatch();
+    std::unordered_map<Object*, Object*> map;
+    std::vector<GameObject*> copies;
+    for (GameObject* src : sources) {
+        GameObject& dst = createObject(src->name(), scene);
+        dst._activeSelf = src->_activeSelf;
+        map[src] = &dst;
+        map[&src->transform()] = &dst.transform();
+        copies.push_back(&dst);
+        if (src == &original) {
+            if (parent) {
+                dst.transform().setParent(parent, false);
+                if (keepWorld) {
+                    dst.transform().setPosition(original.transform().position());
+                    dst.transform().setRotation(original.transform().rotation());
+                    Vector3 ps = parent->lossyScale(), ws = original.transform().lossyScale();
+                    auto d = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; };
+                    dst.transform().setLocalScale({d(ws.x, ps.x), d(ws.y, ps.y), d(ws.z, ps.z)});
+                } else {
+                    dst.transform()._localPosition = src->transform()._localPosition;
+                    dst.transform()._localRotation = src->transform()._localRotation;
+                    dst.transform()._localScale = src->transform()._localScale;
+                }
+            } else {
+                dst.transform()._localPosition = original.transform().position();
+                dst.transform()._localRotation = original.transform().rotation();
+                dst.transform()._localScale = original.transform().lossyScale();
+            }
+        } else {
+            auto* p = static_cast<GameObject*>(map.at(&src->transform().parent()->gameObject()));
+            dst.transform().setParent(&p->transform(), false);
+            dst.transform()._localPosition = src->transform()._localPosition;
+            dst.transform()._localRotation = src->transform()._localRotation;
+            dst.transform()._localScale = src->transform()._localScale;
+        }
+    }
+    std::vector<std::pair<const Component*, Component*>> pairs;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        for (auto& c : sources[i]->_components) {
+            if (c.get() == &sources[i]->transform() || !c->alive()) continue;
+            const TypeInfo* info = _registry.find(std::type_index(typeid(*c)));
+            if (!info || !info->create) {
+                _log.error("'" + sources[i]->name() + "': a component of an unregistered type cannot be copied");
+                continue;
+            }
+            std::unique_ptr<Object> made = info->create();
+            auto* comp = dynamic_cast<Component*>(made.get());
+            if (!comp) continue;
+            made.release();
+            comp->_enabled = c->_enabled;
+            copies[i]->attach(std::unique_ptr<Component>(comp));
+            map[c.get()] = comp;
+            pairs.emplace_back(c.get(), comp);
+        }
+    }
+    CopyContext ctx{[&](Object* o) -> Object* {
+        auto it = map.find(o);
+        return it == map.end() ? o : it->second;
+    }};
+    for (auto& [src, dst] : pairs) {
+        const TypeInfo* info = _registry.find(std::type_index(typeid(*src)));
+        for (auto& f : info->fields) f.copy(*src, *dst, ctx);
+    }
+    GameObject& root = *copies.front();
+    Ref<GameObject> rootRef(&root);
+    endBatch();
+    if (!rootRef) _log.warning("a copy of '" + original.name() + "' destroyed itself while waking up");
+    return root;
+}
+
+void Runtime::destroy(GameObject& object) {
+    if (!object.alive()) return;
+    std::vector<GameObject*> subtree;
+    collectSubtree(object, subtree);
+    if (object.activeInHierarchy() && !object._batched) {
+        object._activeSelf = false;
+        activationChanged(object, false);
+    }
+    for (GameObject* o : subtree) {
+        for (auto& c : o->_components) {
+            if (c.get() != &o->transform() && c->_awoken && c->alive() && !o->_batched)
+                guarded(*c, "onDestroy", [&] { c->onDestroy(); });
+            _routines->stopAll(*c);
+        }
+    }
+    // Refs read none from here on; memory waits for the end of the tick.
+    for (GameObject* o : subtree) {
+        for (auto& c : o->_components) {
+            if (c->_live) goDead(*c);
+            c->markDead();
+        }
+        o->markDead();
+    }
+    if (Transform* p = object.transform().parent()) std::erase(p->_children, &object.transform());
+    object.transform()._parent = nullptr;
+    for (GameObject* o : subtree)
+        if (Scene* s = o->scene())
+            if (auto owned = s->take(*o)) _graveyard.push_back(std::move(owned));
+}
+
+void Runtime::destroy(Component& component) {
+    if (!component.alive()) return;
+    if (&component == &component.gameObject().transform()) {
+        _log.error("the transform of '" + component.name() + "' cannot be destroyed on its own");
+        return;
+    }
+    if (component._live) {
+        component._live = true;
+        goDead(component);
+    }
+    _routines->stopAll(component);
+    if (component._awoken) guarded(component, "onDestroy", [&] { component.onDestroy(); });
+    component.markDead();
+    auto& list = component.gameObject()._components;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == &component) {
+            _componentGraveyard.push_back(std::move(*it));
+            list.erase(it);
+            break;
+        }
+    }
+}
+
+void Runtime::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (root.scene() == _persistent.get()) return;
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    for (GameObject* o : subtree)
+        if (Scene* s = o->scene(); s && s != _persistent.get()) _persistent->put(s->take(*o));
+}
+
+// ---- scenes ------------------------------------------------------------------------------------
+
+Scene& Runtime::activeScene() {
+    if (_scenes.empty()) _scenes.push_back(std::make_unique<Scene>("Untitled"));
+    return *_scenes.front();
+}
+
+std::vector<Scene*> Runtime::loadedScenes() {
+    std::vector<Scene*> out;
+    for (auto& s : _scenes) out.push_back(s.get());
+    out.push_back(_persistent.get());
+    return out;
+}
+
+void Runtime::loadScene(const std::string& name) { _pendingScene = name; }
+
+void Runtime::runSceneLoad() {
+    std::string name = std::move(_pendingScene);
+    _pendingScene.clear();
+    if (!_sceneBuilder) {
+        _log.error("scene '" + name + "' cannot be loaded: no scene source is set");
+        return;
+    }
+    auto scene = std::make_unique<Scene>(name);
+    std::string error;
+    beginBatch();
+    bool ok = false;
+    try {
+        ok = _sceneBuilder(name, *scene, error);
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (!ok) {
+        // Nothing in the new scene has woken; the scene that is playing stays as it is.
+        _batchDepth = 0;
+        _batchObjects.clear();
+        for (auto& o : scene->_objects) {
+            for (auto& c : o->_components) c->markDead();
+            o->markDead();
+        }
+        for (auto& o : scene->_objects) _graveyard.push_back(std::move(o));
+        scene->_objects.clear();
+        _log.error("scene '" + name + "' could not be loaded: " + error);
+        return;
+    }
+    for (auto& old : _scenes)
+        for (GameObject* root : old->rootObjects()) destroy(*root);
+    for (auto& old : _scenes)
+        for (auto& o : old->_objects) _graveyard.push_back(std::move(o));
+    _scenes.clear();
+    _scenes.push_back(std::move(scene));
+    Scene& loaded = *_scenes.front();
+    endBatch();
+    sceneLoaded.invoke(loaded);
+}
+
+void Runtime::reset() {
+    _pendingScene.clear();
+    std::vector<GameObject*> roots;
+    for (Scene* s : loadedScenes())
+        for (GameObject* r : s->rootObjects()) roots.push_back(r);
+    std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
+    for (auto& r : refs)
+        if (r) destroy(*r);
+    _routines->clear();
+    _tweens->clear();
+    for (Service* s : _serviceOrder) s->clear();
+    _pendingStarts.clear();
+    _liveList.clear();
+    _liveHoles = false;
+    _graveyard.clear();
+    _componentGraveyard.clear();
+    for (auto& s : _scenes) s->_objects.clear();
+    _persistent->_objects.clear();
+    _scenes.clear();
+    _scenes.push_back(std::make_unique<Scene>("Untitled"));
+    if (_assets) _assets->clear();
+}
+
+void Runtime::forEachActiveObject(const std::function<bool(GameObject&)>& fn) {
+    for (Scene* s : loadedScenes()) {
+        for (auto& o : s->_objects) {
+            if (o->transform().parent() || !o->alive()) continue;
+            bool go = o->visit(false, [&](const GameObject& x) { return fn(const_cast<GameObject&>(x)); });
+            if (!go) return;
+        }
+    }
+}
+
+GameObject* Runtime::find(const std::string& name) {
+    GameObject* found = nullptr;
+    forEachActiveObject([&](GameObject& o) {
+        if (o.name() == name) found = &o;
+        return !found;
+    });
+    return found;
+}
+
+// ---- the frame ---------------------------------------------------------------------------------
+
+void Runtime::runStarts() {
+    for (int round = 0; round < 64 && !_pendingStarts.empty(); ++round) {
+        std::vector<Ref<Component>> starts = std::move(_pendingStarts);
+        _pendingStarts.clear();
+        for (auto& r : starts) {
+            Component* c = r.get();
+            if (!c) continue;
+            c->_startQueued = false;
+            if (c->_started || !c->_live) continue;
+            c->_started = true;
+            guarded(*c, "start", [&] { c->start(); });
+        }
+    }
+}
+
+void Runtime::compactLive() {
+    if (!_liveHoles) return;
+    size_t w = 0;
+    for (size_t r = 0; r < _liveList.size(); ++r) {
+        if (Component* c = _liveList[r]) {
+            c->_liveIndex = static_cast<int>(w);
+            _liveList[w++] = c;
+        }
+    }
+    _liveList.resize(w);
+    _liveHoles = false;
+}
+
+void Runtime::freeDeferred() {
+    // Freeing can run destructors that destroy more; loop until settled.
+    while (!_graveyard.empty() || !_componentGraveyard.empty()) {
+        auto objects = std::move(_graveyard);
+        auto components = std::move(_componentGraveyard);
+        _graveyard.clear();
+        _componentGraveyard.clear();
+    }
+}
+
+int Runtime::liveComponentCount() const {
+    int n = 0;
+    for (Component* c : _liveList)
+        if (c) ++n;
+    return n;
+}
+
+void Runtime::reportHookError(Component& c, const char* hook, const char* what) {
+    std::string object = c.alive() || c._gameObject ? c.gameObject().name() : "?";
+    _log.error(c.typeName() + " on '" + object + "': " + hook + " failed: " + what);
+}
+
+void Runtime::tick(float realDt) {
+    Runtime* previous = s_current;
+    s_current = this;
+    _inTick = true;
+    _time.unscaledDeltaTime = realDt;
+    _time.deltaTime = realDt * _time.timeScale;
+    _time.unscaledTime += realDt;
+    _time.time += _time.deltaTime;
+    ++_time.frameCount;
+
+    for (Service* s : _serviceOrder) s->inputStep();
+    if (!_pendingScene.empty()) runSceneLoad();
+    runStarts();
+    for (Service* s : _serviceOrder) s->triggerStep();
+
+    size_t n = _liveList.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _liveList[i];
+        if (c && c->_started) guarded(*c, "update", [c] { c->update(); });
+    }
+    _routines->tick();
+    _tweens->tick(_time.deltaTime, _time.unscaledDeltaTime);
+    n = _liveList.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = _liveList[i];
+        if (c && c->_started) guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
+    }
+    if (!_serviceOrder.empty()) {
+        std::vector<Service*> late = _serviceOrder;
+        std::stable_sort(late.begin(), late.end(), [](Service* a, Service* b) { return a->lateOrder() < b->lateOrder(); });
+        for (Service* s : late) s->lateStep();
+    }
+    freeDeferred();
+    compactLive();
+    _inTick = false;
+    s_current = previous ? previous : this;
+}
+
+}  // namespace velmora

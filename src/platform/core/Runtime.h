@@ -1,0 +1,201 @@
+#pragma once
+// The runtime: scenes, the frame loop and the services every component reaches.
+//
+// One tick of `tick(realDt)` runs, in this order:
+//   1. time (scaled = real × timeScale)          6. update
+//   2. input (services' input step)              7. routines
+//   3. a scene load requested earlier             8. tweens
+//   4. pending starts                             9. lateUpdate, then services' late step
+//   5. trigger events (services' trigger step)   10. deferred frees
+// `destroy` disables at once (Refs read none from then on) and frees at the end of the tick.
+// There is one current runtime at a time; components reach it through Runtime::current().
+//
+//   Runtime rt;
+//   GameObject& o = rt.createObject("Player");
+//   o.addComponent<PlayerMovement>();
+//   rt.tick(1.0f / 60);
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace velmora {
+
+class RoutineScheduler;
+class TweenManager;
+class KeyValueStore;
+class Assets;
+
+// A runtime-owned service with optional frame steps (physics, input, cameras...).
+class Service {
+public:
+    virtual ~Service() = default;
+    virtual void inputStep() {}
+    virtual void triggerStep() {}
+    virtual void lateStep() {}
+    // Late steps run in increasing order.
+    virtual int lateOrder() const { return 0; }
+    // Called when the runtime resets its scenes (before objects are freed).
+    virtual void clear() {}
+};
+
+// Builds the objects of a named scene into `scene`; false with `error` set when it cannot.
+using SceneBuilder = std::function<bool(const std::string& name, Scene& scene, std::string& error)>;
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    static Runtime& current();
+    static bool hasCurrent();
+
+    void tick(float realDt);
+
+    TimeState& time() { return _time; }
+    Log& log() { return _log; }
+    RandomSource& random() { return _random; }
+    TypeRegistry& registry() { return _registry; }
+    RoutineScheduler& routines() { return *_routines; }
+    TweenManager& tweens() { return *_tweens; }
+    KeyValueStore& store();
+    void setStore(std::unique_ptr<KeyValueStore> store);
+    Assets& assets() { return *_assets; }
+
+    // ---- objects ----
+    // New active object at the root of `scene` (the active scene when none).
+    GameObject& createObject(const std::string& name, Scene* scene = nullptr);
+    // Copies `original` and everything below it with their components; references that point
+    // inside the copied hierarchy are remapped to the copies. Lifecycle runs after the whole
+    // copy exists.
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr, bool keepWorld = false);
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    // Moves the object's root and everything below it to the persistent scene.
+    void dontDestroyOnLoad(GameObject& object);
+
+    // While a batch is open, new objects and components wait; closing it runs awake and onEnable
+    // in creation order, once the whole batch exists (scene loads, copies).
+    void beginBatch();
+    void endBatch();
+
+    // ---- scenes ----
+    Scene& activeScene();
+    Scene& persistentScene() { return *_persistent; }
+    std::vector<Scene*> loadedScenes();   // the active scene(s) and the persistent scene
+    void setSceneBuilder(SceneBuilder builder) { _sceneBuilder = std::move(builder); }
+    // Replaces the loaded scenes at the start of the next tick.
+    void loadScene(const std::string& name);
+    bool sceneLoadPending() const { return !_pendingScene.empty(); }
+    // Raised after every scene load, with the new scene.
+    Event<Scene&> sceneLoaded;
+    // Destroys every object (persistent ones too) and starts an empty scene.
+    void reset();
+
+    // ---- lookups among active objects of the loaded scenes ----
+    template <class T> Ref<T> findObjectOfType() {
+        Ref<T> found;
+        forEachActiveObject([&](GameObject& o) {
+            if (!found) found = o.getComponent<T>();
+            return !found;
+        });
+        return found;
+    }
+    template <class T> std::vector<Ref<T>> findObjectsOfType() {
+        std::vector<Ref<T>> out;
+        forEachActiveObject([&](GameObject& o) {
+            for (auto& r : o.getComponents<T>()) out.push_back(r);
+            return true;
+        });
+        return out;
+    }
+    // First active object with this name.
+    GameObject* find(const std::string& name);
+
+    // ---- services ----
+    template <class T> T& service() {
+        auto it = _services.find(typeid(T));
+        if (it != _services.end()) return static_cast<T&>(*it->second);
+        auto s = std::make_unique<T>();
+        T& ref = *s;
+        _services.emplace(typeid(T), std::move(s));
+        _serviceOrder.push_back(&ref);
+        return ref;
+    }
+    template <class T> T* findService() {
+        auto it = _services.find(typeid(T));
+        return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
+    }
+
+    // Runs a component hook; an exception is logged against the component instead of ending
+    // the game.
+    template <class F> void guarded(Component& c, const char* hook, F&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            reportHookError(c, hook, e.what());
+        }
+    }
+
+    // Components updated each tick (for measurements and tests).
+    int liveComponentCount() const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Transform;
+
+    void forEachActiveObject(const std::function<bool(GameObject&)>& fn);
+    void objectCreated(GameObject& o);
+    void componentAttached(Component& c);
+    void activateComponent(Component& c);   // awake if needed, then live if enabled
+    void goLive(Component& c);
+    void goDead(Component& c);
+    void activationChanged(GameObject& root, bool wasActive);
+    void destroyNow(GameObject& o);
+    void runSceneLoad();
+    void runStarts();
+    void freeDeferred();
+    void compactLive();
+    void reportHookError(Component& c, const char* hook, const char* what);
+
+    TimeState _time;
+    Log _log;
+    RandomSource _random;
+    TypeRegistry _registry;
+    std::unique_ptr<RoutineScheduler> _routines;
+    std::unique_ptr<TweenManager> _tweens;
+    std::unique_ptr<KeyValueStore> _store;
+    std::unique_ptr<Assets> _assets;
+    std::unordered_map<std::type_index, std::unique_ptr<Service>> _services;
+    std::vector<Service*> _serviceOrder;
+
+    std::unique_ptr<Scene> _persistent;
+    std::vector<std::unique_ptr<Scene>> _scenes;   // the loaded (non-persistent) scenes
+    std::string _pendingScene;
+    SceneBuilder _sceneBuilder;
+
+    std::vector<Component*> _liveList;            // live components, creation order; holes are null
+    bool _liveHoles = false;
+    std::vector<Ref<Component>> _pendingStarts;
+    int _batchDepth = 0;
+    std::vector<Ref<GameObject>> _batchObjects;
+    std::vector<std::unique_ptr<GameObject>> _graveyard;   // destroyed, freed at end of tick
+    std::vector<std::unique_ptr<Component>> _componentGraveyard;
+    bool _inTick = false;
+};
+
+}  // namespace velmora

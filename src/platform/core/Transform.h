@@ -1,0 +1,68 @@
+#pragma once
+// Position, rotation and scale of a scene object, and its place in the hierarchy.
+// Local values are stored; world values are computed through the parents. The children list is
+// the hierarchy order used by lookups and by copies.
+
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace velmora {
+
+class Scene;
+
+class Transform final : public Component {
+public:
+    Vector3 localPosition() const { return _localPosition; }
+    Quaternion localRotation() const { return _localRotation; }
+    Vector3 localScale() const { return _localScale; }
+    Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
+    void setLocalPosition(Vector3 p) { _localPosition = p; }
+    void setLocalRotation(Quaternion q) { _localRotation = q.normalized(); }
+    void setLocalScale(Vector3 s) { _localScale = s; }
+    void setLocalEulerAngles(Vector3 deg) { setLocalRotation(Quaternion::euler(deg)); }
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+    // Product of the scales up the hierarchy (rotated scale is not sheared).
+    Vector3 lossyScale() const;
+    Vector3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setPosition(Vector3 world);
+    void setRotation(Quaternion world);
+    void setEulerAngles(Vector3 deg) { setRotation(Quaternion::euler(deg)); }
+
+    Vector3 forward() const { return rotation() * Vector3::forward(); }
+    Vector3 right() const { return rotation() * Vector3::right(); }
+    Vector3 up() const { return rotation() * Vector3::up(); }
+    Vector3 transformPoint(Vector3 local) const;
+    Vector3 inverseTransformPoint(Vector3 world) const;
+    Vector3 transformDirection(Vector3 local) const { return rotation() * local; }
+    void translate(Vector3 worldDelta) { setPosition(position() + worldDelta); }
+    void rotate(Vector3 eulerDeg) { setLocalRotation(_localRotation * Quaternion::euler(eulerDeg)); }
+    void lookAt(Vector3 worldTarget, Vector3 up = Vector3::up());
+
+    Transform* parent() const { return _parent; }
+    // keepWorld: the object stays where it is in the world; otherwise its local values stay.
+    void setParent(Transform* parent, bool keepWorld = true);
+    int childCount() const { return static_cast<int>(_children.size()); }
+    Transform& child(int index) const { return *_children.at(index); }
+    const std::vector<Transform*>& children() const { return _children; }
+    int siblingIndex() const;
+    bool isChildOf(const Transform& ancestor) const;  // true for itself too
+    Transform& root();
+    // First direct child with this name, or none.
+    Transform* find(const std::string& childName) const;
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    static void moveSubtreeToScene(GameObject& object, Scene& target);
+    Vector3 _localPosition;
+    Quaternion _localRotation;
+    Vector3 _localScale = Vector3::one();
+    Transform* _parent = nullptr;          // hierarchy links; the scene owns the objects
+    std::vector<Transform*> _children;
+};
+
+}  // namespace velmora

@@ -1,0 +1,88 @@
+#pragma once
+// The component and settings-asset types that scene files, prefabs and copies can name.
+//
+//   registry.addComponent<PlayerMovement>("PlayerMovement");
+//   registry.addAsset<SceneLoaderSettings>("SceneLoaderSettings");
+
+#include <functional>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Fields.h"
+
+namespace velmora {
+
+struct ErasedField {
+    std::string name;
+    std::function<void(Object&, const Json&, ReadContext&)> read;
+    std::function<Json(const Object&)> write;
+    std::function<void(const Object&, Object&, CopyContext&)> copy;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    bool isAsset = false;
+    std::function<std::unique_ptr<Object>()> create;
+    std::vector<ErasedField> fields;
+
+    const ErasedField* field(const std::string& n) const {
+        for (auto& f : fields)
+            if (f.name == n) return &f;
+        return nullptr;
+    }
+};
+
+class TypeRegistry {
+public:
+    template <class T>
+    void addComponent(const std::string& name) { add<T>(name, false); }
+    template <class T>
+    void addAsset(const std::string& name) { add<T>(name, true); }
+
+    const TypeInfo* find(const std::string& name) const {
+        auto it = _byName.find(name);
+        return it == _byName.end() ? nullptr : &_types[it->second];
+    }
+    const TypeInfo* find(std::type_index type) const {
+        auto it = _byType.find(type);
+        return it == _byType.end() ? nullptr : &_types[it->second];
+    }
+    template <class T>
+    const TypeInfo* find() const { return find(std::type_index(typeid(T))); }
+    const std::deque<TypeInfo>& types() const { return _types; }
+
+private:
+    template <class T>
+    void add(const std::string& name, bool isAsset) {
+        static_assert(std::is_base_of_v<Object, T>);
+        if (_byName.count(name)) return;
+        TypeInfo info;
+        info.name = name;
+        info.type = typeid(T);
+        info.isAsset = isAsset;
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+        for (auto& f : describeFields<T>().list()) {
+            info.fields.push_back(ErasedField{
+                f.name,
+                [r = f.read](Object& o, const Json& j, ReadContext& c) { r(static_cast<T&>(o), j, c); },
+                [w = f.write](const Object& o) { return w(static_cast<const T&>(o)); },
+                [cp = f.copy](const Object& s, Object& d, CopyContext& c) {
+                    cp(static_cast<const T&>(s), static_cast<T&>(d), c);
+                }});
+        }
+        _byName[name] = _types.size();
+        _byType.emplace(std::type_index(typeid(T)), _types.size());
+        _types.push_back(std::move(info));
+    }
+    std::deque<TypeInfo> _types;  // stable addresses for find()
+    std::map<std::string, size_t> _byName;
+    std::map<std::type_index, size_t> _byType;
+};
+
+}  // namespace velmora

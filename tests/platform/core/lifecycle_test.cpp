@@ -1,0 +1,106 @@
+#include "support/Fixture.h"
+
+#include <vector>
+
+#include "platform/routine/RoutineScheduler.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+std::vector<std::string>* g_trace = nullptr;  // set by each test; the probes write into it
+
+class Probe : public Component {
+public:
+    std::string tag = "p";
+    void awake() override { note("awake"); }
+    void onEnable() override { note("onEnable"); }
+    void start() override { note("start"); }
+    void update() override { note("update"); }
+    void lateUpdate() override { note("lateUpdate"); }
+    void onDisable() override { note("onDisable"); }
+    void onDestroy() override { note("onDestroy"); }
+    void note(const char* what) { if (g_trace) g_trace->push_back(tag + "." + what); }
+};
+
+class LifecycleTest : public RuntimeTest {
+protected:
+    LifecycleTest() { g_trace = &trace; }
+    ~LifecycleTest() override { g_trace = nullptr; }
+    std::vector<std::string> trace;
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, HooksRunInFrameOrder) {
+    auto& o = object("A");
+    o.addComponent<Probe>();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.awake", "p.onEnable"}));
+    step();
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.awake", "p.onEnable", "p.start", "p.update", "p.lateUpdate"}));
+    trace.clear();
+    rt.destroy(o);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.onDisable", "p.onDestroy"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
+    auto& parent = object("Parent");
+    parent.setActive(false);
+    auto& child = object("Child", &parent.transform());
+    auto probe = child.addComponent<Probe>();
+    EXPECT_TRUE(trace.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    parent.setActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"p.awake", "p.onEnable"}));
+    parent.setActive(false);
+    EXPECT_EQ(trace.back(), "p.onDisable");
+}
+
+TEST_F(LifecycleTest, DestroyClearsRefsAtOnceAndFreesAtEndOfTick) {
+    auto& o = object("A");
+    auto& c = object("B", &o.transform());
+    Ref<GameObject> ro(&o), rc(&c);
+    Ref<Probe> p = c.addComponent<Probe>();
+    rt.destroy(o);
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rc);
+    EXPECT_FALSE(p);
+    step();
+    EXPECT_EQ(rt.activeScene().objectCount(), 0);
+}
+
+TEST_F(LifecycleTest, RefsReadNoneAcrossReset) {
+    Ref<Probe> p = object("A").addComponent<Probe>();
+    rt.reset();
+    EXPECT_FALSE(p);
+}
+
+TEST_F(LifecycleTest, TransformWorldAndLocal) {
+    auto& parent = object("P");
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setEulerAngles({0, 90, 0});
+    parent.transform().setLocalScale({2, 2, 2});
+    auto& child = object("C");
+    child.transform().setPosition({10, 0, 2});
+    child.transform().setParent(&parent.transform(), true);
+    Vector3 p = child.transform().position();
+    EXPECT_NEAR(p.x, 10, 1e-4);
+    EXPECT_NEAR(p.z, 2, 1e-4);
+    Vector3 lp = child.transform().localPosition();
+    EXPECT_NEAR(lp.x, -1, 1e-4);  // forward of the parent is +X; +Z world is to its left
+    EXPECT_NEAR(lp.z, 0, 1e-4);
+    child.transform().setParent(nullptr, false);
+    EXPECT_NEAR(child.transform().position().x, -1, 1e-4);
+}
+
+TEST_F(LifecycleTest, EulerAnglesReadBackInRange) {
+    struct Case { Vector3 in, out; };
+    for (const Case& c : {Case{{0, -90, 0}, {0, 270, 0}}, Case{{30, 45, 60}, {30, 45, 60}},
+                          Case{{-10, 0, 0}, {350, 0, 0}}, Case{{0, 0, 360}, {0, 0, 0}}}) {
+        Vector3 e = Quaternion::euler(c.in).eulerAngles();
+        EXPECT_NEAR(e.x, c.out.x, 1e-3) << c.in.x;
+        EXPECT_NEAR(e.y, c.out.y, 1e-3) << c.in.y;
+        EXPECT_NEAR(e.z, c.out.z, 1e-3) << c.in.z;
+    }
+}
