@@ -308,7 +308,8 @@ struct FieldCodec<S, std::enable_if_t<Described<S> && !std::is_base_of_v<Object,
     static void read(S& v, const Json& j, ReadContext& ctx) { readFields(v, describeFields<S>(), j, ctx); }
     static Json write(const S& v) { return writeFields(v, describeFields<S>()); }
     static void copy(const S& s, S& d, CopyContext& ctx) {
-        for (auto& f : describeFields<S>().list()) f.copy(s, d, ctx);
+        const Fields<S> fields = describeFields<S>();
+        for (auto& f : fields.list()) f.copy(s, d, ctx);
     }
 };
 

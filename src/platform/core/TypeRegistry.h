@@ -67,7 +67,8 @@ private:
         info.isAsset = isAsset;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
-        for (auto& f : describeFields<T>().list()) {
+        const Fields<T> described = describeFields<T>();
+        for (auto& f : described.list()) {
             info.fields.push_back(ErasedField{
                 f.name,
                 [r = f.read](Object& o, const Json& j, ReadContext& c) { r(static_cast<T&>(o), j, c); },
