@@ -1,5 +1,6 @@
 #include "game/GameTypes.h"
 
+#include "framework/FrameworkTypes.h"
 #include "platform/core/TypeRegistry.h"
 
-void registerGameTypes(velmora::TypeRegistry&) {}
+void registerGameTypes(velmora::TypeRegistry& registry) { registerFrameworkTypes(registry); }

@@ -443,10 +443,14 @@ void Runtime::tick(float realDt) {
     _time.time += _time.deltaTime;
     ++_time.frameCount;
 
-    for (Service* s : _serviceOrder) s->inputStep();
+    // Steps walk a copy: a step may bring a new service into being.
+    std::vector<Service*>& services = _stepServices;
+    services.assign(_serviceOrder.begin(), _serviceOrder.end());
+    for (Service* s : services) s->inputStep();
     if (!_pendingScene.empty()) runSceneLoad();
     runStarts();
-    for (Service* s : _serviceOrder) s->triggerStep();
+    services.assign(_serviceOrder.begin(), _serviceOrder.end());
+    for (Service* s : services) s->triggerStep();
 
     size_t n = _liveList.size();
     for (size_t i = 0; i < n; ++i) {
@@ -460,11 +464,10 @@ void Runtime::tick(float realDt) {
         Component* c = _liveList[i];
         if (c && c->_started) guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
     }
-    if (!_serviceOrder.empty()) {
-        std::vector<Service*> late = _serviceOrder;
-        std::stable_sort(late.begin(), late.end(), [](Service* a, Service* b) { return a->lateOrder() < b->lateOrder(); });
-        for (Service* s : late) s->lateStep();
-    }
+    services.assign(_serviceOrder.begin(), _serviceOrder.end());
+    std::stable_sort(services.begin(), services.end(),
+                     [](Service* a, Service* b) { return a->lateOrder() < b->lateOrder(); });
+    for (Service* s : services) s->lateStep();
     freeDeferred();
     compactLive();
     _inTick = false;

@@ -182,6 +182,7 @@ private:
     std::unique_ptr<Assets> _assets;
     std::unordered_map<std::type_index, std::unique_ptr<Service>> _services;
     std::vector<Service*> _serviceOrder;
+    std::vector<Service*> _stepServices;          // reused each tick: no allocation per frame
 
     std::unique_ptr<Scene> _persistent;
     std::vector<std::unique_ptr<Scene>> _scenes;   // the loaded (non-persistent) scenes

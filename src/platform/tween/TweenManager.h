@@ -1,12 +1,150 @@
 #pragma once
-// Runs the tweens and sequences once per tick.
+// Runs the tweens and sequences of one runtime, once per tick, in the tween phase (after update
+// and routines, before lateUpdate). Records live in a pool that is reused after death, so
+// starting a tween whose callbacks fit std::function's small buffer does not allocate once the
+// pool is warm, and a tick allocates nothing in steady state.
+//
+// Timing: a tween made during frame F first advances in frame F+1 by that frame's delta; it
+// completes (final value, onUpdate, onComplete) in the first frame in which its accumulated time
+// reaches delay + duration, within 1e-6 s.
+//
+//   Runtime::current().tweens().runningCount();   // tweens and sequences still going
+//
+// Game code makes tweens through the factories in Tween.h; the records below are the manager's.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
 
 namespace velmora {
 
+enum class TweenKind : uint8_t {
+    Float, Position, LocalPosition, PositionAxis, LocalPositionAxis, Rotation, LocalRotation,
+    LocalScale, Sequence,
+};
+
+// One step on a sequence's timeline: a tween (or nested sequence) or a callback.
+struct SequenceItem {
+    double at = 0;
+    uint32_t index = 0;                 // the driven record, when no callback
+    uint32_t generation = 0;
+    std::function<void()> callback;
+    bool isCallback = false;
+    bool fired = false;
+};
+
+// A pooled tween or sequence. Internal to the manager and its handles.
+// The fields one advance touches come first, so a running float tween reads two cache lines.
+struct alignas(64) TweenRecord {
+    static constexpr uint32_t NO_OWNER = UINT32_MAX;
+
+    uint32_t generation = 1;            // bumped at death, so old handles read stale
+    uint32_t self = 0;                  // this record's index in the pool
+    bool inUse = false;                 // false while on the free list
+    bool dead = false;
+    bool started = false;               // the start value was taken
+    bool ending = false;                // the final advance is running its callbacks
+    bool done = false;
+    bool unscaled = false;
+    bool hasTarget = false;
+    bool hasLink = false;
+    TweenKind kind = TweenKind::Float;
+    Ease ease = DEFAULT_EASE;
+    uint8_t axis = 0;
+    int createdFrame = 0;
+    uint32_t owner = NO_OWNER;          // the sequence that drives this record
+    float delay = 0;
+    float duration = 0;
+    double accumulated = 0;             // time since the first advance, delay included
+    double animated = 0;                // time past the delay, for elapsed()
+    float fromFloat = 0, toFloat = 0;
+    std::function<void(float)> set;
+    std::function<void()> onUpdate;
+
+    Ref<Object> target;                 // the animated transform, or a float tween's object
+    Ref<Object> link;                   // one more object whose life ends the tween
+    int loops = 1;                      // sequences: -1 endless
+    int loopsDone = 0;
+    double lastStart = 0;               // sequences: start of the item appended last
+    Vector3 fromVector, toVector;
+    Quaternion fromRotation, toRotation;
+    std::function<float()> get;
+    std::function<void()> onComplete;
+    std::vector<SequenceItem> items;    // sequences, kept ordered by `at`
+};
+
 class TweenManager {
 public:
+    TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
     void tick(float scaledDt, float unscaledDt);
+    // Drops every tween and sequence without callbacks.
     void clear();
+    // Top-level tweens and sequences still going (tweens driven by a sequence are not counted).
+    int runningCount() const;
+    // Records in the pool, in use or free.
+    int poolSize() const { return static_cast<int>(_recordCount); }
+
+    // Used by the factories and handles in Tween.h.
+    Tween create(TweenKind kind, float duration, Ref<Object> target);
+    Sequence createSequence();
+    // The live record behind a handle, or null when the handle is stale.
+    TweenRecord* find(uint32_t index, uint32_t generation);
+    TweenRecord* recordOf(const Tween& handle);
+    void kill(uint32_t index, uint32_t generation, bool complete);
+    // Puts `child` on the sequence's timeline at `at`; false with `why` set (nothing changed)
+    // when it cannot.
+    bool adopt(TweenRecord& sequence, double at, const Tween& child, const char*& why);
+    bool addCallback(TweenRecord& sequence, double at, std::function<void()> fn, const char*& why);
+    // Writes a warning to the current runtime's log.
+    static void warn(const std::string& text);
+
+private:
+    struct ActiveEntry {
+        uint32_t index;
+        uint32_t generation;
+    };
+    uint32_t allocate();
+    int currentFrame() const;
+    void advanceTop(TweenRecord& r, uint32_t generation);
+    // Moves a record to `local` seconds after its own start; true once it reached its end.
+    bool step(TweenRecord& r, uint32_t generation, double local);
+    bool drive(TweenRecord& r, uint32_t generation, double local);
+    bool driveSequence(TweenRecord& r, uint32_t generation, double local);
+    void finish(TweenRecord& r, uint32_t generation);
+    void takeStart(TweenRecord& r);
+    void apply(TweenRecord& r, float k);
+    void restart(TweenRecord& r);
+    bool targetLost(const TweenRecord& r) const;
+    bool holds(const TweenRecord& sequence, uint32_t index) const;
+    bool stillAlive(const TweenRecord& r, uint32_t generation) const { return !r.dead && r.generation == generation; }
+    void markDead(TweenRecord& r);
+    void release(uint32_t index);
+    void sweep();
+
+    static constexpr uint32_t CHUNK_BITS = 8;
+    static constexpr uint32_t CHUNK_MASK = (1u << CHUNK_BITS) - 1;
+    TweenRecord& rec(uint32_t index) { return _chunks[index >> CHUNK_BITS][index & CHUNK_MASK]; }
+    const TweenRecord& rec(uint32_t index) const { return _chunks[index >> CHUNK_BITS][index & CHUNK_MASK]; }
+
+    // Fixed chunks: records stay put while callbacks add more, and sit side by side in memory.
+    std::vector<std::unique_ptr<TweenRecord[]>> _chunks;
+    uint32_t _recordCount = 0;
+    std::vector<uint32_t> _free;
+    std::vector<ActiveEntry> _active;   // top-level records in start order
+    std::vector<uint32_t> _dying;       // dead records waiting for release outside callbacks
+    int _depth = 0;                     // callbacks on the stack: releasing must wait
+    int _ticks = 0;                     // frame count when no runtime is current
+    bool _activeDirty = false;          // a top-level record died or joined a sequence
 };
 
 }  // namespace velmora

@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "AllocCounter.h"
+#include "platform/core/Runtime.h"
+#include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
+
+using namespace velmora;
+
+namespace {
+constexpr float STEP = 1.0f / 60;
+constexpr float LONG = 1e6f;   // the tweens keep running for the whole measurement
+}  // namespace
+
+// One whole runtime tick (an empty scene, so the tween phase is nearly all of it) with `n`
+// float tweens running.
+static void BM_Tweens(benchmark::State& state) {
+    Runtime rt;
+    rt.log().setEcho(false);
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<float> values(n);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &values[i];
+        tween::to([v] { return *v; }, [v](float x) { *v = x; }, 1, LONG);
+    }
+    rt.tick(STEP);   // every tween takes its start value here
+    const uint64_t before = bench::allocationCount();
+    for (auto _ : state) rt.tick(STEP);
+    state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
+    benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_Tweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Making one float tween (into a warm pool): from the factory call to the record being queued.
+static void BM_TweenStart(benchmark::State& state) {
+    Runtime rt;
+    rt.log().setEcho(false);
+    constexpr int BATCH = 1000;
+    float value = 0;
+    std::vector<Tween> made;
+    made.reserve(BATCH);
+    auto recycle = [&] {
+        for (Tween& t : made) t.kill();
+        made.clear();
+        rt.tweens().tick(0, 0);   // releases the killed records to the pool
+    };
+    for (int i = 0; i < BATCH; ++i) made.push_back(tween::to([&value] { return value; }, [&value](float x) { value = x; }, 1, 1));
+    recycle();
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        const uint64_t before = bench::allocationCount();
+        made.push_back(tween::to([&value] { return value; }, [&value](float x) { value = x; }, 1, 1));
+        allocations += bench::allocationCount() - before;
+        if (made.size() == BATCH) {
+            state.PauseTiming();
+            recycle();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_iter"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TweenStart)->Unit(benchmark::kNanosecond);

@@ -1,0 +1,43 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+
+namespace velmora::app {
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine out;
+    Options& o = out.options;
+    CLI::App cli{"Velmora: a portrait-mode 3D runner.", "velmora"};
+    cli.add_flag("--headless", o.headless, "Run without a window, rendering off-screen");
+    int frames = 0;
+    auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames (headless default: 600)")
+                          ->check(CLI::PositiveNumber);
+    cli.add_option("--seed", o.seed, "Seed of the random source");
+    cli.add_option("--data-dir", o.dataDir, "Directory for saved progress and analytics");
+    cli.add_option("--assets", o.assets, "Root of the scenes, prefabs and resources")->capture_default_str();
+    cli.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
+    auto* shots = cli.add_option("--screenshots", o.screenshots, "Write PNG frames into DIR");
+    cli.add_option("--every", o.every, "Frames between screenshots")
+        ->check(CLI::PositiveNumber)
+        ->needs(shots)
+        ->capture_default_str();
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        out.exitCode = e.get_exit_code();
+        out.message = e.get_name() == "CallForHelp" || e.get_name() == "CallForAllHelp"
+                          ? cli.help()
+                          : std::string(e.what()) + "\nRun with --help for the list of options.\n";
+        return out;
+    }
+    if (framesOpt->count()) o.frames = frames;
+    if (o.scene.empty()) {
+        out.exitCode = 2;
+        out.message = "--scene: the scene name is empty\n";
+        return out;
+    }
+    out.run = true;
+    return out;
+}
+
+}  // namespace velmora::app

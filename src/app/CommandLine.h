@@ -1,0 +1,44 @@
+#pragma once
+// The velmora command line: what a run should do, parsed with CLI11.
+//
+// `parseCommandLine` never exits the process: it returns the options, or the exit code and the
+// text to print (help text, or CLI11's message naming the bad flag).
+//
+//   CommandLine cl = parseCommandLine(argc, argv);
+//   if (!cl.run) { std::fputs(cl.message.c_str(), cl.exitCode ? stderr : stdout); return cl.exitCode; }
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velmora::app {
+
+// The first scene when none is named; the game's boot scene replaces the demo once it exists.
+inline constexpr const char* DEFAULT_SCENE = "Demo";
+// Frames a headless run lasts when --frames is not given.
+inline constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;       // none: until the window closes (or the headless default)
+    uint64_t seed = 1;
+    std::string dataDir;             // empty: the user's data directory
+    std::string assets = "assets";
+    std::string scene = DEFAULT_SCENE;
+    std::string screenshots;         // empty: no PNG files
+    int every = 60;                  // frames between screenshots
+
+    // Frames to run in a headless run.
+    int headlessFrames() const { return frames.value_or(DEFAULT_HEADLESS_FRAMES); }
+};
+
+struct CommandLine {
+    bool run = false;      // false: print `message` and exit with `exitCode`
+    int exitCode = 0;
+    std::string message;
+    Options options;
+};
+
+CommandLine parseCommandLine(int argc, const char* const* argv);
+
+}  // namespace velmora::app

@@ -1,0 +1,98 @@
+#include "app/Primitives.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace velmora::app {
+namespace {
+
+void add(PrimitiveMesh& m, Vector3 a, Vector3 b, Vector3 c) {
+    Vector3 n = Vector3::cross(b - a, c - a).normalized();
+    m.triangles.push_back({a, b, c, n});
+}
+// Quad a-b-c-d in winding order; degenerate halves (at poles) are dropped.
+void addQuad(PrimitiveMesh& m, Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+    if (Vector3::cross(b - a, c - a).sqrLength() > 1e-12f) add(m, a, b, c);
+    if (Vector3::cross(c - a, d - a).sqrLength() > 1e-12f) add(m, a, c, d);
+}
+
+void buildBox(PrimitiveMesh& m, Vector3 s) {
+    Vector3 h = s * 0.5f;
+    auto p = [&](float x, float y, float z) { return Vector3{x * h.x, y * h.y, z * h.z}; };
+    // Each face listed counter-clockwise seen from outside along its normal.
+    addQuad(m, p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), p(1, -1, 1));      // +X
+    addQuad(m, p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), p(-1, -1, -1));  // -X
+    addQuad(m, p(-1, 1, -1), p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1));      // +Y
+    addQuad(m, p(-1, -1, 1), p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1));  // -Y
+    addQuad(m, p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), p(-1, -1, 1));      // +Z
+    addQuad(m, p(-1, -1, -1), p(-1, 1, -1), p(1, 1, -1), p(1, -1, -1));  // -Z
+}
+
+// A surface of revolution around Y from a profile of (radius, y) points running top to bottom.
+void revolve(PrimitiveMesh& m, const std::vector<std::array<float, 2>>& profile, Vector3 radiusScale) {
+    const int n = ROUND_SEGMENTS;
+    auto at = [&](size_t i, int k) {
+        float ang = 2 * PI * static_cast<float>(k % n) / static_cast<float>(n);
+        float r = profile[i][0];
+        return Vector3{r * std::cos(ang) * radiusScale.x, profile[i][1], r * std::sin(ang) * radiusScale.z};
+    };
+    for (size_t i = 0; i + 1 < profile.size(); ++i)
+        for (int k = 0; k < n; ++k)
+            addQuad(m, at(i, k), at(i, k + 1), at(i + 1, k + 1), at(i + 1, k));
+}
+
+void buildSphere(PrimitiveMesh& m, Vector3 s) {
+    std::vector<std::array<float, 2>> profile;
+    for (int i = 0; i <= SPHERE_BANDS; ++i) {
+        float lat = PI * static_cast<float>(i) / SPHERE_BANDS;
+        profile.push_back({std::sin(lat) * 0.5f, std::cos(lat) * 0.5f * s.y});
+    }
+    profile.front()[0] = profile.back()[0] = 0;   // exact poles keep the mesh closed
+    revolve(m, profile, {s.x, 1, s.z});
+}
+
+void buildCylinder(PrimitiveMesh& m, Vector3 s) {
+    float h = s.y * 0.5f;
+    revolve(m, {{0, h}, {0.5f, h}, {0.5f, -h}, {0, -h}}, {s.x, 1, s.z});
+}
+
+void buildCapsule(PrimitiveMesh& m, Vector3 s) {
+    // The caps are half-spheres of the diameter; a capsule shorter than that is a sphere.
+    float r = 0.5f;
+    float capHeight = std::min(std::min(s.x, s.z) * 0.5f, s.y * 0.5f);
+    float straight = s.y * 0.5f - capHeight;
+    std::vector<std::array<float, 2>> profile;
+    const int half = SPHERE_BANDS / 2;
+    for (int i = 0; i <= half; ++i) {
+        float lat = 0.5f * PI * static_cast<float>(i) / half;
+        profile.push_back({std::sin(lat) * r, straight + std::cos(lat) * capHeight});
+    }
+    for (int i = 0; i <= half; ++i) {
+        float lat = 0.5f * PI + 0.5f * PI * static_cast<float>(i) / half;
+        profile.push_back({std::sin(lat) * r, -straight + std::cos(lat) * capHeight});
+    }
+    profile.front()[0] = profile.back()[0] = 0;
+    revolve(m, profile, {s.x, 1, s.z});
+}
+
+void buildQuad(PrimitiveMesh& m, Vector3 s) {
+    float x = s.x * 0.5f, y = s.y * 0.5f;
+    addQuad(m, {-x, -y, 0}, {-x, y, 0}, {x, y, 0}, {x, -y, 0});
+}
+
+}  // namespace
+
+PrimitiveMesh buildPrimitive(PrimitiveShape shape, Vector3 size) {
+    PrimitiveMesh m;
+    switch (shape) {
+        case PrimitiveShape::Box: buildBox(m, size); break;
+        case PrimitiveShape::Sphere: buildSphere(m, size); break;
+        case PrimitiveShape::Cylinder: buildCylinder(m, size); break;
+        case PrimitiveShape::Capsule: buildCapsule(m, size); break;
+        case PrimitiveShape::Quad: buildQuad(m, size); break;
+    }
+    return m;
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,94 @@
+#pragma once
+// From world triangles to screen triangles: a pinhole camera, near-plane clipping, back-face
+// culling, flat directional lighting and painter's order (farthest first).
+//
+// Screen coordinates here are target pixels with the origin top-left, as SDL draws them.
+//
+//   Projector view(camera, 540, 960);
+//   TriangleBatch batch;
+//   batch.add(mesh, objectPose, Color{1, 0, 0});
+//   batch.sortBackToFront();
+//   SDL_RenderGeometry(renderer, nullptr, batch.vertices().data(), batch.vertexCount(), nullptr, 0);
+
+#include <vector>
+
+#include <SDL.h>
+
+#include "app/Primitives.h"
+#include "platform/core/Math.h"
+
+namespace velmora::app {
+
+struct CameraView {
+    Vector3 position;
+    Quaternion rotation;
+    float fieldOfView = 60;   // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 1000;
+};
+
+// Where a mesh sits in the world.
+struct Pose {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale = Vector3::one();
+    Vector3 apply(Vector3 local) const { return position + rotation * Vector3::scale(scale, local); }
+};
+
+class Projector {
+public:
+    Projector(const CameraView& camera, int width, int height);
+    // Camera space: X right, Y up, Z the distance in front of the camera.
+    Vector3 toView(Vector3 world) const;
+    // Pixels (top-left origin) of a camera-space point in front of the near plane.
+    Vector2 viewToScreen(Vector3 view) const;
+    // Pixels of a world point; false when it is behind the near plane or past the far plane.
+    bool worldToScreen(Vector3 world, Vector2& screen) const;
+    const CameraView& camera() const { return _camera; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+
+private:
+    CameraView _camera;
+    Quaternion _inverseRotation;
+    int _width, _height;
+    float _focalY, _focalX;   // pixels per unit of x/z and y/z
+};
+
+// Light falls along this direction (down, forward and a little to the right).
+inline constexpr Vector3 LIGHT_DIRECTION{0.35f, -0.8f, 0.5f};
+// Share of a colour kept on faces turned away from the light.
+inline constexpr float AMBIENT = 0.45f;
+
+// Brightness factor of a face with this outward world normal.
+float lightFactor(Vector3 worldNormal);
+
+class TriangleBatch {
+public:
+    explicit TriangleBatch(const Projector& projector) : _projector(&projector) {}
+    void setProjector(const Projector& projector) { _projector = &projector; }
+    void clear();
+    // Adds the visible, front-facing part of a mesh, shaded.
+    void add(const PrimitiveMesh& mesh, const Pose& pose, Color color);
+    // Orders the triangles farthest first, so nearer ones paint over them.
+    void sortBackToFront();
+    const std::vector<SDL_Vertex>& vertices() const { return _sorted; }
+    int vertexCount() const { return static_cast<int>(_sorted.size()); }
+    int triangleCount() const { return static_cast<int>(_depth.size()); }
+
+    // Triangles longer than this (world units) are cut for sorting, at most MAX_SPLITS times.
+    static constexpr float SPLIT_EDGE = 1.5f;
+    static constexpr int MAX_SPLITS = 6;
+
+private:
+    void split(const Vector3 view[3], SDL_Color color, int level);
+    void emit(const Vector3* view, int count, SDL_Color color);
+
+    const Projector* _projector;
+    std::vector<SDL_Vertex> _vertices;   // in insertion order, three per triangle
+    std::vector<float> _depth;           // one per triangle
+    std::vector<int> _order;
+    std::vector<SDL_Vertex> _sorted;
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,70 @@
+#pragma once
+// Text drawn with SDL2_ttf: one open font per pixel size and one texture per distinct label, kept
+// while in use so that a frame of unchanged labels costs only the copies.
+//
+// A missing or unreadable font is reported once as a warning; text is then skipped.
+//
+//   TextCache text(renderer, DEFAULT_FONT_PATH, log);
+//   text.draw("Score 10", 48, {255, 255, 255, 255}, {270, 100}, TextAnchor::Center);
+//   text.endFrame();   // forgets labels not drawn for a while
+
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+namespace velmora {
+class Log;
+}
+
+namespace velmora::app {
+
+inline constexpr const char* DEFAULT_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Frames a label texture is kept after it was last drawn.
+inline constexpr int TEXT_KEEP_FRAMES = 120;
+
+enum class TextAnchor { Left, Center, Right };
+
+class TextCache {
+public:
+    TextCache(SDL_Renderer* renderer, std::string fontPath, Log& log);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // Whether the font could be opened (checked on first use).
+    bool available();
+    // Draws one line; `at` is the vertical middle of the line at its left edge, centre or right
+    // edge (target pixels, top-left origin).
+    void draw(const std::string& text, int pixelSize, SDL_Color color, SDL_FPoint at, TextAnchor anchor);
+    // Size of a rendered line in pixels; zero when the font is missing.
+    SDL_Point measure(const std::string& text, int pixelSize);
+    void endFrame();
+    size_t cachedLabels() const { return _labels.size(); }
+
+private:
+    struct FontCloser { void operator()(TTF_Font* f) const { TTF_CloseFont(f); } };
+    struct TextureDestroyer { void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); } };
+    struct Label {
+        std::unique_ptr<SDL_Texture, TextureDestroyer> texture;
+        int width = 0, height = 0;
+        int lastUsed = 0;
+    };
+    using Key = std::tuple<std::string, int, Uint32>;
+
+    TTF_Font* font(int pixelSize);
+    Label* label(const std::string& text, int pixelSize, SDL_Color color);
+
+    SDL_Renderer* _renderer;
+    std::string _fontPath;
+    Log& _log;
+    bool _failed = false;
+    int _frame = 0;
+    std::map<int, std::unique_ptr<TTF_Font, FontCloser>> _fonts;
+    std::map<Key, Label> _labels;
+};
+
+}  // namespace velmora::app

@@ -1,0 +1,30 @@
+#include "framework/components/CameraController.h"
+
+#include <stdexcept>
+
+#include "platform/core/Runtime.h"
+
+namespace RoruzaVIRovudarodizor {
+
+namespace {
+// Holds the shared instance in the runtime, so it lives and dies with the game.
+struct CameraControllerSlot : velmora::Service {
+    CameraController instance;
+};
+}  // namespace
+
+CameraController& CameraController::Instance() {
+    return velmora::Runtime::current().service<CameraControllerSlot>().instance;
+}
+
+void CameraController::ChangeCameraTo(velmora::Ref<velmora::VirtualCamera> camera, velmora::Ref<velmora::Transform> lookAt) {
+    if (!camera) throw std::runtime_error("CameraController.ChangeCameraTo: the camera is none");
+    // A current camera destroyed since keeps its place in the order through the last priority given.
+    const int priority = (_currentCamera ? _currentCamera->priority() : _lastPriority) + 1;
+    camera->setPriority(priority);
+    _lastPriority = priority;
+    _currentCamera = camera;
+    if (lookAt) camera->setLookAt(lookAt);
+}
+
+}  // namespace RoruzaVIRovudarodizor

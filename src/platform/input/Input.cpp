@@ -1,0 +1,126 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace velmora {
+
+namespace {
+constexpr int ALL_FINGERS = -1;
+
+bool finished(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
+}  // namespace
+
+void InputService::pointerDown(Vector2 position, int fingerId) { _queue.push_back({Kind::Down, position, fingerId}); }
+void InputService::pointerMove(Vector2 position, int fingerId) { _queue.push_back({Kind::Move, position, fingerId}); }
+void InputService::pointerUp(Vector2 position, int fingerId) { _queue.push_back({Kind::Up, position, fingerId}); }
+void InputService::cancel() { _queue.push_back({Kind::Cancel, {}, ALL_FINGERS}); }
+
+const Touch& InputService::touch(int index) const {
+    if (index < 0 || index >= touchCount())
+        throw std::out_of_range("no touch at index " + std::to_string(index) + " (" +
+                                std::to_string(touchCount()) + " touches this frame)");
+    return _touches[static_cast<size_t>(index)];
+}
+
+const Touch* InputService::findTouch(int fingerId) const {
+    for (const Touch& t : _touches)
+        if (t.fingerId == fingerId) return &t;
+    return nullptr;
+}
+
+Touch* InputService::findTouchMutable(int fingerId) { return const_cast<Touch*>(findTouch(fingerId)); }
+
+bool InputService::primaryPointerDown() const { return _primaryDown; }
+
+void InputService::inputStep() {
+    // Touches that ended last frame are gone now; the rest start this frame at rest.
+    for (size_t i = _touches.size(); i-- > 0;) {
+        if (finished(_touches[i].phase)) {
+            _touches.erase(_touches.begin() + static_cast<std::ptrdiff_t>(i));
+            _lastPositions.erase(_lastPositions.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    for (size_t i = 0; i < _touches.size(); ++i) {
+        _touches[i].phase = TouchPhase::Stationary;
+        _touches[i].deltaPosition = {};
+        _lastPositions[i] = _touches[i].position;
+    }
+
+    // A finger that already changed phase this tick keeps the rest of its events, in order, for
+    // the next tick.
+    std::deque<Pending> events;
+    events.swap(_queue);
+    std::vector<int> blocked;
+    auto isBlocked = [&](int finger) { return std::find(blocked.begin(), blocked.end(), finger) != blocked.end(); };
+    auto offer = [&](const Pending& e) {
+        if (isBlocked(e.fingerId) || !apply(e)) {
+            _queue.push_back(e);
+            if (!isBlocked(e.fingerId)) blocked.push_back(e.fingerId);
+        }
+    };
+    for (const Pending& e : events) {
+        if (e.kind == Kind::Cancel && e.fingerId == ALL_FINGERS) {
+            std::vector<int> fingers;
+            for (const Touch& t : _touches) fingers.push_back(t.fingerId);
+            for (int f : fingers) offer({Kind::Cancel, {}, f});
+        } else {
+            offer(e);
+        }
+    }
+
+    _primaryDown = false;
+    for (size_t i = 0; i < _touches.size(); ++i)
+        if (_touches[i].phase == TouchPhase::Began && (i == 0 || _touches[i].fingerId == 0)) _primaryDown = true;
+}
+
+bool InputService::apply(const Pending& e) {
+    Touch* t = findTouchMutable(e.fingerId);
+    switch (e.kind) {
+        case Kind::Down:
+            if (!t) {
+                if (e.fingerId == 0) _mousePosition = e.position;
+                _touches.push_back(Touch{e.fingerId, TouchPhase::Began, e.position, {}});
+                _lastPositions.push_back(e.position);
+                return true;
+            }
+            if (finished(t->phase)) return false;   // the new press begins once this touch is gone
+            [[fallthrough]];   // a second press of a held finger is a move
+        case Kind::Move: {
+            if (e.fingerId == 0) _mousePosition = e.position;
+            if (!t) return true;   // hovering
+            if (finished(t->phase)) return false;
+            t->position = e.position;
+            if (t->phase == TouchPhase::Began) return true;
+            size_t i = static_cast<size_t>(t - _touches.data());
+            t->deltaPosition = e.position - _lastPositions[i];
+            t->phase = t->deltaPosition == Vector2{} ? TouchPhase::Stationary : TouchPhase::Moved;
+            return true;
+        }
+        case Kind::Up: {
+            if (!t) return true;   // a lift without a press
+            if (t->phase == TouchPhase::Began || finished(t->phase)) return false;
+            if (e.fingerId == 0) _mousePosition = e.position;
+            size_t i = static_cast<size_t>(t - _touches.data());
+            t->position = e.position;
+            t->deltaPosition = e.position - _lastPositions[i];
+            t->phase = TouchPhase::Ended;
+            return true;
+        }
+        case Kind::Cancel:
+            if (!t || finished(t->phase)) return true;
+            if (t->phase == TouchPhase::Began) return false;
+            t->phase = TouchPhase::Canceled;
+            t->deltaPosition = {};
+            return true;
+    }
+    return true;
+}
+
+int Input::touchCount() { return Runtime::current().service<InputService>().touchCount(); }
+Touch Input::getTouch(int index) { return Runtime::current().service<InputService>().touch(index); }
+bool Input::primaryPointerDown() { return Runtime::current().service<InputService>().primaryPointerDown(); }
+Vector2 Input::mousePosition() { return Runtime::current().service<InputService>().mousePosition(); }
+
+}  // namespace velmora

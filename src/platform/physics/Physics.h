@@ -1,0 +1,198 @@
+#pragma once
+// Trigger physics: box, sphere and capsule colliders, rigid bodies and the world that raises
+// trigger events.
+//
+// A pair of overlapping colliders raises `onTriggerEnter(other)` on every live component of both
+// objects when the overlap starts and `onTriggerExit(other)` when it ends, if at least one of the
+// two is a trigger and at least one sits under a rigid body that detects collisions (the body on
+// the collider's own object or on a parent). There is no contact response: non-trigger colliders
+// only take part in trigger pairs. Touching shapes (distance exactly zero) count as overlapping.
+//
+// Each trigger step (see Runtime.h) first moves non-kinematic bodies (position += velocity·dt,
+// plus gravity when `useGravity`), then finds the overlapping pairs and dispatches: all exits
+// first, then all enters, each in the order of the pair's collider creation serials (lower
+// serial first, then the other one). Within a pair the lower-serial collider's object hears first.
+//
+// Ending a pair while it overlaps:
+//   - the collider is disabled, or its object (or the body) is deactivated: the pair ends in the
+//     next trigger step with onTriggerExit on every component of the two objects that is still
+//     live (a deactivated object's components are not live, so only the other side hears it);
+//   - the collider or its object is destroyed: the pair is dropped silently, nobody hears an exit
+//     (the destroyed collider can no longer be handed out as `other`);
+//   - the body stops detecting collisions, or the trigger flag is cleared: an exit, like any end
+//     of an overlap.
+// A receiver destroyed or switched off by an earlier call of the same dispatch is skipped.
+//
+// Shapes follow their object's world transform. Box: an oriented box, half extents scaled by the
+// absolute lossy scale. Sphere: radius × the largest absolute scale component. Capsule: the segment
+// along its axis scaled by that axis' scale, radius × the larger of the two other scale components.
+// Box against capsule is exact up to the 1e-5 tolerance of a convex search along the segment.
+//
+//   auto& gate = runtime.createObject("Gate");
+//   auto box = gate.addComponent<BoxCollider>();
+//   box->isTrigger = true;
+//   box->size = {4, 3, 0.5f};
+//   auto& hair = runtime.createObject("Hair");
+//   hair.addComponent<SphereCollider>()->radius = 0.5f;
+//   hair.addComponent<Rigidbody>()->isKinematic = true;   // now the two can meet
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+
+namespace velmora {
+
+class Rigidbody;
+class PhysicsWorld;
+
+// How addForce changes a body's velocity; the game's bodies are massless, so both ignore mass.
+enum class ForceMode { VelocityChange, Acceleration };
+
+// World-space axis-aligned bounds.
+struct Bounds {
+    Vector3 min, max;
+    bool overlaps(const Bounds& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
+               min.z <= o.max.z && o.min.z <= max.z;
+    }
+};
+
+// A collider's shape placed in the world.
+struct WorldShape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind kind = Kind::Sphere;
+    Vector3 center;
+    Quaternion rotation;     // box orientation
+    Vector3 halfExtents;     // box
+    Vector3 segmentA, segmentB;   // capsule axis ends (the caps' centres)
+    float radius = 0;        // sphere and capsule
+    Bounds bounds() const;
+};
+
+// Exact overlap test of two placed shapes (touching counts).
+bool shapesOverlap(const WorldShape& a, const WorldShape& b);
+
+class Collider : public Component {
+public:
+    Vector3 center;          // local offset of the shape
+    bool isTrigger = false;
+
+    // The shape where the object stands now.
+    virtual WorldShape worldShape() const = 0;
+    // The body that carries this collider (on its object or a parent), or none.
+    Ref<Rigidbody> attachedRigidbody() const;
+    // Creation serial: the stable order of trigger dispatch.
+    uint64_t serial() const { return _serial; }
+
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    Collider();
+
+private:
+    friend class PhysicsWorld;
+    uint64_t _serial;
+    int _worldIndex = -1;       // slot in the world's list while registered
+    uint64_t _bodyStamp = 0;    // step in which a body's subtree last claimed this collider
+};
+
+class BoxCollider final : public Collider {
+public:
+    Vector3 size = Vector3::one();
+    WorldShape worldShape() const override;
+    static void describe(Fields<BoxCollider>& f);
+};
+
+class SphereCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    WorldShape worldShape() const override;
+    static void describe(Fields<SphereCollider>& f);
+};
+
+class CapsuleCollider final : public Collider {
+public:
+    float radius = 0.5f;
+    float height = 2;        // end to end, caps included
+    int direction = 1;       // local axis: 0 X, 1 Y, 2 Z
+    WorldShape worldShape() const override;
+    static void describe(Fields<CapsuleCollider>& f);
+};
+
+class Rigidbody final : public Component {
+public:
+    bool isKinematic = false;
+    bool detectCollisions = true;
+    bool useGravity = false;
+    Vector3 velocity;
+
+    // VelocityChange adds `force` to the velocity; Acceleration adds force × this frame's step.
+    void addForce(Vector3 force, ForceMode mode = ForceMode::VelocityChange);
+
+    void onEnable() override;
+    void onDisable() override;
+    static void describe(Fields<Rigidbody>& f);
+};
+
+// Two colliders that overlap; `a` has the lower serial.
+struct ColliderPair {
+    Collider* a;
+    Collider* b;
+    bool operator==(const ColliderPair&) const = default;
+};
+
+// The runtime service behind colliders and bodies.
+class PhysicsWorld : public Service {
+public:
+    static constexpr Vector3 GRAVITY{0, -9.81f, 0};
+
+    void triggerStep() override;
+    void clear() override;
+
+    // Moves the non-kinematic bodies by one step of `dt` seconds.
+    void integrate(float dt);
+    // Overlapping pairs that may raise trigger events, sorted by serials (sort-and-sweep on Z).
+    std::vector<ColliderPair> findPairs();
+    // The same result by testing every pair; a reference for tests and measurements.
+    std::vector<ColliderPair> findPairsBruteForce();
+
+    int colliderCount() const { return static_cast<int>(_colliders.size()); }
+    uint64_t nextSerial() { return ++_serial; }
+
+    void add(Collider& c);
+    void remove(Collider& c);
+    void add(Rigidbody& b);
+    void remove(Rigidbody& b);
+
+private:
+    struct Entry {
+        Bounds bounds;
+        WorldShape shape;
+        Collider* collider;
+        bool hasBody;
+    };
+    struct Contact {
+        uint64_t serialA, serialB;
+        Ref<Collider> a, b;
+    };
+    void prepare();
+    bool qualifies(const Entry& x, const Entry& y) const;
+    void addPair(std::vector<ColliderPair>& out, const Entry& x, const Entry& y) const;
+    void dispatch(Collider& self, Collider& other, bool enter);
+
+    std::vector<Collider*> _colliders;    // registered (live) colliders; each knows its slot
+    std::vector<Ref<Rigidbody>> _bodies;  // live bodies in enable order
+    std::vector<Entry> _entries;          // this step's shapes, one per registered collider
+    std::vector<int> _order;              // entries sorted by bounds.min.z, kept between steps
+    bool _orderDirty = true;
+    std::vector<Contact> _contacts;       // overlapping pairs of the last step, sorted by serials
+    uint64_t _serial = 0;
+    uint64_t _stamp = 0;
+};
+
+// Registers "BoxCollider", "SphereCollider", "CapsuleCollider" and "Rigidbody".
+void registerPhysicsTypes(TypeRegistry& registry);
+
+}  // namespace velmora

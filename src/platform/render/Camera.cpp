@@ -1,0 +1,56 @@
+#include "platform/render/Camera.h"
+
+#include <cmath>
+
+#include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Screen.h"
+
+namespace velmora {
+
+// Points this close to the camera plane would divide by zero; they sit just in front instead.
+constexpr float MIN_DEPTH = 1e-6f;
+
+void Camera::describe(Fields<Camera>& f) {
+    f("fieldOfView", &Camera::fieldOfView)
+     ("nearClipPlane", &Camera::nearClipPlane)
+     ("farClipPlane", &Camera::farClipPlane)
+     ("backgroundColor", &Camera::backgroundColor)
+     ("isMain", &Camera::isMain);
+}
+
+Ref<Camera> Camera::main() {
+    Ref<Camera> first;
+    for (auto& cam : Runtime::current().findObjectsOfType<Camera>()) {
+        if (!cam->enabled()) continue;
+        if (cam->isMain) return cam;
+        if (!first) first = cam;
+    }
+    return first;
+}
+
+float Camera::focalLength() const {
+    float half = std::clamp(fieldOfView, 1e-3f, 179.999f) * 0.5f * DEG_TO_RAD;
+    return static_cast<float>(Screen::height()) * 0.5f / std::tan(half);
+}
+
+Vector3 Camera::worldToCameraPoint(Vector3 world) const {
+    return transform().rotation().inverse() * (world - transform().position());
+}
+
+Vector3 Camera::worldToScreenPoint(Vector3 world) const {
+    Vector3 v = worldToCameraPoint(world);
+    float depth = std::fabs(v.z) < MIN_DEPTH ? (v.z < 0 ? -MIN_DEPTH : MIN_DEPTH) : v.z;
+    float f = focalLength();
+    return {static_cast<float>(Screen::width()) * 0.5f + v.x / depth * f,
+            static_cast<float>(Screen::height()) * 0.5f + v.y / depth * f, v.z};
+}
+
+Vector3 Camera::screenToWorldPoint(Vector3 screen) const {
+    float f = focalLength();
+    Vector3 v{(screen.x - static_cast<float>(Screen::width()) * 0.5f) / f * screen.z,
+              (screen.y - static_cast<float>(Screen::height()) * 0.5f) / f * screen.z, screen.z};
+    return transform().position() + transform().rotation() * v;
+}
+
+}  // namespace velmora

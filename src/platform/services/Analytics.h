@@ -1,0 +1,138 @@
+#pragma once
+// The two analytics clients. Nothing leaves the machine: each client records what it was given
+// (tests read it) and, when a data directory is set, appends every event as one compact JSON line
+// to `analytics.jsonl` there:
+//   {"client":"service","event":"progression","status":"Start","name":"Level 7","initialized":true,"frame":12,"time":0.2}
+//   {"client":"publisher","event":"levelCompleted","level":7,"frame":700,"time":11.65}
+//
+// Events sent to the service client before initialize() are not lost: they are recorded and
+// written at once, marked "initialized":false, so a missing initialisation shows in the file.
+// A file that cannot be written gives one warning in the log; recording goes on in memory.
+//
+//   auto& service = AnalyticsService::instance();
+//   service.setTrackingListener(this);            // an AppTrackingListener
+//   service.initialize();
+//   service.progressionEvent(ProgressionStatus::Start, "Level 1");
+//   PublisherAnalytics::instance().levelStarted(1);
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Runtime.h"
+
+namespace velmora {
+
+constexpr const char* ANALYTICS_FILE_NAME = "analytics.jsonl";
+
+// Appends analytics lines to the data directory's analytics.jsonl; writes nothing without one.
+class AnalyticsJournal : public Service {
+public:
+    // Empty: no file. The directory is created when the first line is written.
+    void setDirectory(std::filesystem::path directory);
+    const std::filesystem::path& directory() const { return _directory; }
+    std::filesystem::path filePath() const;
+    // Adds the frame and time stamps and appends the line; false when it could not be written.
+    bool append(Json line);
+    int linesWritten() const { return _written; }
+
+private:
+    std::filesystem::path _directory;
+    int _written = 0;
+    bool _warned = false;
+};
+
+// The four answers the operating system gives to the app-tracking authorisation request.
+enum class TrackingAuthorization { NotDetermined, Restricted, Denied, Authorized };
+const char* trackingAuthorizationName(TrackingAuthorization status);
+
+// Receives the tracking answer. A listener that is also an Object (a component) is dropped once
+// it is destroyed; any other listener must be removed before it goes away.
+class AppTrackingListener {
+public:
+    virtual ~AppTrackingListener() = default;
+    virtual void onTrackingNotDetermined() = 0;
+    virtual void onTrackingRestricted() = 0;
+    virtual void onTrackingDenied() = 0;
+    virtual void onTrackingAuthorized() = 0;
+};
+
+enum class ProgressionStatus { Start, Complete, Fail };
+const char* progressionStatusName(ProgressionStatus status);
+
+enum class ResourceFlow { Source, Sink };
+const char* resourceFlowName(ResourceFlow flow);
+
+struct ProgressionEvent {
+    ProgressionStatus status;
+    std::string name;
+    bool initialized;   // false when sent before initialize()
+};
+
+struct ResourceEvent {
+    ResourceFlow flow;
+    std::string currency;
+    float amount;
+    std::string itemType;
+    std::string itemId;
+    bool initialized;
+};
+
+class AnalyticsService : public Service {
+public:
+    static AnalyticsService& instance();
+
+    // Idempotent; each call is recorded (initializeCount) but only the first writes a line.
+    void initialize();
+    bool isInitialized() const { return _initialized; }
+    int initializeCount() const { return _initializeCount; }
+
+    void setTrackingListener(AppTrackingListener* listener);
+    // The operating system's answer: passed to the listener (if any) and written to the file.
+    void deliverTrackingAuthorization(TrackingAuthorization status);
+    const std::vector<TrackingAuthorization>& deliveredAuthorizations() const { return _delivered; }
+
+    void progressionEvent(ProgressionStatus status, const std::string& name);
+    void resourceEvent(ResourceFlow flow, const std::string& currency, float amount,
+                       const std::string& itemType, const std::string& itemId);
+    const std::vector<ProgressionEvent>& progressionEvents() const { return _progression; }
+    const std::vector<ResourceEvent>& resourceEvents() const { return _resources; }
+
+
+private:
+    AppTrackingListener* listener() const;
+    bool _initialized = false;
+    int _initializeCount = 0;
+    AppTrackingListener* _listener = nullptr;   // not owned
+    Ref<Object> _listenerObject;                // guards _listener when it is an Object
+    bool _listenerIsObject = false;
+    std::vector<TrackingAuthorization> _delivered;
+    std::vector<ProgressionEvent> _progression;
+    std::vector<ResourceEvent> _resources;
+};
+
+enum class PublisherEventKind { LevelStarted, LevelCompleted, LevelFailed };
+const char* publisherEventName(PublisherEventKind kind);   // "levelStarted", ...
+
+struct PublisherEvent {
+    PublisherEventKind kind;
+    int level;
+};
+
+// The publisher's client: level started, completed and failed with the level number.
+class PublisherAnalytics : public Service {
+public:
+    static PublisherAnalytics& instance();
+
+    void levelStarted(int level);
+    void levelCompleted(int level);
+    void levelFailed(int level);
+    const std::vector<PublisherEvent>& events() const { return _events; }
+
+private:
+    void send(PublisherEventKind kind, int level);
+    std::vector<PublisherEvent> _events;
+};
+
+}  // namespace velmora

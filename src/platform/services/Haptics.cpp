@@ -1,0 +1,38 @@
+#include "platform/services/Haptics.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+const char* hapticKindName(HapticKind kind) {
+    switch (kind) {
+        case HapticKind::Light: return "Light";
+        case HapticKind::Medium: return "Medium";
+        case HapticKind::Success: return "Success";
+        case HapticKind::Failure: return "Failure";
+    }
+    return "Unknown";
+}
+
+void HapticsService::pulse(HapticKind kind) {
+    int frame = Runtime::hasCurrent() ? Runtime::current().time().frameCount : 0;
+    _pulses.push_back({kind, frame});
+}
+
+int HapticsService::count(HapticKind kind) const {
+    return static_cast<int>(std::count_if(_pulses.begin(), _pulses.end(), [&](const HapticPulse& p) { return p.kind == kind; }));
+}
+
+std::vector<HapticKind> HapticsService::kinds() const {
+    std::vector<HapticKind> out;
+    out.reserve(_pulses.size());
+    for (auto& p : _pulses) out.push_back(p.kind);
+    return out;
+}
+
+void Haptics::light() { Runtime::current().service<HapticsService>().pulse(HapticKind::Light); }
+void Haptics::medium() { Runtime::current().service<HapticsService>().pulse(HapticKind::Medium); }
+void Haptics::success() { Runtime::current().service<HapticsService>().pulse(HapticKind::Success); }
+void Haptics::failure() { Runtime::current().service<HapticsService>().pulse(HapticKind::Failure); }
+
+}  // namespace velmora

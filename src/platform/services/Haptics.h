@@ -1,0 +1,45 @@
+#pragma once
+// Haptic pulses. There is no motor on a desktop: the service records every pulse in order, with
+// the frame it was given on, so tests and the front end can read them.
+//
+//   Haptics::light();
+//   auto& pulses = Runtime::current().service<HapticsService>().pulses();
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Runtime.h"
+
+namespace velmora {
+
+enum class HapticKind { Light, Medium, Success, Failure };
+const char* hapticKindName(HapticKind kind);   // "Light", "Medium", "Success", "Failure"
+
+struct HapticPulse {
+    HapticKind kind;
+    int frame;
+};
+
+class HapticsService : public Service {
+public:
+    void pulse(HapticKind kind);
+    const std::vector<HapticPulse>& pulses() const { return _pulses; }
+    // Pulses of one kind so far.
+    int count(HapticKind kind) const;
+    // Just the kinds, in order.
+    std::vector<HapticKind> kinds() const;
+    void clearRecord() { _pulses.clear(); }
+
+private:
+    std::vector<HapticPulse> _pulses;
+};
+
+// Shorthands for the current runtime's haptics.
+struct Haptics {
+    static void light();
+    static void medium();
+    static void success();
+    static void failure();
+};
+
+}  // namespace velmora

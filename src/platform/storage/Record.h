@@ -1,0 +1,80 @@
+#pragma once
+// Plain records as JSON text, through their field descriptions: members in declaration order
+// (base type first), no white space, bools as true/false, ints as numbers.
+//
+//   struct Progress : Save { bool isTutorialNeeded = true; int coins = 0; static void describe(...); };
+//   recordToJson(Progress{})  →  {"levelIndex":0,"isTutorialNeeded":true,"coins":0}
+//
+//   Progress p;
+//   RecordReadResult r = recordFromJson(store.getString("BriskenSaves"), p);
+//   if (!r.ok()) Debug::logWarning("\"BriskenSaves\": " + r.summary());
+//
+// Reading is forgiving so that an old or damaged record never stops the game: unknown members
+// are ignored, missing ones keep the record's values, a member of the wrong type keeps its value
+// and is reported, and text that is not a JSON object keeps every value and is reported.
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Fields.h"
+
+namespace velmora {
+
+// What could not be read from a record's text.
+struct RecordReadResult {
+    // False when the text was not a JSON object, so nothing was read.
+    bool parsed = true;
+    // One line per problem, naming the member.
+    std::vector<std::string> problems;
+
+    bool ok() const { return problems.empty(); }
+    // The problems joined with "; ".
+    std::string summary() const {
+        std::string out;
+        for (const auto& p : problems) out += (out.empty() ? "" : "; ") + p;
+        return out;
+    }
+};
+
+template <class T>
+std::string recordToJson(const T& record) {
+    return writeFields(record, describeFields<T>()).dump();
+}
+
+template <class T>
+RecordReadResult recordFromJson(const std::string& text, T& record) {
+    RecordReadResult result;
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        const std::string what = e.what();
+        const auto cut = what.find("] ");
+        result.parsed = false;
+        result.problems.push_back("not JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+        return result;
+    }
+    if (!j.is_object()) {
+        result.parsed = false;
+        result.problems.push_back(std::string("expected a JSON object, got ") + jsonTypeName(j));
+        return result;
+    }
+    const Fields<T> fields = describeFields<T>();
+    ReadContext readContext;
+    CopyContext copyContext;
+    for (const auto& field : fields.list()) {
+        const auto it = j.find(field.name);
+        if (it == j.end()) continue;
+        // Read into a copy so that a value that fails halfway leaves the member untouched.
+        T attempt = record;
+        try {
+            field.read(attempt, *it, readContext);
+            field.copy(attempt, record, copyContext);
+        } catch (const FieldError& e) {
+            result.problems.push_back("member '" + field.name + "': " + e.what());
+        }
+    }
+    return result;
+}
+
+}  // namespace velmora

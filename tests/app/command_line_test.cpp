@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/CommandLine.h"
+
+using namespace velmora::app;
+
+namespace {
+CommandLine parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "velmora");
+    return parseCommandLine(static_cast<int>(args.size()), args.data());
+}
+}  // namespace
+
+TEST(AppCommandLine, DefaultsAndFlags) {
+    CommandLine d = parse({});
+    ASSERT_TRUE(d.run);
+    EXPECT_FALSE(d.options.headless);
+    EXPECT_FALSE(d.options.frames.has_value());
+    EXPECT_EQ(d.options.headlessFrames(), DEFAULT_HEADLESS_FRAMES);
+    EXPECT_EQ(d.options.scene, DEFAULT_SCENE);
+    EXPECT_EQ(d.options.assets, "assets");
+
+    CommandLine c = parse({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "/tmp/d", "--assets", "a",
+                           "--scene", "Level 1", "--screenshots", "/tmp/s", "--every", "10"});
+    ASSERT_TRUE(c.run) << c.message;
+    EXPECT_TRUE(c.options.headless);
+    EXPECT_EQ(c.options.headlessFrames(), 30);
+    EXPECT_EQ(c.options.seed, 7u);
+    EXPECT_EQ(c.options.dataDir, "/tmp/d");
+    EXPECT_EQ(c.options.assets, "a");
+    EXPECT_EQ(c.options.scene, "Level 1");
+    EXPECT_EQ(c.options.screenshots, "/tmp/s");
+    EXPECT_EQ(c.options.every, 10);
+}
+
+TEST(AppCommandLine, HelpListsTheFlagsAndExitsCleanly) {
+    CommandLine h = parse({"--help"});
+    EXPECT_FALSE(h.run);
+    EXPECT_EQ(h.exitCode, 0);
+    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--scene",
+                             "--screenshots", "--every"})
+        EXPECT_NE(h.message.find(flag), std::string::npos) << flag;
+}
+
+TEST(AppCommandLine, BadInputIsRefusedWithItsName) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {{"--frobnicate"}, "--frobnicate"},
+        {{"--frames", "ten"}, "--frames"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames"}, "--frames"},
+        {{"--seed", "-3x"}, "--seed"},
+        {{"--every", "5"}, "--screenshots"},   // --every means nothing without a directory
+        {{"--screenshots", "/tmp/s", "--every", "0"}, "--every"},
+        {{"--scene", ""}, "--scene"},
+    };
+    for (const Case& c : cases) {
+        CommandLine r = parse(c.args);
+        EXPECT_FALSE(r.run) << c.named;
+        EXPECT_NE(r.exitCode, 0) << c.named;
+        EXPECT_NE(r.message.find(c.named), std::string::npos) << r.message;
+    }
+}

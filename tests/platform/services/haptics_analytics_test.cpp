@@ -1,0 +1,205 @@
+#include "support/Fixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/services/Analytics.h"
+#include "platform/services/Haptics.h"
+#include "platform/services/Platform.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+using HapticsTest = RuntimeTest;
+
+class AnalyticsTest : public RuntimeTest {
+protected:
+    AnalyticsTest() {
+        dir = std::filesystem::temp_directory_path() /
+              ("velmora_analytics_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir);
+    }
+    ~AnalyticsTest() override { std::filesystem::remove_all(dir); }
+
+    std::vector<Json> fileLines() {
+        std::vector<Json> out;
+        std::ifstream in(dir / ANALYTICS_FILE_NAME);
+        for (std::string line; std::getline(in, line);) out.push_back(Json::parse(line));
+        return out;
+    }
+
+    std::filesystem::path dir;
+};
+
+class Initializer : public Component, public AppTrackingListener {
+public:
+    std::vector<std::string> heard;
+    void onTrackingNotDetermined() override { heard.push_back("not determined"); }
+    void onTrackingRestricted() override { heard.push_back("restricted"); }
+    void onTrackingDenied() override { heard.push_back("denied"); }
+    void onTrackingAuthorized() override { heard.push_back("authorised"); }
+};
+
+}  // namespace
+
+TEST_F(HapticsTest, PulsesAreRecordedInOrderWithTheirFrame) {
+    Haptics::success();
+    step(3);
+    Haptics::light();
+    Haptics::failure();
+    Haptics::medium();
+    Haptics::light();
+    auto& h = rt.service<HapticsService>();
+    EXPECT_EQ(h.kinds(), (std::vector<HapticKind>{HapticKind::Success, HapticKind::Light, HapticKind::Failure,
+                                                  HapticKind::Medium, HapticKind::Light}));
+    EXPECT_EQ(h.pulses()[0].frame, 0);
+    EXPECT_EQ(h.pulses()[1].frame, 3);
+    EXPECT_EQ(h.count(HapticKind::Light), 2);
+    EXPECT_STREQ(hapticKindName(HapticKind::Failure), "Failure");
+    h.clearRecord();
+    EXPECT_TRUE(h.pulses().empty());
+}
+
+TEST_F(HapticsTest, PlatformKindDefaultsToTheBuildAndCanBeSet) {
+    EXPECT_EQ(Platform::kind(), buildPlatformKind());
+#if defined(__linux__)
+    EXPECT_EQ(Platform::kind(), PlatformKind::Linux);
+#endif
+    Platform::setKind(PlatformKind::IPhone);
+    EXPECT_EQ(Platform::kind(), PlatformKind::IPhone);
+    EXPECT_STREQ(platformKindName(PlatformKind::Android), "Android");
+}
+
+TEST_F(AnalyticsTest, ServiceClientRecordsWhatItWasGiven) {
+    auto& a = AnalyticsService::instance();
+    EXPECT_FALSE(a.isInitialized());
+    a.initialize();
+    a.initialize();
+    EXPECT_TRUE(a.isInitialized());
+    EXPECT_EQ(a.initializeCount(), 2);
+    a.progressionEvent(ProgressionStatus::Start, "Level 7");
+    a.progressionEvent(ProgressionStatus::Fail, "Level 7");
+    a.resourceEvent(ResourceFlow::Sink, "Cristal", 150, "Buy decoration ELASTIC_3", "Buy");
+    ASSERT_EQ(a.progressionEvents().size(), 2u);
+    EXPECT_EQ(a.progressionEvents()[0].status, ProgressionStatus::Start);
+    EXPECT_EQ(a.progressionEvents()[1].status, ProgressionStatus::Fail);
+    EXPECT_EQ(a.progressionEvents()[1].name, "Level 7");
+    ASSERT_EQ(a.resourceEvents().size(), 1u);
+    const ResourceEvent& r = a.resourceEvents()[0];
+    EXPECT_EQ(r.flow, ResourceFlow::Sink);
+    EXPECT_EQ(r.currency, "Cristal");
+    EXPECT_FLOAT_EQ(r.amount, 150);
+    EXPECT_EQ(r.itemType, "Buy decoration ELASTIC_3");
+    EXPECT_EQ(r.itemId, "Buy");
+    EXPECT_TRUE(r.initialized);
+}
+
+TEST_F(AnalyticsTest, EventsBeforeInitialisationAreKeptAndMarked) {
+    rt.service<AnalyticsJournal>().setDirectory(dir);
+    auto& a = AnalyticsService::instance();
+    a.progressionEvent(ProgressionStatus::Start, "Level 1");
+    a.initialize();
+    a.progressionEvent(ProgressionStatus::Complete, "Level 1");
+    EXPECT_FALSE(a.progressionEvents()[0].initialized);
+    EXPECT_TRUE(a.progressionEvents()[1].initialized);
+    auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["initialized"], false);
+    EXPECT_EQ(lines[1]["event"], "initialize");
+    EXPECT_EQ(lines[2]["initialized"], true);
+}
+
+TEST_F(AnalyticsTest, TrackingAnswersReachTheListenerUntilItIsDestroyed) {
+    auto& o = object("Analytics");
+    auto init = o.addComponent<Initializer>();
+    auto& a = AnalyticsService::instance();
+    a.setTrackingListener(init.get());
+    for (auto s : {TrackingAuthorization::NotDetermined, TrackingAuthorization::Restricted,
+                   TrackingAuthorization::Denied, TrackingAuthorization::Authorized})
+        a.deliverTrackingAuthorization(s);
+    EXPECT_EQ(init->heard, (std::vector<std::string>{"not determined", "restricted", "denied", "authorised"}));
+    rt.destroy(o);
+    a.deliverTrackingAuthorization(TrackingAuthorization::Denied);   // must not reach the dead listener
+    EXPECT_EQ(a.deliveredAuthorizations().size(), 5u);
+    step();
+    a.deliverTrackingAuthorization(TrackingAuthorization::Denied);   // nor after it was freed
+    EXPECT_EQ(a.deliveredAuthorizations().size(), 6u);
+}
+
+TEST_F(AnalyticsTest, PublisherClientRecordsLevelEvents) {
+    auto& p = PublisherAnalytics::instance();
+    p.levelStarted(3);
+    p.levelFailed(3);
+    p.levelStarted(3);
+    p.levelCompleted(3);
+    ASSERT_EQ(p.events().size(), 4u);
+    EXPECT_EQ(p.events()[1].kind, PublisherEventKind::LevelFailed);
+    EXPECT_EQ(p.events()[3].kind, PublisherEventKind::LevelCompleted);
+    EXPECT_EQ(p.events()[3].level, 3);
+}
+
+TEST_F(AnalyticsTest, EachEventIsOneCompactJsonLine) {
+    rt.service<AnalyticsJournal>().setDirectory(dir);
+    step(5);
+    PublisherAnalytics::instance().levelStarted(7);
+    AnalyticsService::instance().progressionEvent(ProgressionStatus::Start, "Level 7");
+    AnalyticsService::instance().resourceEvent(ResourceFlow::Source, "Cristal", 2.5f, "Reward", "Finish");
+    AnalyticsService::instance().deliverTrackingAuthorization(TrackingAuthorization::Authorized);
+
+    std::ifstream in(dir / ANALYTICS_FILE_NAME);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first, R"({"client":"publisher","event":"levelStarted","level":7,"frame":5,"time":)" +
+                         Json(rt.time().time).dump() + "}");
+
+    auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], Json::parse(R"({"client":"service","event":"progression","status":"Start","name":"Level 7",
+        "initialized":false,"frame":5,"time":)" + Json(rt.time().time).dump() + "}"));
+    EXPECT_EQ(lines[2]["flow"], "Source");
+    EXPECT_EQ(lines[2]["amount"], 2.5);
+    EXPECT_EQ(lines[2]["itemType"], "Reward");
+    EXPECT_EQ(lines[2]["itemId"], "Finish");
+    EXPECT_EQ(lines[3]["status"], "Authorized");
+    EXPECT_EQ(rt.service<AnalyticsJournal>().linesWritten(), 4);
+}
+
+TEST_F(AnalyticsTest, NamesWithQuotesStayValidJson) {
+    rt.service<AnalyticsJournal>().setDirectory(dir);
+    AnalyticsService::instance().progressionEvent(ProgressionStatus::Start, "Level \"7\"\n{");
+    auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["name"], "Level \"7\"\n{");
+}
+
+TEST_F(AnalyticsTest, AppendsToAnExistingFile) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / ANALYTICS_FILE_NAME) << R"({"client":"publisher","event":"levelStarted","level":1})" << '\n';
+    rt.service<AnalyticsJournal>().setDirectory(dir);
+    PublisherAnalytics::instance().levelCompleted(1);
+    auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1]["event"], "levelCompleted");
+}
+
+TEST_F(AnalyticsTest, WithoutADataDirectoryNothingIsWritten) {
+    PublisherAnalytics::instance().levelStarted(1);
+    EXPECT_EQ(rt.service<AnalyticsJournal>().linesWritten(), 0);
+    EXPECT_EQ(PublisherAnalytics::instance().events().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST_F(AnalyticsTest, UnwritableFileWarnsOnceAndKeepsRecording) {
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "blocker") << "a file, not a directory";
+    rt.service<AnalyticsJournal>().setDirectory(dir / "blocker");
+    PublisherAnalytics::instance().levelStarted(1);
+    PublisherAnalytics::instance().levelFailed(1);
+    EXPECT_EQ(warnings("analytics: cannot write"), 1);
+    EXPECT_EQ(PublisherAnalytics::instance().events().size(), 2u);
+    EXPECT_EQ(rt.service<AnalyticsJournal>().linesWritten(), 0);
+}

@@ -1,0 +1,364 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <memory>
+
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/StorageTestSupport.h"
+#include "support/Fixture.h"
+
+using velmora::KeyValueStore;
+using velmora::StorageError;
+using velmora::test::RawDatabase;
+using velmora::test::ScratchDir;
+
+namespace {
+
+// ---- typed values, on both kinds of store ----------------------------------------------------
+
+struct ValueCase {
+    const char* name;
+    std::function<void(KeyValueStore&)> write;
+    bool has;
+    int asInt;             // getInt("k", -1)
+    std::string asString;  // getString("k", "none")
+};
+
+const ValueCase VALUE_CASES[] = {
+    {"missing", [](KeyValueStore&) {}, false, -1, "none"},
+    {"int", [](KeyValueStore& s) { s.setInt("k", 7); }, true, 7, "none"},
+    {"string", [](KeyValueStore& s) { s.setString("k", "ELASTIC_3"); }, true, -1, "ELASTIC_3"},
+    {"empty string is present", [](KeyValueStore& s) { s.setString("k", ""); }, true, -1, ""},
+    {"int extremes", [](KeyValueStore& s) { s.setInt("k", INT_MIN); }, true, INT_MIN, "none"},
+    {"digits stay a string", [](KeyValueStore& s) { s.setString("k", "42"); }, true, -1, "42"},
+    {"string with NUL and UTF-8", [](KeyValueStore& s) { s.setString("k", std::string("a\0b\xC3\xA9", 5)); }, true, -1,
+     std::string("a\0b\xC3\xA9", 5)},
+    {"string replaces int", [](KeyValueStore& s) { s.setInt("k", 3); s.setString("k", "x"); }, true, -1, "x"},
+    {"int replaces string", [](KeyValueStore& s) { s.setString("k", "x"); s.setInt("k", 3); }, true, 3, "none"},
+    {"int replaces saved string",
+     [](KeyValueStore& s) { s.setString("k", "x"); s.save(); s.setInt("k", 3); }, true, 3, "none"},
+    {"deleted", [](KeyValueStore& s) { s.setInt("k", 3); s.deleteKey("k"); }, false, -1, "none"},
+    {"saved then deleted", [](KeyValueStore& s) { s.setInt("k", 3); s.save(); s.deleteKey("k"); }, false, -1, "none"},
+    {"deleted then set again", [](KeyValueStore& s) { s.setInt("k", 3); s.save(); s.deleteKey("k"); s.setInt("k", 4); },
+     true, 4, "none"},
+};
+
+void expectValue(const KeyValueStore& store, const ValueCase& c, const char* stage) {
+    SCOPED_TRACE(std::string(c.name) + ", " + stage);
+    EXPECT_EQ(store.hasKey("k"), c.has);
+    EXPECT_EQ(store.getInt("k", -1), c.asInt);
+    EXPECT_EQ(store.getString("k", "none"), c.asString);
+    EXPECT_FALSE(store.hasKey("other")) << "a key's value never leaks to another key";
+}
+
+TEST(KeyValueStoreValues, MemoryStoreReadsStagedAndSavedValues) {
+    for (const auto& c : VALUE_CASES) {
+        auto store = KeyValueStore::openMemory();
+        c.write(*store);
+        expectValue(*store, c, "staged");
+        store->save();
+        EXPECT_FALSE(store->hasUnsavedChanges());
+        expectValue(*store, c, "saved");
+    }
+}
+
+TEST(KeyValueStoreValues, FileStoreKeepsValuesAcrossReopen) {
+    ScratchDir dir;
+    for (const auto& c : VALUE_CASES) {
+        const auto file = dir / (std::string(c.name) + ".db");
+        {
+            auto store = KeyValueStore::openFile(file);
+            c.write(*store);
+            expectValue(*store, c, "staged");
+            store->save();
+            expectValue(*store, c, "saved");
+        }
+        std::vector<std::string> warnings;
+        auto reopened = KeyValueStore::openFile(file, &warnings);
+        EXPECT_TRUE(warnings.empty());
+        expectValue(*reopened, c, "reopened");
+    }
+}
+
+// ---- durability --------------------------------------------------------------------------------
+
+TEST(KeyValueStoreDurability, OnlySavedChangesSurviveClosing) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    {
+        auto store = KeyValueStore::openFile(file);
+        store->setInt("lenght", 2);
+        store->save();
+        store->setInt("volume", 5);
+        EXPECT_TRUE(store->hasUnsavedChanges());
+        EXPECT_EQ(store->getInt("volume"), 5) << "reads see staged values";
+    }
+    auto reopened = KeyValueStore::openFile(file);
+    EXPECT_EQ(reopened->getInt("lenght"), 2);
+    EXPECT_FALSE(reopened->hasKey("volume")) << "a change that was never saved is dropped";
+}
+
+TEST(KeyValueStoreDurability, SaveWithNothingStagedIsHarmless) {
+    ScratchDir dir;
+    auto store = KeyValueStore::openFile(dir / "a.db");
+    EXPECT_NO_THROW(store->save());
+    EXPECT_FALSE(store->hasKey("anything"));
+}
+
+// ---- transaction scopes --------------------------------------------------------------------------
+
+TEST(KeyValueStoreTransaction, ScopeCommitsOnceAtItsEnd) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto game = KeyValueStore::openFile(file);
+    auto other = KeyValueStore::openFile(file);
+    game->setInt("coins", 10);
+    game->save();
+    {
+        KeyValueStore::Transaction purchase(*game);
+        game->setInt("coins", 4);
+        game->save();
+        game->setString("ELASTIC_3", "ELASTIC_3");
+        game->save();
+        EXPECT_EQ(game->getInt("coins"), 4) << "the store itself sees its staged values";
+        EXPECT_EQ(other->getInt("coins"), 10) << "nothing is committed inside the scope";
+        EXPECT_FALSE(other->hasKey("ELASTIC_3"));
+    }
+    EXPECT_EQ(other->getInt("coins"), 4);
+    EXPECT_EQ(other->getString("ELASTIC_3"), "ELASTIC_3");
+    EXPECT_FALSE(game->hasUnsavedChanges());
+}
+
+TEST(KeyValueStoreTransaction, NestedScopesCommitAtTheOutermostEnd) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto game = KeyValueStore::openFile(file);
+    auto other = KeyValueStore::openFile(file);
+    {
+        KeyValueStore::Transaction outer(*game);
+        {
+            KeyValueStore::Transaction inner(*game);
+            game->setInt("UseELASTIC_3", 1);
+            game->save();
+        }
+        EXPECT_FALSE(other->hasKey("UseELASTIC_3")) << "the inner end does not commit";
+        game->setInt("UseSTAR_1", 0);
+        game->save();
+    }
+    EXPECT_EQ(other->getInt("UseELASTIC_3", -1), 1);
+    EXPECT_EQ(other->getInt("UseSTAR_1", -1), 0);
+}
+
+TEST(KeyValueStoreTransaction, ScopeWithoutSaveLeavesChangesStaged) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto game = KeyValueStore::openFile(file);
+    auto other = KeyValueStore::openFile(file);
+    { KeyValueStore::Transaction scope(*game); game->setInt("lenght", 1); }
+    EXPECT_FALSE(other->hasKey("lenght"));
+    EXPECT_TRUE(game->hasUnsavedChanges());
+    game->save();
+    EXPECT_EQ(other->getInt("lenght"), 1);
+}
+
+TEST(KeyValueStoreTransaction, ExplicitCommitEndsTheScopeEarly) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto game = KeyValueStore::openFile(file);
+    auto other = KeyValueStore::openFile(file);
+    KeyValueStore::Transaction scope(*game);
+    game->setInt("volume", 3);
+    game->save();
+    scope.commit();
+    EXPECT_EQ(other->getInt("volume"), 3);
+    game->setInt("volume", 4);
+    game->save();
+    EXPECT_EQ(other->getInt("volume"), 4) << "after commit() saves commit at once again";
+}
+
+// ---- failing commits ----------------------------------------------------------------------------
+
+// A trigger makes every write fail, as a full or read-only disk would (the tests run as a user for
+// whom file permissions do not stop writes).
+void breakWrites(const std::filesystem::path& file) {
+    RawDatabase(file).exec(
+        "CREATE TRIGGER fail_insert BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+}
+void mendWrites(const std::filesystem::path& file) { RawDatabase(file).exec("DROP TRIGGER fail_insert"); }
+
+TEST(KeyValueStoreFailure, FailedSaveThrowsAndKeepsTheChanges) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto game = KeyValueStore::openFile(file);
+    game->setInt("coins", 1);
+    game->save();
+    breakWrites(file);
+
+    game->deleteKey("coins");
+    game->setString("BriskenSaves", "{}");
+    try {
+        game->save();
+        FAIL() << "a failed commit must not look like success";
+    } catch (const StorageError& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
+        EXPECT_NE(text.find("database or disk is full"), std::string::npos) << text;
+        EXPECT_NE(text.find("BriskenSaves"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(game->hasUnsavedChanges());
+    EXPECT_EQ(game->getString("BriskenSaves"), "{}");
+    auto other = KeyValueStore::openFile(file);
+    EXPECT_EQ(other->getInt("coins"), 1) << "the failed transaction was rolled back as a whole";
+    EXPECT_FALSE(other->hasKey("BriskenSaves"));
+
+    mendWrites(file);
+    game->save();
+    EXPECT_FALSE(other->hasKey("coins"));
+    EXPECT_EQ(other->getString("BriskenSaves"), "{}");
+}
+
+class KeyValueStoreScopeFailure : public velmora::test::RuntimeTest {};
+
+TEST_F(KeyValueStoreScopeFailure, FailedCommitAtScopeEndIsWarnedAndRetried) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto game = KeyValueStore::openFile(file);
+    breakWrites(file);
+    {
+        KeyValueStore::Transaction purchase(*game);
+        game->setInt("lenght", 2);
+        game->save();
+    }
+    EXPECT_EQ(warnings("database or disk is full"), 1);
+    EXPECT_EQ(game->getInt("lenght"), 2);
+
+    KeyValueStore::Transaction again(*game);
+    game->setInt("volume", 1);
+    EXPECT_THROW(again.commit(), StorageError) << "commit() reports the failure to a caller that asks";
+    mendWrites(file);
+    { KeyValueStore::Transaction retry(*game); }
+    auto other = KeyValueStore::openFile(file);
+    EXPECT_EQ(other->getInt("lenght"), 2) << "a commit asked for earlier is still owed";
+    EXPECT_EQ(other->getInt("volume"), 1);
+}
+
+// ---- broken files -------------------------------------------------------------------------------
+
+struct BrokenCase {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+};
+
+void damagedDatabase(const std::filesystem::path& file) {
+    {
+        auto store = KeyValueStore::openFile(file);
+        for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(100, 'x'));
+        store->save();
+    }
+    std::string bytes = velmora::test::readFile(file);
+    ASSERT_GT(bytes.size(), 3u * 4096);
+    for (size_t i = 4096; i < 3 * 4096; ++i) bytes[i] = static_cast<char>(0xA5);
+    velmora::test::writeFile(file, bytes);
+}
+
+const BrokenCase BROKEN_CASES[] = {
+    {"text", [](const auto& f) { velmora::test::writeFile(f, "this is not a database, just some words\n"); }},
+    {"header then garbage", [](const auto& f) { velmora::test::writeFile(f, std::string("SQLite format 3\0", 16) + std::string(200, '\x7f')); }},
+    {"damaged pages", damagedDatabase},
+    {"another program's table of entries",
+     [](const auto& f) { RawDatabase(f).exec("CREATE TABLE entries(id INTEGER PRIMARY KEY, payload BLOB)"); }},
+    {"another program's tables", [](const auto& f) { RawDatabase(f).exec("CREATE TABLE scores(name TEXT, points INT)"); }},
+};
+
+TEST(KeyValueStoreBrokenFile, BrokenFileIsMovedAsideAndAFreshStoreStarts) {
+    for (const auto& c : BROKEN_CASES) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const auto file = dir / velmora::STORE_FILE_NAME;
+        c.make(file);
+        const std::string original = velmora::test::readFile(file);
+
+        std::vector<std::string> warnings;
+        auto store = KeyValueStore::openFile(file, &warnings);
+        ASSERT_EQ(warnings.size(), 1u);
+
+        std::vector<std::filesystem::path> movedAside;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().filename().string().starts_with("velmora.db.broken-") &&
+                !entry.path().string().ends_with("-wal") && !entry.path().string().ends_with("-shm"))
+                movedAside.push_back(entry.path());
+        ASSERT_EQ(movedAside.size(), 1u);
+        EXPECT_EQ(velmora::test::readFile(movedAside[0]), original) << "nothing is lost";
+        EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find(movedAside[0].string()), std::string::npos) << warnings[0];
+
+        store->setInt("lenght", 1);
+        store->save();
+        store.reset();
+        warnings.clear();
+        EXPECT_EQ(KeyValueStore::openFile(file, &warnings)->getInt("lenght"), 1);
+        EXPECT_TRUE(warnings.empty());
+    }
+}
+
+TEST(KeyValueStoreBrokenFile, SecondBreakageGetsItsOwnName) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    for (const char* garbage : {"first garbage", "second garbage"}) {
+        velmora::test::writeFile(file, std::string(garbage) + std::string(100, '#'));
+        std::vector<std::string> warnings;
+        KeyValueStore::openFile(file, &warnings);
+        EXPECT_EQ(warnings.size(), 1u);
+    }
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (entry.path().filename().string().starts_with("velmora.db.broken-")) ++kept;
+    EXPECT_EQ(kept, 2) << "a second broken file within the same second does not replace the first";
+}
+
+TEST(KeyValueStoreBrokenFile, UnopenablePathThrowsAndTouchesNothing) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    std::filesystem::create_directories(file);
+    try {
+        KeyValueStore::openFile(file);
+        FAIL() << "a directory is not a store";
+    } catch (const StorageError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
+TEST(KeyValueStoreBrokenFile, WarningGoesToTheRuntimeLogWhenNoListIsGiven) {
+    velmora::Runtime rt;
+    rt.log().setEcho(false);
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    velmora::test::writeFile(file, std::string(64, 'z'));
+    KeyValueStore::openFile(file);
+    EXPECT_EQ(rt.log().count(velmora::LogLevel::Warning, "velmora.db.broken-"), 1);
+}
+
+// ---- two games on one file --------------------------------------------------------------------
+
+TEST(KeyValueStoreSharing, TwoStoresWriteInTurn) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto first = KeyValueStore::openFile(file);
+    auto second = KeyValueStore::openFile(file);
+    for (int round = 0; round < 3; ++round) {
+        first->setInt("coins", round);
+        ASSERT_NO_THROW(first->save());
+        EXPECT_EQ(second->getInt("coins", -1), round);
+        second->setInt("coins", round + 100);
+        ASSERT_NO_THROW(second->save());
+        EXPECT_EQ(first->getInt("coins", -1), round + 100);
+    }
+    first.reset();
+    second.reset();
+    EXPECT_EQ(KeyValueStore::openFile(file)->getInt("coins"), 102);
+}
+
+}  // namespace
