@@ -9,11 +9,13 @@
 
 #include "app/CommandLine.h"
 #include "app/Demo.h"
+#include "app/DevCommands.h"
 #include "app/InputBridge.h"
 #include "app/RenderTarget.h"
 #include "app/Renderer.h"
 #include "app/SceneReader.h"
 #include "app/Screenshots.h"
+#include "framework/core/LevelLoader.h"
 #include "game/GameTypes.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Runtime.h"
@@ -51,11 +53,13 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
     registerGameTypes(types);
     registerDemoTypes(types);
     // Scene files first; the demo is built in code while the asset root has no file for it.
+    // The demo is built in code while the asset root has no file for it.
     rt.setSceneBuilder([&rt](const std::string& name, Scene& scene, std::string& error) {
         std::filesystem::path file = std::filesystem::path(rt.assets().root()) / "Scenes" / (name + ".json");
         if (name == DEMO_SCENE && !std::filesystem::exists(file)) return buildDemoScene(rt, scene);
         return rt.assets().buildScene(name, scene, error);
     });
+    if (o.testScene) RoruzaVIRovudarodizor::Core::LevelLoader::EnableTestScene(*o.testScene);
     return true;
 }
 
@@ -95,6 +99,7 @@ int run(const Options& o) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
+    DevCommands dev(rt, o.winLevel, headless);
     bool sceneLoaded = false;
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
     rt.loadScene(o.scene);
@@ -114,6 +119,7 @@ int run(const Options& o) {
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) quit = true;
                 bridge.handle(e, target->windowSize());
+                dev.handle(e);
             }
             if (quit) break;
             // Real time in a window, held to the target frame rate.
@@ -127,6 +133,7 @@ int run(const Options& o) {
             last = now;
         }
         rt.tick(dt);
+        dev.afterTick();
         if (frames == 0 && !sceneLoaded) {
             std::fprintf(stderr, "velmora: the first scene '%s' could not be loaded (see the log above)\n",
                          o.scene.c_str());

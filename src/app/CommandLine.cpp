@@ -21,6 +21,12 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::PositiveNumber)
         ->needs(shots)
         ->capture_default_str();
+    int testScene = 0;
+    auto* testSceneOpt = cli.add_option("--test-scene", testScene,
+                                        "Development: play only the level scene at INDEX of the level list")
+                             ->check(CLI::NonNegativeNumber);
+    cli.add_flag("--win-level", o.winLevel,
+                 "Development: the W key wins the level being played (headless: 3 s into each level)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -31,6 +37,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         return out;
     }
     if (framesOpt->count()) o.frames = frames;
+    if (testSceneOpt->count()) o.testScene = testScene;
     if (o.scene.empty()) {
         out.exitCode = 2;
         out.message = "--scene: the scene name is empty\n";

@@ -13,8 +13,8 @@
 
 namespace velmora::app {
 
-// The first scene when none is named; the game's boot scene replaces the demo once it exists.
-inline constexpr const char* DEFAULT_SCENE = "Demo";
+// The first scene when none is named: the game's boot scene. "Demo" shows the runtime's pieces.
+inline constexpr const char* DEFAULT_SCENE = "Boot";
 // Frames a headless run lasts when --frames is not given.
 inline constexpr int DEFAULT_HEADLESS_FRAMES = 600;
 
@@ -27,6 +27,8 @@ struct Options {
     std::string scene = DEFAULT_SCENE;
     std::string screenshots;         // empty: no PNG files
     int every = 60;                  // frames between screenshots
+    std::optional<int> testScene;    // development: play only levelScenes[index]
+    bool winLevel = false;           // development: W wins the level (headless: 3 s into each level)
 
     // Frames to run in a headless run.
     int headlessFrames() const { return frames.value_or(DEFAULT_HEADLESS_FRAMES); }

@@ -2,5 +2,11 @@
 
 #include "framework/FrameworkTypes.h"
 #include "platform/core/TypeRegistry.h"
+#include "run/RunTypes.h"
+#include "ui/UiFrameworkTypes.h"
 
-void registerGameTypes(velmora::TypeRegistry& registry) { registerFrameworkTypes(registry); }
+void registerGameTypes(velmora::TypeRegistry& registry) {
+    registerFrameworkTypes(registry);
+    registerUiFrameworkTypes(registry);
+    registerRunTypes(registry);
+}

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/assets/Assets.h"
 #include "platform/core/Runtime.h"
 
 namespace velmora::test {
@@ -25,7 +26,10 @@ protected:
     RuntimeTest() {
         rt.log().setEcho(false);
         rt.random().seed(12345);
+        // Tests see only the scenes and resources they add, wherever they run from.
+        rt.assets().setRoot(NO_ASSETS_ROOT);
     }
+    static constexpr const char* NO_ASSETS_ROOT = "/nonexistent/velmora-test-assets";
 
     // Runs `frames` ticks of the fixed step.
     void step(int frames = 1) {

@@ -314,19 +314,18 @@ static void sortPairs(std::vector<ColliderPair>& pairs) {
 std::vector<ColliderPair> PhysicsWorld::findPairs() {
     prepare();
     const int n = static_cast<int>(_entries.size());
-    auto minZ = [&](int i) { return _entries[i].bounds.min.z; };
     if (_orderDirty || static_cast<int>(_order.size()) != n) {
         _order.resize(n);
-        std::iota(_order.begin(), _order.end(), 0);
-        std::sort(_order.begin(), _order.end(), [&](int a, int b) { return minZ(a) < minZ(b); });
+        for (int i = 0; i < n; ++i) _order[i] = {_entries[i].bounds.min.z, i};
+        std::sort(_order.begin(), _order.end(), [](const SortKey& a, const SortKey& b) { return a.minZ < b.minZ; });
         _orderDirty = false;
     } else {
         // Most colliders stand still between steps: the last order is nearly sorted.
+        for (SortKey& k : _order) k.minZ = _entries[k.entry].bounds.min.z;
         for (int k = 1; k < n; ++k) {
-            int v = _order[k];
-            float z = minZ(v);
+            SortKey v = _order[k];
             int j = k - 1;
-            while (j >= 0 && minZ(_order[j]) > z) { _order[j + 1] = _order[j]; --j; }
+            while (j >= 0 && _order[j].minZ > v.minZ) { _order[j + 1] = _order[j]; --j; }
             _order[j + 1] = v;
         }
     }
@@ -338,16 +337,16 @@ std::vector<ColliderPair> PhysicsWorld::findPairs() {
     std::vector<ColliderPair> out;
     std::vector<int> openBodies;
     for (int k = 0; k < n; ++k) {
-        const Entry& e = _entries[_order[k]];
+        const Entry& e = _entries[_order[k].entry];
         std::erase_if(openBodies, [&](int j) { return _entries[j].bounds.max.z < e.bounds.min.z; });
         for (int j : openBodies) addPair(out, _entries[j], e);
         if (!e.hasBody) continue;
         for (int kk = k - 1; kk >= 0; --kk) {
-            const Entry& o = _entries[_order[kk]];
+            const Entry& o = _entries[_order[kk].entry];
             if (o.bounds.min.z < e.bounds.min.z - maxLength) break;
             if (!o.hasBody && o.bounds.max.z >= e.bounds.min.z) addPair(out, o, e);
         }
-        openBodies.push_back(_order[k]);
+        openBodies.push_back(_order[k].entry);
     }
     sortPairs(out);
     return out;

@@ -185,7 +185,11 @@ private:
     std::vector<Collider*> _colliders;    // registered (live) colliders; each knows its slot
     std::vector<Ref<Rigidbody>> _bodies;  // live bodies in enable order
     std::vector<Entry> _entries;          // this step's shapes, one per registered collider
-    std::vector<int> _order;              // entries sorted by bounds.min.z, kept between steps
+    struct SortKey {
+        float minZ;
+        int entry;
+    };
+    std::vector<SortKey> _order;          // entries sorted by bounds.min.z, kept between steps
     bool _orderDirty = true;
     std::vector<Contact> _contacts;       // overlapping pairs of the last step, sorted by serials
     uint64_t _serial = 0;

@@ -142,7 +142,7 @@ void TweenManager::advanceTop(TweenRecord& r, uint32_t generation) {
         if (!end || !stillAlive(r, generation)) return;
         ++r.loopsDone;
         if (r.loops >= 0 && r.loopsDone >= r.loops) {
-            finish(r, generation);
+            finish(r);
             markDead(r);
             return;
         }
@@ -162,11 +162,11 @@ bool TweenManager::step(TweenRecord& r, uint32_t generation, double local) {
     if (r.done) return true;
     bool end = drive(r, generation, local);
     if (!end || !stillAlive(r, generation)) return false;
-    finish(r, generation);
+    finish(r);
     return true;
 }
 
-void TweenManager::finish(TweenRecord& r, uint32_t) {
+void TweenManager::finish(TweenRecord& r) {
     r.done = true;
     r.ending = true;
     if (r.onComplete) r.onComplete();
@@ -382,7 +382,7 @@ void TweenManager::kill(uint32_t index, uint32_t generation, bool complete) {
         DepthGuard guard(_depth);
         try {
             if (!targetLost(*r) && drive(*r, generation, TO_THE_END) && stillAlive(*r, generation))
-                finish(*r, generation);
+                finish(*r);
         } catch (const std::exception& ex) {
             logError(std::string("tween: a callback failed while completing: ") + ex.what());
         }

@@ -120,7 +120,7 @@ private:
     bool step(TweenRecord& r, uint32_t generation, double local);
     bool drive(TweenRecord& r, uint32_t generation, double local);
     bool driveSequence(TweenRecord& r, uint32_t generation, double local);
-    void finish(TweenRecord& r, uint32_t generation);
+    void finish(TweenRecord& r);
     void takeStart(TweenRecord& r);
     void apply(TweenRecord& r, float k);
     void restart(TweenRecord& r);

@@ -79,6 +79,15 @@ protected:
     float _timeToHide = 3;                     // seconds of scaled time, time-handled kinds
     float _hideSpeed = 1;                      // duration of a hide started by the kind's rule
 
+    // The base fields, for the kinds' own descriptions.
+    template <class T>
+    static void describeBase(velmora::Fields<T>& f) {
+        f("_image", &Tutorial::_image)
+         ("_type", &Tutorial::_type)
+         ("_timeToHide", &Tutorial::_timeToHide)
+         ("_hideSpeed", &Tutorial::_hideSpeed);
+    }
+
     // The endless instruction pulse: to 0.9 over 0.5 s and back to 1 over 0.5 s, from the
     // instruction's transform; replaces any pulse already running.
     static velmora::Sequence buildPulse(const velmora::Ref<velmora::Text>& instruction, bool unscaled,

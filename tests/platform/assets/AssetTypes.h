@@ -38,6 +38,13 @@ public:
     static void describe(Fields<OtherSettings>& f) { f("rate", &OtherSettings::rate); }
 };
 
+// A settings asset that names another one.
+class ChainSettings : public SettingsAsset {
+public:
+    Ref<ChainSettings> next;
+    static void describe(Fields<ChainSettings>& f) { f("next", &ChainSettings::next); }
+};
+
 // Writes its lifecycle to the log, with the name of its target as seen at wake-up.
 class Probe : public Component {
 public:
@@ -79,6 +86,7 @@ inline void registerAssetTestTypes(TypeRegistry& r) {
     r.addComponent<Everything>("Everything");
     r.addAsset<TestSettings>("TestSettings");
     r.addAsset<OtherSettings>("OtherSettings");
+    r.addAsset<ChainSettings>("ChainSettings");
 }
 
 // Texts of the log entries in order, for order checks.

@@ -18,6 +18,7 @@ protected:
         rt.assets().addPrefabText("Coin", R"({"objects": [{"id": "coin", "name": "Coin",
             "components": [{"type": "Everything"}]}]})");
         rt.assets().addResourceText("Tests/Other", R"({"type": "OtherSettings"})");
+        rt.assets().addResourceText("Tests/Broken", R"({"type": "TestSettings", "fields": {"count": "many"}})");
     }
 };
 
@@ -67,6 +68,8 @@ TEST_F(LoadFaultTest, EveryFaultIsOneClearErrorAndTheOldSceneStays) {
          {player + ", field 'settings'", "no settings asset 'Tests/Gone'"}},
         {"settings asset of another type", "T", withFields(R"({"settings": "Tests/Other"})"),
          {player + ", field 'settings'", "OtherSettings, not a TestSettings"}},
+        {"broken settings asset", "T", withFields(R"({"settings": "Tests/Broken"})"),
+         {player + ", field 'settings'", "Tests/Broken.json: TestSettings, field 'count': expected a whole number"}},
         {"missing id", "T", R"({"objects": [{"name": "Nameless"}]})", {"T.json: objects item 0", "\"id\""}},
         {"duplicate id", "T", R"({"objects": [{"id": "a", "name": "One"}, {"id": "a", "name": "Two"}]})",
          {"object 'a' (Two): duplicate id 'a'"}},

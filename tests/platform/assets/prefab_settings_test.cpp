@@ -197,5 +197,17 @@ TEST_F(SettingsTest, FaultsReturnNoneWithTheReason) {
     }
 }
 
+TEST_F(SettingsTest, AssetsMayNameOtherAssetsButNotThemselves) {
+    rt.assets().addResourceText("Chain/A", R"({"type": "ChainSettings", "fields": {"next": "Chain/B"}})");
+    rt.assets().addResourceText("Chain/B", R"({"type": "ChainSettings"})");
+    rt.assets().addResourceText("Chain/Loop", R"({"type": "ChainSettings", "fields": {"next": "Chain/Loop"}})");
+    auto a = rt.assets().loadSettings<assets::ChainSettings>("Chain/A");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->next.get(), rt.assets().loadSettings<assets::ChainSettings>("Chain/B").get());
+    std::string error;
+    EXPECT_FALSE(rt.assets().loadSettings<assets::ChainSettings>("Chain/Loop", &error));
+    EXPECT_THAT(error, HasSubstr("field 'next': settings asset 'Chain/Loop' refers to itself"));
+}
+
 }  // namespace
 }  // namespace velmora::test

@@ -1,0 +1,32 @@
+#include "app/DevCommands.h"
+
+#include "run/VelmoraGameManager.h"
+
+namespace velmora::app {
+
+DevCommands::DevCommands(Runtime& rt, bool winLevel, bool headless) : _rt(rt), _enabled(winLevel), _headless(headless) {
+    if (_enabled) _token = _rt.sceneLoaded.add([this](Scene&) { _levelLoadedAt = _rt.time().time; });
+}
+
+DevCommands::~DevCommands() {
+    if (_token) _rt.sceneLoaded.remove(_token);
+}
+
+void DevCommands::handle(const SDL_Event& event) {
+    if (_enabled && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_w && !event.key.repeat) winLevel();
+}
+
+void DevCommands::afterTick() {
+    if (!_enabled || !_headless || _levelLoadedAt < 0) return;
+    if (_rt.time().time - _levelLoadedAt + 1e-6 >= HEADLESS_WIN_AFTER) {
+        _levelLoadedAt = -1;
+        winLevel();
+    }
+}
+
+void DevCommands::winLevel() {
+    if (auto manager = VelmoraGameManager::Instance()) manager->win();
+    else _rt.log().warning("--win-level: no game manager is running");
+}
+
+}  // namespace velmora::app

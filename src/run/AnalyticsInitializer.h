@@ -1,0 +1,15 @@
+#pragma once
+// Starts the analytics service client: at once on every platform but iOS, where it waits for the
+// answer to the app-tracking request (any of the four answers starts it).
+
+#include "platform/core/Component.h"
+#include "platform/services/Analytics.h"
+
+class AnalyticsInitializer : public velmora::Component, public velmora::AppTrackingListener {
+public:
+    void start() override;
+    void onTrackingNotDetermined() override;
+    void onTrackingRestricted() override;
+    void onTrackingDenied() override;
+    void onTrackingAuthorized() override;
+};

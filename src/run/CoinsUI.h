@@ -1,0 +1,30 @@
+#pragma once
+// The HUD's coin counter. A payment flies a copy of the coin template from where the paying
+// object is seen on screen to the coin icon (flyTime, OutSine) and sets the balance label
+// coinIncreaseDelay seconds after the payment; both run on scaled time and outlive the HUD.
+//
+//   coinsUI->HandleCoinCollected(pickup->transform(), save.getCoins());
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Elements.h"
+#include "platform/ui/RectTransform.h"
+
+class CoinsUI : public velmora::Component {
+public:
+    // Shows the balance.
+    velmora::Ref<velmora::Text> coinsNumberText;
+    // The coin icon: where every flying coin lands.
+    velmora::Ref<velmora::RectTransform> coinIconRectTransform;
+    // The flying coin; kept inactive in the scene, each copy is switched on.
+    velmora::Ref<velmora::GameObject> flyCoinTemplate;
+    float flyTime = 1.1f;
+    float coinIncreaseDelay = 0.6f;
+
+    // A coin flies from `bottle` to the icon; the label shows `currentNumber` after the delay.
+    void HandleCoinCollected(velmora::Ref<velmora::Transform> bottle, int currentNumber);
+    // The label shows `currentNumber` at once.
+    void UpdateCoins(int currentNumber);
+
+    static void describe(velmora::Fields<CoinsUI>& f);
+};

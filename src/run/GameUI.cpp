@@ -1,0 +1,23 @@
+#include "run/GameUI.h"
+
+#include <string>
+
+using namespace velmora;
+
+void GameUI::describe(Fields<GameUI>& f) {
+    f("levelNumberText", &GameUI::levelNumberText)("coinsUI", &GameUI::coinsUI);
+}
+
+void GameUI::Init(const QuilletSaveController& saveController) {
+    // The number comes from the save record, not from the level loader.
+    if (levelNumberText) levelNumberText->text = "LEVEL " + std::to_string(saveController.GetLevelIndex() + 1);
+    if (coinsUI) coinsUI->UpdateCoins(saveController.getCoins());
+}
+
+void GameUI::UpdateCoins(const QuilletSaveController& saveController) {
+    if (coinsUI) coinsUI->UpdateCoins(saveController.getCoins());
+}
+
+void GameUI::HandleCoinsCollected(Ref<Transform> newTransform, int currentNumber) {
+    if (coinsUI) coinsUI->HandleCoinCollected(newTransform, currentNumber);
+}

@@ -1,0 +1,5 @@
+#include "run/QuilletLevelController.h"
+
+void QuilletLevelController::StartPlay() { OnLevelComplete.add(this, &QuilletLevelController::EndLevelForPlayer); }
+
+void QuilletLevelController::EndLevelForPlayer(bool) {}

@@ -1,0 +1,11 @@
+#pragma once
+// The level controller the run manager makes for a level scene that has none. It does not start
+// the run: the upgrade screen's play control does.
+
+#include "framework/core/LevelController.h"
+
+class QuilletLevelController : public RoruzaVIRovudarodizor::Core::LevelController {
+public:
+    void StartPlay() override;
+    void EndLevelForPlayer(bool isWin);
+};
