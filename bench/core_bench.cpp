@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocCounter.h"
+
 #include "platform/core/Runtime.h"
 
 using namespace velmora;
@@ -17,6 +19,8 @@ static void BM_TickComponents(benchmark::State& state) {
     rt.log().setEcho(false);
     for (int i = 0; i < state.range(0); ++i) rt.createObject("o").addComponent<Counter>();
     rt.tick(1.0f / 60);
+    const uint64_t before = bench::allocationCount();
     for (auto _ : state) rt.tick(1.0f / 60);
+    state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
 }
 BENCHMARK(BM_TickComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "AllocCounter.h"
+
 #include "platform/core/Runtime.h"
 #include "platform/routine/RoutineScheduler.h"
 
@@ -20,6 +22,8 @@ static void BM_Routines(benchmark::State& state) {
     auto w = rt.createObject("w").addComponent<Waiter>();
     for (int i = 0; i < state.range(0); ++i) w->startRoutine(w->forever());
     rt.tick(1.0f / 60);
+    const uint64_t before = bench::allocationCount();
     for (auto _ : state) rt.tick(1.0f / 60);
+    state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
 }
 BENCHMARK(BM_Routines)->Arg(10000)->Unit(benchmark::kMicrosecond);
