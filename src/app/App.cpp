@@ -7,6 +7,7 @@
 #include <vector>
 #include <string>
 
+#include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/DevCommands.h"
@@ -100,6 +101,7 @@ int run(const Options& o) {
         return 1;
     }
     DevCommands dev(rt, o.winLevel, headless);
+    std::unique_ptr<Autoplay> autoplay = o.autoplay ? std::make_unique<Autoplay>(rt) : nullptr;
     bool sceneLoaded = false;
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
     rt.loadScene(o.scene);
@@ -134,21 +136,26 @@ int run(const Options& o) {
         }
         rt.tick(dt);
         dev.afterTick();
+        if (autoplay) autoplay->afterTick();
         if (frames == 0 && !sceneLoaded) {
             std::fprintf(stderr, "velmora: the first scene '%s' could not be loaded (see the log above)\n",
                          o.scene.c_str());
             return 1;
         }
-        readFrame(rt, frame);
-        renderer.draw(frame);
-        target->present();
         ++frames;
+        // Off screen, only the frames that become pictures need drawing.
+        const bool lastFrame = limit >= 0 && frames >= limit;
+        if (!headless || shots.due(frames) || (lastFrame && shots.enabled())) {
+            readFrame(rt, frame);
+            renderer.draw(frame);
+            target->present();
+        }
         if (shots.due(frames) && !shots.save(target->capture(), frames, error))
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
     }
     if (frames > 0 && !shots.save(target->capture(), frames, error)) std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    std::printf("velmora: %d frames of scene '%s' (%s), %zu screenshots written%s%s\n", frames, o.scene.c_str(),
-                headless ? "headless" : "window", shots.written().size(), shots.enabled() ? " to " : "",
+    std::printf("velmora: %d frames from scene '%s' to '%s' (%s), %zu screenshots written%s%s\n", frames,
+                o.scene.c_str(), rt.activeScene().name().c_str(), headless ? "headless" : "window", shots.written().size(), shots.enabled() ? " to " : "",
                 shots.enabled() ? o.screenshots.c_str() : "");
     return 0;
 }
