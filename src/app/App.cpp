@@ -53,13 +53,6 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
     registerPlatformTypes(types);
     registerGameTypes(types);
     registerDemoTypes(types);
-    // Scene files first; the demo is built in code while the asset root has no file for it.
-    // The demo is built in code while the asset root has no file for it.
-    rt.setSceneBuilder([&rt](const std::string& name, Scene& scene, std::string& error) {
-        std::filesystem::path file = std::filesystem::path(rt.assets().root()) / "Scenes" / (name + ".json");
-        if (name == DEMO_SCENE && !std::filesystem::exists(file)) return buildDemoScene(rt, scene);
-        return rt.assets().buildScene(name, scene, error);
-    });
     if (o.testScene) RoruzaVIRovudarodizor::Core::LevelLoader::EnableTestScene(*o.testScene);
     return true;
 }

@@ -2,20 +2,18 @@
 // The demo scene: a camera gliding along a short track of primitives, a world label, a UI button
 // that counts its clicks in a label, and the joystick, so every piece of the front end shows.
 //
-// `DemoGlide` moves its object forward and back along Z; `DemoClickCounter` writes the number of
-// clicks of its button into its label. Both register for scene files through
-// `registerDemoTypes`; `buildDemoScene` makes the same scene in code for runs without scene files.
+// The scene itself is data, assets/Scenes/Demo.json. `DemoGlide` moves its object forward and
+// back along Z; `DemoClickCounter` writes the number of clicks of its button into its label. Both
+// register for scene files through `registerDemoTypes`.
 //
 //   registerDemoTypes(rt.registry());
-//   rt.setSceneBuilder([&](auto& name, Scene& s, std::string& err) { return buildDemoScene(rt, s); });
+//   rt.loadScene(DEMO_SCENE);   // reads Scenes/Demo.json
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/ui/Elements.h"
 
 namespace velmora {
-class Runtime;
-class Scene;
 class TypeRegistry;
 }  // namespace velmora
 
@@ -54,7 +52,5 @@ private:
 };
 
 void registerDemoTypes(TypeRegistry& registry);
-// Builds the demo into `scene`; the demo types must be registered.
-bool buildDemoScene(Runtime& rt, Scene& scene);
 
 }  // namespace velmora::app

@@ -30,8 +30,7 @@ void buildBox(PrimitiveMesh& m, Vector3 s) {
 }
 
 // A surface of revolution around Y from a profile of (radius, y) points running top to bottom.
-void revolve(PrimitiveMesh& m, const std::vector<std::array<float, 2>>& profile, Vector3 radiusScale) {
-    const int n = ROUND_SEGMENTS;
+void revolve(PrimitiveMesh& m, const std::vector<std::array<float, 2>>& profile, Vector3 radiusScale, int n) {
     auto at = [&](size_t i, int k) {
         float ang = 2 * PI * static_cast<float>(k % n) / static_cast<float>(n);
         float r = profile[i][0];
@@ -42,38 +41,39 @@ void revolve(PrimitiveMesh& m, const std::vector<std::array<float, 2>>& profile,
             addQuad(m, at(i, k), at(i, k + 1), at(i + 1, k + 1), at(i + 1, k));
 }
 
-void buildSphere(PrimitiveMesh& m, Vector3 s) {
+void buildSphere(PrimitiveMesh& m, Vector3 s, int segments) {
+    const int bands = segments / 2;
     std::vector<std::array<float, 2>> profile;
-    for (int i = 0; i <= SPHERE_BANDS; ++i) {
-        float lat = PI * static_cast<float>(i) / SPHERE_BANDS;
+    for (int i = 0; i <= bands; ++i) {
+        float lat = PI * static_cast<float>(i) / static_cast<float>(bands);
         profile.push_back({std::sin(lat) * 0.5f, std::cos(lat) * 0.5f * s.y});
     }
     profile.front()[0] = profile.back()[0] = 0;   // exact poles keep the mesh closed
-    revolve(m, profile, {s.x, 1, s.z});
+    revolve(m, profile, {s.x, 1, s.z}, segments);
 }
 
-void buildCylinder(PrimitiveMesh& m, Vector3 s) {
+void buildCylinder(PrimitiveMesh& m, Vector3 s, int segments) {
     float h = s.y * 0.5f;
-    revolve(m, {{0, h}, {0.5f, h}, {0.5f, -h}, {0, -h}}, {s.x, 1, s.z});
+    revolve(m, {{0, h}, {0.5f, h}, {0.5f, -h}, {0, -h}}, {s.x, 1, s.z}, segments);
 }
 
-void buildCapsule(PrimitiveMesh& m, Vector3 s) {
+void buildCapsule(PrimitiveMesh& m, Vector3 s, int segments) {
     // The caps are half-spheres of the diameter; a capsule shorter than that is a sphere.
     float r = 0.5f;
     float capHeight = std::min(std::min(s.x, s.z) * 0.5f, s.y * 0.5f);
     float straight = s.y * 0.5f - capHeight;
     std::vector<std::array<float, 2>> profile;
-    const int half = SPHERE_BANDS / 2;
+    const int half = segments / 4;
     for (int i = 0; i <= half; ++i) {
-        float lat = 0.5f * PI * static_cast<float>(i) / half;
+        float lat = 0.5f * PI * static_cast<float>(i) / static_cast<float>(half);
         profile.push_back({std::sin(lat) * r, straight + std::cos(lat) * capHeight});
     }
     for (int i = 0; i <= half; ++i) {
-        float lat = 0.5f * PI + 0.5f * PI * static_cast<float>(i) / half;
+        float lat = 0.5f * PI + 0.5f * PI * static_cast<float>(i) / static_cast<float>(half);
         profile.push_back({std::sin(lat) * r, -straight + std::cos(lat) * capHeight});
     }
     profile.front()[0] = profile.back()[0] = 0;
-    revolve(m, profile, {s.x, 1, s.z});
+    revolve(m, profile, {s.x, 1, s.z}, segments);
 }
 
 void buildQuad(PrimitiveMesh& m, Vector3 s) {
@@ -83,16 +83,23 @@ void buildQuad(PrimitiveMesh& m, Vector3 s) {
 
 }  // namespace
 
-PrimitiveMesh buildPrimitive(PrimitiveShape shape, Vector3 size) {
+PrimitiveMesh buildPrimitive(PrimitiveShape shape, Vector3 size, int segments) {
+    segments = std::max(segments / 4 * 4, MIN_ROUND_SEGMENTS);
     PrimitiveMesh m;
     switch (shape) {
         case PrimitiveShape::Box: buildBox(m, size); break;
-        case PrimitiveShape::Sphere: buildSphere(m, size); break;
-        case PrimitiveShape::Cylinder: buildCylinder(m, size); break;
-        case PrimitiveShape::Capsule: buildCapsule(m, size); break;
+        case PrimitiveShape::Sphere: buildSphere(m, size, segments); break;
+        case PrimitiveShape::Cylinder: buildCylinder(m, size, segments); break;
+        case PrimitiveShape::Capsule: buildCapsule(m, size, segments); break;
         case PrimitiveShape::Quad: buildQuad(m, size); break;
     }
     return m;
+}
+
+int roundSegmentsFor(float pixelRadius) {
+    // A chord of a circle of radius r spanning 2π/n falls r(1 - cos(π/n)) inside it.
+    const float inside = 1 - std::cos(PI / static_cast<float>(MIN_ROUND_SEGMENTS));
+    return pixelRadius * inside <= ROUND_TOLERANCE_PX ? MIN_ROUND_SEGMENTS : ROUND_SEGMENTS;
 }
 
 }  // namespace velmora::app

@@ -7,8 +7,12 @@
 // wind so that cross(b - a, c - a) points out of the mesh; closed shapes share every edge between
 // exactly two triangles.
 //
+// Round shapes take fewer segments when they are small on screen (`roundSegmentsFor`), as long
+// as the outline stays within half a pixel of the full-detail one.
+//
 //   PrimitiveMesh box = buildPrimitive(PrimitiveShape::Box, {1, 2, 1});
 //   for (const MeshTriangle& t : box.triangles) draw(t);
+//   PrimitiveMesh far = buildPrimitive(PrimitiveShape::Sphere, {1, 1, 1}, roundSegmentsFor(4.0f));
 
 #include <vector>
 
@@ -29,10 +33,19 @@ struct PrimitiveMesh {
 
 // Segments around the round shapes; enough to read as round at phone size, cheap for hundreds.
 inline constexpr int ROUND_SEGMENTS = 12;
-// Latitude bands of a sphere (a capsule's caps take half each).
-inline constexpr int SPHERE_BANDS = 6;
+// Latitude bands of a full-detail sphere (a capsule's caps take half each); half the segments.
+inline constexpr int SPHERE_BANDS = ROUND_SEGMENTS / 2;
+// The fewest segments a round shape is built with.
+inline constexpr int MIN_ROUND_SEGMENTS = 8;
+// How far (pixels) a simpler outline may fall inside the round one.
+inline constexpr float ROUND_TOLERANCE_PX = 0.5f;
 
-// Builds the mesh of a shape filling `size`.
-PrimitiveMesh buildPrimitive(PrimitiveShape shape, Vector3 size);
+// Builds the mesh of a shape filling `size`; round shapes get `segments` around (rounded down
+// to a multiple of 4, so the outline still touches all four sides of the box, and at least
+// MIN_ROUND_SEGMENTS) and half as many latitude bands.
+PrimitiveMesh buildPrimitive(PrimitiveShape shape, Vector3 size, int segments = ROUND_SEGMENTS);
+// Segments a round shape of this screen radius needs: MIN_ROUND_SEGMENTS while that keeps the
+// outline within ROUND_TOLERANCE_PX, else ROUND_SEGMENTS.
+int roundSegmentsFor(float pixelRadius);
 
 }  // namespace velmora::app

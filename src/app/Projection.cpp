@@ -1,8 +1,9 @@
 #include "app/Projection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <numeric>
+#include <limits>
 
 namespace velmora::app {
 
@@ -11,6 +12,10 @@ Projector::Projector(const CameraView& camera, int width, int height)
     float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
     _focalY = 0.5f * static_cast<float>(height) / std::tan(0.5f * fov * DEG_TO_RAD);
     _focalX = _focalY;   // square pixels
+    _slopeX = 0.5f * static_cast<float>(width) / _focalX;
+    _slopeY = 0.5f * static_cast<float>(height) / _focalY;
+    _planeRight = Vector3{-1, 0, _slopeX}.normalized();
+    _planeTop = Vector3{0, -1, _slopeY}.normalized();
 }
 
 Vector3 Projector::toView(Vector3 world) const { return _inverseRotation * (world - _camera.position); }
@@ -27,15 +32,38 @@ bool Projector::worldToScreen(Vector3 world, Vector2& screen) const {
     return true;
 }
 
-float lightFactor(Vector3 worldNormal) {
+bool Projector::sphereVisible(Vector3 c, float radius) const {
+    if (c.z + radius < _camera.nearClip || c.z - radius > _camera.farClip) return false;
+    // The side planes pass through the eye; their inward normals mirror across X and Y.
+    const Vector3 left{-_planeRight.x, 0, _planeRight.z}, bottom{0, -_planeTop.y, _planeTop.z};
+    return Vector3::dot(_planeRight, c) >= -radius && Vector3::dot(left, c) >= -radius &&
+           Vector3::dot(_planeTop, c) >= -radius && Vector3::dot(bottom, c) >= -radius;
+}
+
+float Projector::pixelRadius(Vector3 c, float radius) const {
+    float nearest = c.z - radius;
+    if (nearest <= _camera.nearClip) return std::numeric_limits<float>::infinity();
+    return _focalY * radius / nearest;
+}
+
+bool Projector::outsideSides(const Vector3 v[3]) const {
+    auto all = [&](auto outside) { return outside(v[0]) && outside(v[1]) && outside(v[2]); };
+    return all([&](Vector3 p) { return p.x > _slopeX * p.z; }) || all([&](Vector3 p) { return p.x < -_slopeX * p.z; }) ||
+           all([&](Vector3 p) { return p.y > _slopeY * p.z; }) || all([&](Vector3 p) { return p.y < -_slopeY * p.z; });
+}
+
+float lightFactorFacing(float facing) {
     static_assert(AMBIENT < 1.0f);
-    float lit = std::max(0.0f, -Vector3::dot(worldNormal, LIGHT_DIRECTION.normalized()));
-    return AMBIENT + (1.0f - AMBIENT) * lit;
+    return AMBIENT + (1.0f - AMBIENT) * std::max(0.0f, facing);
+}
+
+float lightFactor(Vector3 worldNormal) {
+    return lightFactorFacing(-Vector3::dot(worldNormal, LIGHT_DIRECTION.normalized()));
 }
 
 void TriangleBatch::clear() {
     _vertices.clear();
-    _depth.clear();
+    _keys.clear();
     _sorted.clear();
 }
 
@@ -56,24 +84,42 @@ int clipNear(const Vector3 in[3], float nearZ, Vector3 out[4]) {
     return n;
 }
 
+// Mesh space to camera space: columns are the camera-space images of the mesh's axes.
+struct ViewMatrix {
+    Vector3 x, y, z, origin;
+    Vector3 apply(Vector3 p) const { return x * p.x + y * p.y + z * p.z + origin; }
+};
+
+// Sorts like the float it holds: negative values below positive ones, each in order.
+uint32_t orderedBits(float v) {
+    uint32_t u = std::bit_cast<uint32_t>(v);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
 }  // namespace
 
 void TriangleBatch::add(const PrimitiveMesh& mesh, const Pose& pose, Color color) {
     const Projector& p = *_projector;
-    const Vector3 camPos = p.camera().position;
+    const Quaternion toCamera = p.camera().rotation.normalized().inverse();
+    // Pose::apply is linear in the point, so its camera-space map is this matrix.
+    const ViewMatrix m{toCamera * (pose.rotation * Vector3{pose.scale.x, 0, 0}),
+                       toCamera * (pose.rotation * Vector3{0, pose.scale.y, 0}),
+                       toCamera * (pose.rotation * Vector3{0, 0, pose.scale.z}), p.toView(pose.position)};
+    const Vector3 light = toCamera * LIGHT_DIRECTION.normalized();
     const bool mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0;
+    const float nearZ = p.camera().nearClip, farZ = p.camera().farClip;
+    const Uint8 alpha = channel(color.a);
     for (const MeshTriangle& t : mesh.triangles) {
-        Vector3 wa = pose.apply(t.a), wb = pose.apply(t.b), wc = pose.apply(t.c);
-        Vector3 n = Vector3::cross(wb - wa, wc - wa);
+        Vector3 view[3] = {m.apply(t.a), m.apply(t.b), m.apply(t.c)};
+        Vector3 n = Vector3::cross(view[1] - view[0], view[2] - view[0]);
         if (mirrored) n = -n;
         // Faces turned away from the eye are hidden by the front of a closed mesh.
-        if (Vector3::dot(n, wa - camPos) >= 0) continue;
-        Vector3 view[3] = {p.toView(wa), p.toView(wb), p.toView(wc)};
-        float nearZ = p.camera().nearClip, farZ = p.camera().farClip;
+        if (Vector3::dot(n, view[0]) >= 0) continue;
         if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) continue;
         if (view[0].z > farZ && view[1].z > farZ && view[2].z > farZ) continue;
-        float f = lightFactor(n.normalized());
-        SDL_Color c{channel(color.r * f), channel(color.g * f), channel(color.b * f), channel(color.a)};
+        if (p.outsideSides(view)) continue;
+        float f = lightFactorFacing(-Vector3::dot(n.normalized(), light));
+        SDL_Color c{channel(color.r * f), channel(color.g * f), channel(color.b * f), alpha};
         split(view, c, 0);
     }
 }
@@ -83,14 +129,15 @@ void TriangleBatch::split(const Vector3 view[3], SDL_Color color, int level) {
     // standing on it, so long triangles are cut into four until they are short.
     float longest = std::max({(view[1] - view[0]).sqrLength(), (view[2] - view[1]).sqrLength(),
                               (view[0] - view[2]).sqrLength()});
+    const float nearZ = _projector->camera().nearClip;
+    if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) return;
+    if (level > 0 && _projector->outsideSides(view)) return;
     if (level < MAX_SPLITS && longest > SPLIT_EDGE * SPLIT_EDGE) {
         Vector3 ab = (view[0] + view[1]) * 0.5f, bc = (view[1] + view[2]) * 0.5f, ca = (view[2] + view[0]) * 0.5f;
         const Vector3 parts[4][3] = {{view[0], ab, ca}, {ab, view[1], bc}, {ca, bc, view[2]}, {ab, bc, ca}};
         for (auto& p : parts) split(p, color, level + 1);
         return;
     }
-    const float nearZ = _projector->camera().nearClip;
-    if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) return;
     if (view[0].z >= nearZ && view[1].z >= nearZ && view[2].z >= nearZ) {
         emit(view, 3, color);
     } else {
@@ -108,18 +155,17 @@ void TriangleBatch::emit(const Vector3* view, int count, SDL_Color color) {
             _vertices.push_back(SDL_Vertex{SDL_FPoint{s.x, s.y}, color, SDL_FPoint{0, 0}});
         }
         // The farthest corner: floor pieces then sort behind what stands on them.
-        _depth.push_back(std::max({tri[0]->z, tri[1]->z, tri[2]->z}));
+        float depth = std::max({tri[0]->z, tri[1]->z, tri[2]->z});
+        // The index below the depth keeps equal depths in submission order, so frames don't flicker.
+        _keys.push_back((uint64_t{~orderedBits(depth)} << 32) | static_cast<uint32_t>(_keys.size()));
     }
 }
 
 void TriangleBatch::sortBackToFront() {
-    _order.resize(_depth.size());
-    std::iota(_order.begin(), _order.end(), 0);
-    // Stable, so equal depths keep submission order and frames don't flicker.
-    std::stable_sort(_order.begin(), _order.end(), [&](int a, int b) { return _depth[a] > _depth[b]; });
+    std::sort(_keys.begin(), _keys.end());
     _sorted.resize(_vertices.size());
-    for (size_t i = 0; i < _order.size(); ++i)
-        std::copy_n(&_vertices[static_cast<size_t>(_order[i]) * 3], 3, &_sorted[i * 3]);
+    for (size_t i = 0; i < _keys.size(); ++i)
+        std::copy_n(&_vertices[static_cast<size_t>(_keys[i] & 0xffffffffu) * 3], 3, &_sorted[i * 3]);
 }
 
 }  // namespace velmora::app

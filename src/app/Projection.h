@@ -1,6 +1,11 @@
 #pragma once
 // From world triangles to screen triangles: a pinhole camera, near-plane clipping, back-face
-// culling, flat directional lighting and painter's order (farthest first).
+// and view culling, flat directional lighting and painter's order (farthest first).
+//
+// A mesh goes straight from its own space to camera space through one matrix per pose, so a
+// vertex costs a matrix product; meshes wholly outside the view are dropped by their bounding
+// sphere, and triangles outside it before they are cut for sorting. The batch's vectors keep
+// their memory between frames.
 //
 // Screen coordinates here are target pixels with the origin top-left, as SDL draws them.
 //
@@ -10,6 +15,7 @@
 //   batch.sortBackToFront();
 //   SDL_RenderGeometry(renderer, nullptr, batch.vertices().data(), batch.vertexCount(), nullptr, 0);
 
+#include <cstdint>
 #include <vector>
 
 #include <SDL.h>
@@ -44,6 +50,12 @@ public:
     Vector2 viewToScreen(Vector3 view) const;
     // Pixels of a world point; false when it is behind the near plane or past the far plane.
     bool worldToScreen(Vector3 world, Vector2& screen) const;
+    // Whether any of a camera-space sphere can be seen (inside the side planes, near and far).
+    bool sphereVisible(Vector3 viewCenter, float radius) const;
+    // Screen radius in pixels of a camera-space sphere; infinite when it reaches the near plane.
+    float pixelRadius(Vector3 viewCenter, float radius) const;
+    // Whether a camera-space triangle lies wholly outside one side plane of the view.
+    bool outsideSides(const Vector3 view[3]) const;
     const CameraView& camera() const { return _camera; }
     int width() const { return _width; }
     int height() const { return _height; }
@@ -53,6 +65,8 @@ private:
     Quaternion _inverseRotation;
     int _width, _height;
     float _focalY, _focalX;   // pixels per unit of x/z and y/z
+    float _slopeX, _slopeY;   // half-width and half-height of the view at distance 1
+    Vector3 _planeRight, _planeTop;   // unit inward normals of the right and top planes, mirrored for the others
 };
 
 // Light falls along this direction (down, forward and a little to the right).
@@ -62,6 +76,8 @@ inline constexpr float AMBIENT = 0.45f;
 
 // Brightness factor of a face with this outward world normal.
 float lightFactor(Vector3 worldNormal);
+// The same factor from how much a unit normal faces the light (-dot(normal, light direction)).
+float lightFactorFacing(float facing);
 
 class TriangleBatch {
 public:
@@ -70,11 +86,12 @@ public:
     void clear();
     // Adds the visible, front-facing part of a mesh, shaded.
     void add(const PrimitiveMesh& mesh, const Pose& pose, Color color);
-    // Orders the triangles farthest first, so nearer ones paint over them.
+    // Orders the triangles farthest first, so nearer ones paint over them; equal depths keep
+    // the order they were added in.
     void sortBackToFront();
     const std::vector<SDL_Vertex>& vertices() const { return _sorted; }
     int vertexCount() const { return static_cast<int>(_sorted.size()); }
-    int triangleCount() const { return static_cast<int>(_depth.size()); }
+    int triangleCount() const { return static_cast<int>(_keys.size()); }
 
     // Triangles longer than this (world units) are cut for sorting, at most MAX_SPLITS times.
     static constexpr float SPLIT_EDGE = 1.5f;
@@ -86,8 +103,8 @@ private:
 
     const Projector* _projector;
     std::vector<SDL_Vertex> _vertices;   // in insertion order, three per triangle
-    std::vector<float> _depth;           // one per triangle
-    std::vector<int> _order;
+    // One per triangle: depth bits (farthest smallest) above the triangle's insertion index.
+    std::vector<uint64_t> _keys;
     std::vector<SDL_Vertex> _sorted;
 };
 

@@ -1,6 +1,8 @@
 #include "app/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace velmora::app {
 
@@ -17,11 +19,47 @@ Renderer::Renderer(SDL_Renderer* renderer, int width, int height, Log& log, std:
       _projector(CameraView{}, width, height),
       _batch(_projector) {}
 
-const PrimitiveMesh& Renderer::mesh(PrimitiveShape shape, Vector3 size) {
-    auto key = std::make_tuple(static_cast<int>(shape), size.x, size.y, size.z);
+const PrimitiveMesh& Renderer::mesh(PrimitiveShape shape, int segments, Vector3 size) {
+    MeshKey key{static_cast<int>(shape), segments, size.x, size.y, size.z};
     auto it = _meshes.find(key);
-    if (it == _meshes.end()) it = _meshes.emplace(key, buildPrimitive(shape, size)).first;
-    return it->second;
+    if (it == _meshes.end()) it = _meshes.emplace(key, CachedMesh{buildPrimitive(shape, size, segments)}).first;
+    it->second.lastUsed = _frame;
+    return it->second.mesh;
+}
+
+void Renderer::addPrimitive(const WorldPrimitive& p) {
+    // The mesh fills its size around the pose's position, so this sphere holds all of it.
+    Vector3 extent = Vector3::scale(p.pose.scale, p.size);
+    float radius = 0.5f * extent.length();
+    Vector3 center = _projector.toView(p.pose.position);
+    if (!_projector.sphereVisible(center, radius)) return;
+    bool round = p.shape != PrimitiveShape::Box && p.shape != PrimitiveShape::Quad;
+    // The widest round outline is half the largest extent.
+    float outline = 0.5f * std::max({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
+    int segments = round ? roundSegmentsFor(_projector.pixelRadius(center, outline)) : ROUND_SEGMENTS;
+    if (p.shape == PrimitiveShape::Capsule) {
+        _batch.add(mesh(p.shape, segments, p.size), p.pose, p.color);
+        return;
+    }
+    // Every other shape is its unit mesh stretched by its size.
+    Pose stretched = p.pose;
+    stretched.scale = extent;
+    _batch.add(mesh(p.shape, segments, Vector3::one()), stretched, p.color);
+}
+
+void Renderer::drawTriangles() {
+    const std::vector<SDL_Vertex>& v = _batch.vertices();
+    // Runs of opaque and of translucent triangles, in painter's order.
+    size_t start = 0;
+    while (start < v.size()) {
+        bool opaque = v[start].color.a == 255;
+        size_t end = start + 3;
+        while (end < v.size() && (v[end].color.a == 255) == opaque) end += 3;
+        SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(_renderer, nullptr, v.data() + start, static_cast<int>(end - start), nullptr, 0);
+        start = end;
+    }
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::draw(const FrameScene& scene) {
@@ -32,17 +70,18 @@ void Renderer::draw(const FrameScene& scene) {
     if (scene.hasCamera) drawWorld(scene);
     drawUi(scene);
     _text.endFrame();
+    ++_frame;
+    std::erase_if(_meshes, [&](const auto& kv) { return _frame - kv.second.lastUsed > MESH_KEEP_FRAMES; });
 }
 
 void Renderer::drawWorld(const FrameScene& scene) {
     _projector = Projector(scene.camera, _width, _height);
     _batch.setProjector(_projector);
     _batch.clear();
-    for (const WorldPrimitive& p : scene.primitives) _batch.add(mesh(p.shape, p.size), p.pose, p.color);
+    for (const WorldPrimitive& p : scene.primitives) addPrimitive(p);
     _batch.sortBackToFront();
     _triangles = _batch.triangleCount();
-    if (_batch.vertexCount() > 0)
-        SDL_RenderGeometry(_renderer, nullptr, _batch.vertices().data(), _batch.vertexCount(), nullptr, 0);
+    drawTriangles();
     drawLabels(scene, _projector);
 }
 

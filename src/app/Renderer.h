@@ -2,7 +2,11 @@
 // Draws a FrameScene into a target: the world as shaded, depth-sorted triangles in one
 // SDL_RenderGeometry call, world labels at their projected points, then the UI on top.
 //
-// Meshes are built once per shape and size and kept; label textures are kept by the TextCache.
+// Boxes, spheres, cylinders and quads are built once at unit size (per detail level) and
+// stretched by their pose; capsules, whose caps keep their shape, are built per size. Meshes not
+// drawn for MESH_KEEP_FRAMES frames are let go, so sizes that change every frame cannot pile up.
+// Opaque triangles are filled without blending (it gives the same pixels, far cheaper); runs of
+// translucent ones are blended. Label textures are kept by the TextCache.
 //
 //   Renderer renderer(target.renderer(), target.width(), target.height(), log);
 //   renderer.draw(scene);
@@ -29,10 +33,23 @@ public:
     void draw(const FrameScene& scene);
     // Triangles drawn in the last frame (after culling and clipping).
     int lastTriangleCount() const { return _triangles; }
+    // Meshes kept for the coming frames.
+    size_t cachedMeshes() const { return _meshes.size(); }
     TextCache& text() { return _text; }
 
+    // Frames a mesh is kept after it was last drawn.
+    static constexpr int MESH_KEEP_FRAMES = 120;
+
 private:
-    const PrimitiveMesh& mesh(PrimitiveShape shape, Vector3 size);
+    struct CachedMesh {
+        PrimitiveMesh mesh;
+        int lastUsed = 0;
+    };
+    using MeshKey = std::tuple<int, int, float, float, float>;   // shape, segments, size
+
+    void addPrimitive(const WorldPrimitive& p);
+    const PrimitiveMesh& mesh(PrimitiveShape shape, int segments, Vector3 size);
+    void drawTriangles();
     void drawWorld(const FrameScene& scene);
     void drawLabels(const FrameScene& scene, const Projector& projector);
     void drawUi(const FrameScene& scene);
@@ -41,7 +58,8 @@ private:
     SDL_Renderer* _renderer;
     int _width, _height;
     TextCache _text;
-    std::map<std::tuple<int, float, float, float>, PrimitiveMesh> _meshes;
+    std::map<MeshKey, CachedMesh> _meshes;
+    int _frame = 0;
     Projector _projector;
     TriangleBatch _batch;
     int _triangles = 0;

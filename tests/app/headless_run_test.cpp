@@ -61,6 +61,13 @@ TEST_F(AppHeadlessRun, WritesEveryNthAndTheLastFrameAsPictures) {
     EXPECT_GT(colours.size(), 20u);
 }
 
+TEST_F(AppHeadlessRun, PlaysTheDemoSceneFromItsFile) {
+    ASSERT_EQ(runWith({"--headless", "--frames", "3", "--scene", "Demo", "--assets", VELMORA_ASSETS_DIR,
+                       "--screenshots", dir.string(), "--every", "3"}),
+              0);
+    EXPECT_TRUE(fs::exists(dir / "frame_00003.png"));
+}
+
 TEST_F(AppHeadlessRun, RefusesWhatItCannotRun) {
     EXPECT_NE(runWith({"--headless", "--frames", "2", "--scene", "No Such Scene"}), 0);
     EXPECT_NE(runWith({"--frames", "-1"}), 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -17,6 +19,7 @@ struct ShapeCase {
     Vector3 size;
     size_t triangles;
     bool closed;
+    int segments = ROUND_SEGMENTS;
 };
 
 const ShapeCase SHAPES[] = {
@@ -26,6 +29,13 @@ const ShapeCase SHAPES[] = {
     {"cylinder", PrimitiveShape::Cylinder, {0.5f, 2, 0.5f}, 12 * 4, true},
     {"capsule", PrimitiveShape::Capsule, {1, 3, 1}, 12 * 2 * 7 - 2 * 12, true},
     {"quad", PrimitiveShape::Quad, {2, 1, 0}, 2, false},
+    // The far-away detail level: 8 segments × 4 bands, two bands per cap.
+    {"sphere8", PrimitiveShape::Sphere, {1, 2, 1}, 8 * 2 * 4 - 2 * 8, true, 8},
+    {"capsule8", PrimitiveShape::Capsule, {1, 3, 1}, 8 * 2 * 5 - 2 * 8, true, 8},
+    {"cylinder8", PrimitiveShape::Cylinder, {1, 1, 1}, 8 * 4, true, 8},
+    // Asked for fewer, or for a count the outline would not reach its box with: rounded to 8.
+    {"sphere6", PrimitiveShape::Sphere, {1, 1, 1}, 8 * 2 * 4 - 2 * 8, true, 6},
+    {"cylinder10", PrimitiveShape::Cylinder, {1, 1, 1}, 8 * 4, true, 10},
 };
 
 using Point = std::tuple<long, long, long>;
@@ -37,7 +47,7 @@ class PrimitiveShapes : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(PrimitiveShapes, CountBoundsAndClosure) {
     const ShapeCase& c = GetParam();
-    PrimitiveMesh m = buildPrimitive(c.shape, c.size);
+    PrimitiveMesh m = buildPrimitive(c.shape, c.size, c.segments);
     EXPECT_EQ(m.triangles.size(), c.triangles);
 
     Vector3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
@@ -67,7 +77,7 @@ TEST_P(PrimitiveShapes, CountBoundsAndClosure) {
 
 TEST_P(PrimitiveShapes, NormalsPointOutward) {
     const ShapeCase& c = GetParam();
-    PrimitiveMesh m = buildPrimitive(c.shape, c.size);
+    PrimitiveMesh m = buildPrimitive(c.shape, c.size, c.segments);
     for (auto& t : m.triangles) {
         EXPECT_NEAR(t.normal.length(), 1, 1e-4);
         Vector3 centroid = (t.a + t.b + t.c) / 3;
@@ -101,7 +111,7 @@ TEST_F(AppProjection, CentreProjectsToTheMiddleAndUpIsUp) {
 }
 
 TEST_F(AppProjection, OnlyTheFacesTowardTheCameraAreKept) {
-    batch.add(buildPrimitive(PrimitiveShape::Box, Vector3::one()), Pose{{0, 0, 5}}, Color::red());
+    batch.add(buildPrimitive(PrimitiveShape::Box, Vector3::one()), Pose{{0, 0, 5}, Quaternion::identity()}, Color::red());
     batch.sortBackToFront();
     EXPECT_EQ(batch.triangleCount(), 2) << "head-on, only the -Z face shows";
 
@@ -120,14 +130,57 @@ TEST_F(AppProjection, GroundUnderTheCameraIsClippedNotDropped) {
     for (const SDL_Vertex& v : batch.vertices()) EXPECT_GT(v.position.y, 480) << "the floor lies below the horizon";
 }
 
-TEST_F(AppProjection, FartherTrianglesComeFirst) {
+TEST_F(AppProjection, FartherTrianglesComeFirstAndTiesKeepTheirOrder) {
     auto box = buildPrimitive(PrimitiveShape::Box, Vector3::one());
-    batch.add(box, Pose{{0, 0, 3}}, Color{1, 0, 0});    // near, red
-    batch.add(box, Pose{{0, 0, 20}}, Color{0, 0, 1});   // far, blue
+    batch.add(box, Pose{{0, 0, 3}, Quaternion::identity()}, Color{1, 0, 0});    // near, red
+    batch.add(box, Pose{{0, 0, 20}, Quaternion::identity()}, Color{0, 0, 1});   // far, blue
     batch.sortBackToFront();
     ASSERT_EQ(batch.triangleCount(), 4);
     EXPECT_GT(batch.vertices().front().color.b, 0) << "the far box is painted first";
     EXPECT_GT(batch.vertices().back().color.r, 0) << "the near box is painted last, over it";
+
+    // Two quads at one depth: the one added later paints over, frame after frame.
+    batch.clear();
+    auto quad = buildPrimitive(PrimitiveShape::Quad, Vector3::one());
+    batch.add(quad, Pose{{0, 0, 5}, Quaternion::identity()}, Color{0, 1, 0});
+    batch.add(quad, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0});
+    batch.sortBackToFront();
+    ASSERT_EQ(batch.triangleCount(), 4);
+    for (int i = 0; i < 6; ++i) EXPECT_GT(batch.vertices()[i].color.g, 0) << i;
+    for (int i = 6; i < 12; ++i) EXPECT_GT(batch.vertices()[i].color.r, 0) << i;
+}
+
+TEST_F(AppProjection, TrianglesOutsideTheViewAreDroppedAndTheRestKept) {
+    auto box = buildPrimitive(PrimitiveShape::Box, Vector3::one());
+    // Beside, above and below the 90° view at distance 5, and one straddling its right edge.
+    for (Vector3 at : {Vector3{-8, 0, 5}, Vector3{8, 0, 5}, Vector3{0, 12, 5}, Vector3{0, -12, 5}})
+        batch.add(box, Pose{at, Quaternion::identity()}, Color::red());
+    EXPECT_EQ(batch.triangleCount(), 0);
+    EXPECT_FALSE(projector.sphereVisible(projector.toView({-8, 0, 5}), 0.87f));
+    EXPECT_TRUE(projector.sphereVisible(projector.toView({3.2f, 0, 5}), 0.87f)) << "the corner still shows";
+    batch.add(box, Pose{{3.2f, 0, 5}, Quaternion::identity()}, Color::red());
+    EXPECT_GT(batch.triangleCount(), 0);
+
+    // A long floor reaching far to the side keeps only pieces that touch the view.
+    batch.clear();
+    batch.add(buildPrimitive(PrimitiveShape::Quad, Vector3::one()),
+              Pose{{40, -1, 10}, Quaternion::euler(90, 0, 0), {100, 10, 1}}, Color::white());
+    ASSERT_GT(batch.triangleCount(), 0);
+    for (size_t i = 0; i < batch.vertices().size(); i += 3) {
+        bool anyInside = false;
+        for (size_t k = 0; k < 3; ++k) anyInside |= batch.vertices()[i + k].position.x <= 540 + 1e-3f;
+        EXPECT_TRUE(anyInside) << "triangle " << i / 3 << " lies wholly right of the screen";
+    }
+}
+
+TEST(AppPrimitiveDetail, SmallShapesTakeFewerSegmentsWithinHalfAPixel) {
+    const std::pair<float, int> cases[] = {{0, 8}, {3.5f, 8}, {6.5f, 8}, {7, 12}, {400, 12},
+                                           {std::numeric_limits<float>::infinity(), 12}};
+    for (auto [radius, segments] : cases) {
+        EXPECT_EQ(roundSegmentsFor(radius), segments) << radius << " px";
+        EXPECT_LE(radius * (1 - std::cos(PI / static_cast<float>(segments))),
+                  segments == ROUND_SEGMENTS ? radius : ROUND_TOLERANCE_PX);
+    }
 }
 
 TEST(AppLighting, FacesTowardTheLightAreBrighter) {

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/FrameScene.h"
+#include "app/RenderTarget.h"
+#include "app/Renderer.h"
+#include "app/SceneReader.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderers.h"
+#include "platform/ui/Elements.h"
+#include "platform/ui/RectTransform.h"
+#include "support/Fixture.h"
+
+using namespace velmora;
+using namespace velmora::app;
+
+namespace {
+
+// A headless target and a renderer on it, looking along +Z from the origin.
+class AppRenderer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        target = openHeadless(error);
+        ASSERT_TRUE(target) << error;
+        log.setEcho(false);
+        renderer = std::make_unique<Renderer>(target->renderer(), target->width(), target->height(), log);
+        scene.hasCamera = true;
+        scene.camera = CameraView{{0, 0, 0}, Quaternion::identity(), 60};
+        scene.background = Color{0, 0, 1, 1};
+    }
+    Uint32 pixel(int x, int y) {
+        SDL_Surface* s = target->capture();
+        return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+    }
+    // A quad facing the camera filling the middle of the view.
+    static WorldPrimitive facingQuad(float z, Color c) {
+        return {PrimitiveShape::Quad, {2, 2, 0}, Pose{{0, 0, z}, Quaternion::identity()}, c};
+    }
+
+    SdlSession sdl{false};
+    std::unique_ptr<RenderTarget> target;
+    Log log;
+    std::unique_ptr<Renderer> renderer;
+    FrameScene scene;
+};
+
+}  // namespace
+
+TEST_F(AppRenderer, OpaqueFacesCoverAndTranslucentOnesBlendInPaintersOrder) {
+    // Red far, then half-transparent green nearer: the middle shows both mixed; a quad facing
+    // away from the light is darker, so the lit colour is checked only through its channels.
+    scene.primitives.push_back(facingQuad(6, Color{1, 0, 0, 1}));
+    scene.primitives.push_back(facingQuad(4, Color{0, 1, 0, 0.5f}));
+    renderer->draw(scene);
+    target->present();
+    Uint32 mid = pixel(270, 480);
+    Uint8 r = (mid >> 16) & 0xff, g = (mid >> 8) & 0xff, b = mid & 0xff;
+    EXPECT_GT(r, 20) << "the red face shows through the translucent one";
+    EXPECT_GT(g, 20) << "the green face is blended over it";
+    EXPECT_EQ(b, 0) << "nothing of the blue sky is left behind opaque red";
+    EXPECT_EQ(pixel(5, 5), 0xff0000ffu) << "sky outside the faces";
+
+    // Opaque alone replaces what is below exactly.
+    scene.primitives = {facingQuad(6, Color{1, 0, 0, 1})};
+    renderer->draw(scene);
+    target->present();
+    Uint32 red = pixel(270, 480);
+    EXPECT_EQ((red >> 24) & 0xff, 0xffu);
+    EXPECT_EQ(red & 0x0000ffffu, 0u) << "no green or blue in an opaque red face";
+}
+
+TEST_F(AppRenderer, MeshesForChangingSizesDoNotPileUp) {
+    // A capsule growing every frame needs a new mesh each time; old ones must be let go.
+    for (int frame = 0; frame < 3 * Renderer::MESH_KEEP_FRAMES; ++frame) {
+        scene.primitives = {{PrimitiveShape::Capsule, {0.5f, 1.0f + 0.01f * static_cast<float>(frame), 0.5f},
+                             Pose{{0, 0, 5}, Quaternion::identity()}, Color::white()},
+                            {PrimitiveShape::Sphere, {1, 1 + 0.01f * static_cast<float>(frame), 1}, Pose{{1, 0, 5}, Quaternion::identity()},
+                             Color::white()}};
+        renderer->draw(scene);
+    }
+    EXPECT_GT(renderer->lastTriangleCount(), 0);
+    // Spheres of any size share their unit mesh; capsules keep only recent sizes.
+    EXPECT_LE(renderer->cachedMeshes(), static_cast<size_t>(Renderer::MESH_KEEP_FRAMES + 3));
+}
+
+TEST_F(AppRenderer, FarRoundShapesAreSimplerThanNearOnes) {
+    auto trianglesAt = [&](float z) {
+        scene.primitives = {{PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, z}, Quaternion::identity()}, Color::white()}};
+        renderer->draw(scene);
+        return renderer->lastTriangleCount();
+    };
+    int near = trianglesAt(5), far = trianglesAt(400);
+    EXPECT_GT(near, 0);
+    EXPECT_GT(far, 0);
+    EXPECT_LT(far, near);
+}
+
+class AppSceneReader : public velmora::test::RuntimeTest {
+protected:
+    Ref<MeshRenderer> solid(const std::string& name, Transform* parent = nullptr) {
+        GameObject& o = object(name, parent);
+        o.addComponent<MeshFilter>();
+        return o.addComponent<MeshRenderer>();
+    }
+};
+
+TEST_F(AppSceneReader, OnlyEnabledRenderersOnActiveObjectsAreRead) {
+    GameObject& cam = object("Camera");
+    cam.addComponent<Camera>()->isMain = true;
+    solid("Shown")->color = Color::red();
+    solid("Switched off")->setEnabled(false);
+    solid("Inactive")->gameObject().setActive(false);
+    GameObject& parent = object("Hidden parent");
+    solid("Under an inactive parent", &parent.transform());
+    parent.setActive(false);
+    auto skinned = object("Skinned off").addComponent<SkinnedMeshRenderer>();
+    skinned->setEnabled(false);
+
+    GameObject& canvas = object("Canvas");
+    canvas.addComponent<Canvas>();
+    GameObject& shownImage = object("Panel", &canvas.transform());
+    shownImage.addComponent<RectTransform>()->size = {100, 100};
+    shownImage.addComponent<Image>();
+    GameObject& offImage = object("Off panel", &canvas.transform());
+    offImage.addComponent<RectTransform>()->size = {100, 100};
+    offImage.addComponent<Image>()->setEnabled(false);
+    GameObject& hiddenText = object("Hidden text", &canvas.transform());
+    hiddenText.addComponent<RectTransform>();
+    hiddenText.addComponent<Text>()->text = "not drawn";
+    hiddenText.setActive(false);
+    step();
+
+    FrameScene frame;
+    readFrame(rt, frame);
+    ASSERT_TRUE(frame.hasCamera);
+    ASSERT_EQ(frame.primitives.size(), 1u);
+    EXPECT_EQ(frame.primitives[0].color, Color::red());
+    ASSERT_EQ(frame.ui.size(), 1u);
+    EXPECT_TRUE(frame.ui[0].hasRect);
+    EXPECT_FALSE(frame.ui[0].hasText);
+
+    // Switching back on shows them again.
+    parent.setActive(true);
+    offImage.getComponent<Image>()->setEnabled(true);
+    readFrame(rt, frame);
+    EXPECT_EQ(frame.primitives.size(), 2u);
+    EXPECT_EQ(frame.ui.size(), 2u);
+}
