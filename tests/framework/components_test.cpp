@@ -145,7 +145,11 @@ TEST_F(SharedComponentsTest, CameraPrioritiesClimbWithEverySwitch) {
     rt.destroy(second->gameObject());
     cameras.ChangeCameraTo(first);
     EXPECT_EQ(first->priority(), 104) << "a destroyed current camera does not reset the order";
-    EXPECT_THROW(cameras.ChangeCameraTo({}), std::runtime_error);
+
+    cameras.ChangeCameraTo({});
+    EXPECT_EQ(warnings("the camera is none"), 1);
+    EXPECT_EQ(cameras.CurrentCamera(), first) << "a missing camera changes nothing";
+    EXPECT_EQ(first->priority(), 104);
 }
 
 TEST_F(SharedComponentsTest, RayDrawerComputesItsFan) {

@@ -98,6 +98,16 @@ TEST_F(SaveStorageTest, UnreadableRecordStartsWithWhatCanBeReadAndKeepsTheText) 
     }
 }
 
+TEST_F(SaveStorageTest, IntegerUnderTheKeyIsKeptAsAnInteger) {
+    store().setInt("TestSaves", 7);
+    TestSaveController controller;
+    EXPECT_EQ(controller.GetLevelIndex(), 0);
+    EXPECT_EQ(warnings("\"TestSaves\" holds the integer 7"), 1);
+    controller.IncreaseLevelIndex();
+    EXPECT_EQ(store().getInt("TestSaves.unreadable", -1), 7);
+    EXPECT_EQ(store().getString("TestSaves"), R"({"levelIndex":1,"isTutorialNeeded":true,"coins":0})");
+}
+
 TEST_F(SaveStorageTest, OlderRecordWithMissingMembersKeepsDefaultsWithoutWarning) {
     store().setString("TestSaves", R"({"levelIndex":2})");
     TestSaveController c;

@@ -1,7 +1,6 @@
 #include "framework/components/CameraController.h"
 
-#include <stdexcept>
-
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
 namespace RoruzaVIRovudarodizor {
@@ -18,7 +17,11 @@ CameraController& CameraController::Instance() {
 }
 
 void CameraController::ChangeCameraTo(velmora::Ref<velmora::VirtualCamera> camera, velmora::Ref<velmora::Transform> lookAt) {
-    if (!camera) throw std::runtime_error("CameraController.ChangeCameraTo: the camera is none");
+    // A camera missing from the scene set-up must not stop the game; the switch is skipped.
+    if (!camera) {
+        velmora::Debug::logWarning("CameraController.ChangeCameraTo: the camera is none; the switch is skipped");
+        return;
+    }
     // A current camera destroyed since keeps its place in the order through the last priority given.
     const int priority = (_currentCamera ? _currentCamera->priority() : _lastPriority) + 1;
     camera->setPriority(priority);

@@ -22,7 +22,7 @@ public:
     velmora::Ref<velmora::VirtualCamera> CurrentCamera() const { return _currentCamera; }
 
     // Raises `camera` above the current one and makes it current; a given `lookAt` becomes its
-    // look-at target, none keeps the one it has.
+    // look-at target, none keeps the one it has. A camera that is none is skipped with a warning.
     void ChangeCameraTo(velmora::Ref<velmora::VirtualCamera> camera, velmora::Ref<velmora::Transform> lookAt = {});
 
 private:

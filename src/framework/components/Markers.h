@@ -2,8 +2,9 @@
 // Small scene components for designers.
 //
 // DoNotDestroy keeps its object (its whole root hierarchy) alive across scene loads.
-// RayDrawer describes a fan of parallel debug rays from its object; its drawing step returns the
-// rays and hands them to a debug-draw service, which the game does not have, so nothing is drawn.
+// RayDrawer describes a fan of parallel debug rays from its object; its drawing step (never run by
+// the frame) returns the rays for a debug-draw service to show. This runtime has none, so nothing
+// is drawn.
 // VisualPosition is an editor marker (a sphere of `radius`); the running game draws nothing.
 //
 //   { "type": "RayDrawer", "fields": { "countOfRays": 3, "rayLenght": 20 } }

@@ -62,15 +62,25 @@ protected:
     // Reads the record stored under `fileName`. A record that cannot be read fully gives a
     // warning naming the key; its text is kept under the key + ".unreadable" before anything can
     // overwrite it, members that could be read keep their values and the rest their defaults.
+    // A key holding an int instead of text is kept the same way, as an int.
     // The construction-time read always uses this base version (a constructor does not reach
     // overrides); later LoadData calls use the override.
     virtual T LoadDataFromJson(std::string fileName) {
         velmora::KeyValueStore& store = velmora::Runtime::current().store();
-        const std::string text = store.getString(fileName);
+        const std::string keptAt = fileName + UNREADABLE_SUFFIX;
         T record;
+        // An int under the key (written by something else) is no record; it is kept as it is.
+        if (const int stored = store.getInt(fileName, 0); stored == store.getInt(fileName, 1)) {
+            store.setInt(keptAt, stored);
+            store.save();
+            velmora::Debug::logWarning("The saved record under \"" + fileName + "\" holds the integer " +
+                                       std::to_string(stored) + ", not a record; it is kept under \"" + keptAt +
+                                       "\" and the record takes its defaults");
+            return record;
+        }
+        const std::string text = store.getString(fileName);
         const velmora::RecordReadResult read = velmora::recordFromJson(text, record);
         if (!read.ok()) {
-            const std::string keptAt = fileName + UNREADABLE_SUFFIX;
             store.setString(keptAt, text);
             store.save();
             velmora::Debug::logWarning("The saved record under \"" + fileName + "\" could not be fully read (" +
