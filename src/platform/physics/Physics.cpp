@@ -395,7 +395,13 @@ void PhysicsWorld::triggerStep() {
         if (c.a && c.b) dispatch(*c.b, *c.a, false);
     }
     for (auto& c : started) {
-        if (!c.a || !c.b) continue;
+        // An earlier call of this step switched a side off or destroyed it: the overlap no longer
+        // counts, so it never starts and no exit may follow for it.
+        if (!c.a || !c.b || !c.a->isActiveAndEnabled() || !c.b->isActiveAndEnabled()) {
+            auto it = std::lower_bound(_contacts.begin(), _contacts.end(), c, before);
+            if (it != _contacts.end() && !before(c, *it)) _contacts.erase(it);
+            continue;
+        }
         dispatch(*c.a, *c.b, true);
         if (c.a && c.b) dispatch(*c.b, *c.a, true);
     }

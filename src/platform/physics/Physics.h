@@ -21,7 +21,10 @@
 //     (the destroyed collider can no longer be handed out as `other`);
 //   - the body stops detecting collisions, or the trigger flag is cleared: an exit, like any end
 //     of an overlap.
-// A receiver destroyed or switched off by an earlier call of the same dispatch is skipped.
+// A receiver destroyed or switched off by an earlier call of the same dispatch is skipped. A pair
+// whose collider was switched off or destroyed by an earlier call of the same step (a pickup that
+// deactivates itself on the body's enter while the hair reaches it too) does not start: nobody
+// hears its enter, and no exit follows.
 //
 // Shapes follow their object's world transform. Box: an oriented box, half extents scaled by the
 // absolute lossy scale. Sphere: radius × the largest absolute scale component. Capsule: the segment

@@ -254,6 +254,38 @@ TEST_F(PhysicsTest, ReceiverDestroyedByAnEarlierCallIsSkipped) {
     EXPECT_EQ(events, (std::vector<std::string>{"Gate enter Hair"}));
 }
 
+// A pickup that switches itself off when the body reaches it must not also be reached by the
+// hair that touched it in the same step (it would pay twice).
+TEST_F(PhysicsTest, PairSwitchedOffEarlierInTheStepDoesNotStart) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject&)> switchOff;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"pickup deactivates itself", [](GameObject& o) { o.setActive(false); },
+         {"Pickup enter Player", "Player enter Pickup", "Player exit Pickup"}},
+        {"pickup disables its collider", [](GameObject& o) { o.getComponent<SphereCollider>()->setEnabled(false); },
+         {"Pickup enter Player", "Player enter Pickup", "Pickup exit Player", "Player exit Pickup"}},
+        {"pickup destroys itself", [this](GameObject& o) { rt.destroy(o); }, {"Pickup enter Player"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt.reset();
+        events.clear();
+        GameObject& pickup = withRecorder(object("Pickup"));
+        pickup.addComponent<SphereCollider>()->isTrigger = true;
+        for (const char* name : {"Player", "Hair"}) {
+            GameObject& o = withRecorder(object(name));
+            o.addComponent<SphereCollider>();
+            o.addComponent<Rigidbody>()->isKinematic = true;
+        }
+        pickup.getComponent<TriggerRecorder>()->onEnter = [&](Collider&) { c.switchOff(pickup); };
+        step(3);
+        EXPECT_EQ(events, c.expected);
+    }
+}
+
 TEST_F(PhysicsTest, DispatchFollowsCreationOrderWithExitsFirst) {
     GameObject& a = withRecorder(object("A"));
     a.addComponent<BoxCollider>()->isTrigger = true;
