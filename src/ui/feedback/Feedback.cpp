@@ -52,6 +52,12 @@ void FeedbackController::describe(velmora::Fields<FeedbackController>& f) {
      ("showTime", &FeedbackController::showTime);
 }
 
+void FeedbackController::onEnable() {
+    // Without this, a switch-off during a pop-up (or a request while switched off) would leave
+    // the controller busy for good and every later pop-up would be dropped.
+    _isFeedbackOnScreen = false;
+}
+
 void FeedbackController::Show(FeedbackType type) {
     if (_isFeedbackOnScreen) return;
     velmora::Debug::log(feedbackTypeName(type));

@@ -75,6 +75,8 @@ public:
 
     bool isFeedbackOnScreen() const { return _isFeedbackOnScreen; }
 
+    // Clears the on-screen flag: a switch-off stopped the routine that would have cleared it.
+    void onEnable() override;
     static void describe(velmora::Fields<FeedbackController>& f);
 
 private:

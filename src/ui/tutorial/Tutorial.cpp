@@ -56,7 +56,8 @@ void Tutorial::ShowImmidiately() { Show(0); }
 
 void Tutorial::Hide(float timeToHide) {
     if (!gameObject().activeSelf()) return;
-    if (onHideStart) onHideStart();
+    // Called through a copy: the callback may assign a new onHideStart while it runs.
+    if (std::function<void()> call = onHideStart) call();
     SetEnablePlane(false);
     _sequence.kill();
     _sequence = tween::sequence().setUnscaled().bindTo(Ref<velmora::Object>(this));

@@ -199,3 +199,25 @@ TEST(FeedbackLists, HoldTheKindsInOrder) {
     EXPECT_EQ(v(Feedback::moneyFeedbacks), (L{FeedbackType::AMAZING, FeedbackType::ONE_MORE}));
     EXPECT_EQ(v(Feedback::finishFeedbacks), (L{FeedbackType::PERFECT, FeedbackType::COOL}));
 }
+
+TEST_F(FeedbackTest, SwitchingTheControllerOffDuringAPopUpDoesNotLeaveItBusyForGood) {
+    spawnPoints({{200, 1500, 0}, {800, 1500, 0}});
+    struct Case {
+        const char* label;
+        bool offBeforeRequest;   // the request arrives while the controller is switched off
+    };
+    for (const Case c : {Case{"off during a pop-up", false}, Case{"request while off", true}}) {
+        SCOPED_TRACE(c.label);
+        if (c.offBeforeRequest) controller->gameObject().setActive(false);
+        controller->Show(FeedbackType::PERFECT);
+        step(30);
+        controller->gameObject().setActive(false);
+        step(300);
+        controller->gameObject().setActive(true);
+        step();
+        rt.log().clear();
+        controller->Show(FeedbackType::COOL);
+        EXPECT_EQ(infoLines("COOL"), 1) << "the next request is served";
+        step(300);
+    }
+}

@@ -84,6 +84,42 @@ TEST_F(TutorialTest, ClickHandledTutorialGrowsThenHidesOnThePressOverOneSecond) 
     EXPECT_EQ(hideStarts, 1);
 }
 
+// Shows its tutorial from inside the frame of a press, as a button handler would.
+class ShowOnPress : public velmora::Component {
+public:
+    Ref<Tutorial> tutorial;
+    void update() override {
+        if (velmora::Input::primaryPointerDown() && tutorial) tutorial->Show();
+    }
+};
+
+TEST_F(TutorialTest, ThePressThatShowsAClickHandledTutorialDoesNotHideIt) {
+    Ref<CountingTutorial> t = overlay(1);
+    t->gameObject().setActive(false);
+    object("Button").addComponent<ShowOnPress>()->tutorial = t;
+    press();
+    EXPECT_TRUE(t->gameObject().activeSelf());
+    step(120);
+    EXPECT_EQ(hideStarts, 0) << "only a press after the show hides it";
+    EXPECT_TRUE(t->gameObject().activeSelf());
+}
+
+TEST_F(TutorialTest, HideStartCallbackMayReplaceItselfWhileRunning) {
+    Ref<CountingTutorial> t = overlay(1);
+    t->type(TutorialType::MANUAL_SIMPLE);
+    std::vector<std::string> calls;
+    const std::string first = "the first callback, long enough to live on the heap";
+    t->onHideStart = [&calls, &t, first] {
+        t->onHideStart = [&calls] { calls.push_back("second"); };
+        calls.push_back(first);   // reads its own capture after the reassignment
+    };
+    t->Show();
+    step(60);
+    t->Hide();
+    t->Hide();
+    EXPECT_EQ(calls, (std::vector<std::string>{first, "second"}));
+}
+
 TEST_F(TutorialTest, EachKindSetsThePlaneAndHidesByItsOwnRule) {
     struct Case {
         TutorialType type;
