@@ -1,5 +1,6 @@
 #include "run/AnalyticsInitializer.h"
 
+#include "platform/core/Runtime.h"
 #include "platform/services/Platform.h"
 
 using namespace velmora;
@@ -7,7 +8,12 @@ using namespace velmora;
 void AnalyticsInitializer::start() {
     AnalyticsService& analytics = AnalyticsService::instance();
     analytics.setTrackingListener(this);
-    if (Platform::kind() != PlatformKind::IPhone) analytics.initialize();
+    if (Platform::kind() != PlatformKind::IPhone) {
+        analytics.initialize();
+        return;
+    }
+    // The answer can come after the boot scene is gone; a destroyed listener would never hear it.
+    Runtime::current().dontDestroyOnLoad(gameObject());
 }
 
 void AnalyticsInitializer::onTrackingNotDetermined() { AnalyticsService::instance().initialize(); }

@@ -92,7 +92,9 @@ Routine VelmoraGameManager::WinRoutine() {
     const int number = _levelLoader->CurrentLevelNumber();
     AnalyticsService::instance().progressionEvent(ProgressionStatus::Complete, levelName(number));
     PublisherAnalytics::instance().levelCompleted(number);
-    if (number == PRUNE_AFTER_LEVEL && _loadSettings) {
+    if (number == PRUNE_AFTER_LEVEL && !_loadSettings) {
+        Debug::logWarning("VelmoraGameManager: _loadSettings is not set; the level list keeps all its scenes");
+    } else if (number == PRUNE_AFTER_LEVEL) {
         // In memory only: the next launch starts from the full list again.
         auto& scenes = _loadSettings->levelScenes;
         for (const char* name : PRUNED_SCENES) {

@@ -180,6 +180,28 @@ TEST_F(RunManagerTest, CompletingLevelFifteenWithoutThoseNamesRemovesNothing) {
     EXPECT_EQ(g.scene(), "A");
 }
 
+TEST_F(RunManagerTest, CompletingLevelFifteenWithoutTheSettingsReferenceWarnsAndKeepsTheList) {
+    useProbeLevels(15);
+    auto probeLevels = content;
+    content = [probeLevels](Assets& a) {
+        probeLevels(a);
+        std::ifstream in(std::string(VELMORA_ASSETS_DIR) + "/Scenes/Boot.json");
+        Json boot = Json::parse(in);
+        for (Json& object : boot["objects"])
+            if (object.contains("components"))
+                for (Json& component : object["components"])
+                    if (component["type"] == "VelmoraGameManager") component["fields"].erase("_loadSettings");
+        a.addSceneText("Boot", boot.dump());
+    };
+    storeLevelIndex(14);
+    Game& g = launch();
+    g.manager()->win();
+    g.step(2);
+    EXPECT_EQ(g.rt->log().count(LogLevel::Warning, "_loadSettings is not set"), 1);
+    EXPECT_EQ(levelScenes().size(), 15u);
+    EXPECT_EQ(g.scene(), "Level 1");
+}
+
 TEST_F(RunManagerTest, PaidCoinsFlyToTheIconAndTheLabelChangesLater) {
     useProbeLevels();
     Game& g = launch();
@@ -205,7 +227,13 @@ TEST_F(RunManagerTest, PaidCoinsFlyToTheIconAndTheLabelChangesLater) {
     g.step();
     EXPECT_EQ(label.text, "45") << "0.6 s after the payment";
     EXPECT_TRUE(flyingRef);
-    g.step(30);
+    g.step(29);
+    ASSERT_TRUE(flyingRef) << "still in flight just before 1.1 s";
+    const Vector3 icon = g.find("CoinIcon")->transform().position();
+    EXPECT_NEAR(flying.transform().position().x, icon.x, 1.0);
+    EXPECT_NEAR(flying.transform().position().y, icon.y, 1.0);
+    EXPECT_EQ(flying.transform().localScale(), (Vector3{2, 2, 2})) << "the doubled scale lasts the whole flight";
+    g.step();
     EXPECT_FALSE(flyingRef) << "the coin is gone on the icon after 1.1 s";
 
     g.manager()->HandleCollectCoins(&pickup.transform(), 0);
@@ -214,6 +242,73 @@ TEST_F(RunManagerTest, PaidCoinsFlyToTheIconAndTheLabelChangesLater) {
     EXPECT_EQ(g.manager()->getCoins(), 15);
     EXPECT_EQ(label.text, "15");
     EXPECT_EQ(g.stored(), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":15})");
+}
+
+TEST_F(RunManagerTest, LevelStartFillsTheHudFromTheSavedRecordWithoutAFlyingCoin) {
+    useProbeLevels(10);
+    launch(1);
+    game().rt->store().setString("BriskenSaves", R"({"levelIndex":9,"isTutorialNeeded":false,"coins":250})");
+    game().rt->store().save();
+    Game& g = launch();
+    ASSERT_EQ(g.scene(), "Level 10");
+    EXPECT_EQ(g.find("LevelText")->getComponent<Text>()->text, "LEVEL 10");
+    EXPECT_EQ(g.find("CoinsText")->getComponent<Text>()->text, "250");
+    EXPECT_EQ(g.find("Coins")->transform().childCount(), 3) << "no coin flies at a level start";
+}
+
+// Each payment brings its own coin and its own delayed label update, in the order paid; an
+// immediate update in between is overwritten by the pending one.
+TEST_F(RunManagerTest, PaymentsInQuickSuccessionUpdateTheLabelInPaymentOrder) {
+    useProbeLevels();
+    Game& g = launch();
+    g.manager()->addCoins(40);
+    Text& label = *g.find("CoinsText")->getComponent<Text>();
+    GameObject& pickup = g.rt->createObject("Pickup");
+
+    g.manager()->HandleCollectCoins(&pickup.transform(), 5);  // balance 45, label at 0.6 s
+    g.step(12);
+    g.manager()->HandleCollectCoins(&pickup.transform(), 5);  // balance 50, label at 0.8 s
+    EXPECT_EQ(g.find("Coins")->transform().childCount(), 5) << "two coins in flight";
+    g.manager()->addCoins(10);
+    EXPECT_EQ(label.text, "60") << "an immediate update shows at once";
+
+    struct Expect { int frame; std::string text; };
+    int frame = 12;
+    for (const Expect& e : {Expect{35, "60"}, Expect{36, "45"}, Expect{47, "45"}, Expect{48, "50"}, Expect{80, "50"}}) {
+        g.step(e.frame - frame);
+        frame = e.frame;
+        EXPECT_EQ(label.text, e.text) << "frame " << e.frame;
+    }
+    EXPECT_EQ(g.stored(), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":60})");
+}
+
+// Nothing to fly from: the payment is kept, a warning names what is missing, no coin appears and
+// the label still changes on time.
+TEST_F(RunManagerTest, PaymentWithoutCameraOrPayingObjectWarnsAndStillUpdatesTheLabel) {
+    struct Case { const char* what; bool camera; bool payer; };
+    for (const Case& c : {Case{"no camera", false, true}, Case{"no paying object", true, false}}) {
+        content = [&c](Assets& a) {
+            a.addResourceText("SceneLoader/SceneLoaderSettings",
+                              R"({"type": "SceneLoaderSettings", "fields": {"levelScenes": ["Bare"]}})");
+            a.addSceneText("Bare", c.camera ? R"({"objects": [{"id": "camera", "components": [{"type": "Camera"}]}]})"
+                                            : R"({"objects": [{"id": "ground"}]})");
+        };
+        Game& g = launch();
+        ASSERT_EQ(g.scene(), "Bare") << c.what;
+        const int warningsBefore = g.rt->log().count(LogLevel::Warning, "the coin does not fly");
+        const int before = g.manager()->getCoins();  // the data directory outlives each launch
+        Ref<Transform> payer;
+        if (c.payer) payer = &g.rt->createObject("Pickup").transform();
+        g.manager()->HandleCollectCoins(payer, 7);
+        EXPECT_EQ(g.rt->log().count(LogLevel::Warning, "the coin does not fly"), warningsBefore + 1) << c.what;
+        EXPECT_EQ(g.find("Coins")->transform().childCount(), 3) << c.what;
+        EXPECT_EQ(g.manager()->getCoins(), before + 7) << c.what;
+        Text& label = *g.find("CoinsText")->getComponent<Text>();
+        g.step(35);
+        EXPECT_EQ(label.text, std::to_string(before)) << c.what;
+        g.step();
+        EXPECT_EQ(label.text, std::to_string(before + 7)) << c.what;
+    }
 }
 
 TEST_F(RunManagerTest, PraiseDrawsFromItsListAndTheFinishOverlayAndMenusAnswerTheFinish) {
@@ -263,12 +358,16 @@ TEST_F(RunManagerTest, AnalyticsStartsAtOnceExceptOnIPhoneWhereAnyTrackingAnswer
     Game& g = launch(1);
     EXPECT_TRUE(g.analytics().isInitialized());
 
-    for (auto answer : {TrackingAuthorization::NotDetermined, TrackingAuthorization::Restricted,
-                        TrackingAuthorization::Denied, TrackingAuthorization::Authorized}) {
-        prepare = [](Runtime& rt) { rt.service<PlatformService>().setKind(PlatformKind::IPhone); };
-        Game& phone = launch(1);
-        EXPECT_FALSE(phone.analytics().isInitialized());
-        phone.analytics().deliverTrackingAuthorization(answer);
-        EXPECT_TRUE(phone.analytics().isInitialized()) << trackingAuthorizationName(answer);
+    // The answer may come while the boot scene is still up or long after the first level loaded.
+    prepare = [](Runtime& rt) { rt.service<PlatformService>().setKind(PlatformKind::IPhone); };
+    for (int framesBeforeAnswer : {1, 3}) {
+        for (auto answer : {TrackingAuthorization::NotDetermined, TrackingAuthorization::Restricted,
+                            TrackingAuthorization::Denied, TrackingAuthorization::Authorized}) {
+            Game& phone = launch(framesBeforeAnswer);
+            EXPECT_FALSE(phone.analytics().isInitialized());
+            phone.analytics().deliverTrackingAuthorization(answer);
+            EXPECT_TRUE(phone.analytics().isInitialized())
+                << trackingAuthorizationName(answer) << " after " << framesBeforeAnswer << " frames in " << phone.scene();
+        }
     }
 }
