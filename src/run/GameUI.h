@@ -1,6 +1,9 @@
 #pragma once
 // The level HUD: the level number ("LEVEL 3") and the coin counter. Its object's first child is
 // the level panel, which the shop hides while it is open.
+//
+//   gameUI->Init(saveController);          // "LEVEL 1" and the balance, at level start
+//   gameUI->UpdateCoins(saveController);   // after a purchase
 
 #include "platform/core/Component.h"
 #include "platform/ui/Elements.h"

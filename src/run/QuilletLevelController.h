@@ -1,6 +1,8 @@
 #pragma once
 // The level controller the run manager makes for a level scene that has none. It does not start
 // the run: the upgrade screen's play control does.
+//
+//   { "id": "level", "components": [{ "type": "QuilletLevelController" }] }   // in a level scene
 
 #include "framework/core/LevelController.h"
 

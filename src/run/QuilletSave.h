@@ -2,6 +2,10 @@
 // The run's progress record: the level index (from the base record), whether the first-play
 // tutorial is still needed, and the coin balance. Stored as
 // {"levelIndex":0,"isTutorialNeeded":true,"coins":0}.
+//
+//   QuilletSave save;
+//   save.coins = 5;
+//   velmora::recordToJson(save);   // {"levelIndex":0,"isTutorialNeeded":true,"coins":5}
 
 #include "framework/save/Save.h"
 
