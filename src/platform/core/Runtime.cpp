@@ -36,6 +36,7 @@ Runtime::~Runtime() {
     _assets.reset();
     _services.clear();
     _serviceOrder.clear();
+    _lateServices.clear();
     s_current = nullptr;
 }
 
@@ -421,6 +422,13 @@ void Runtime::freeDeferred() {
     }
 }
 
+void Runtime::addLateService(Service& service) {
+    // After every service of the same or a lower order: equal orders keep their creation order.
+    auto at = std::upper_bound(_lateServices.begin(), _lateServices.end(), service.lateOrder(),
+                               [](int order, Service* s) { return order < s->lateOrder(); });
+    _lateServices.insert(at, &service);
+}
+
 int Runtime::liveComponentCount() const {
     int n = 0;
     for (Component* c : _liveList)
@@ -436,7 +444,6 @@ void Runtime::reportHookError(Component& c, const char* hook, const char* what) 
 void Runtime::tick(float realDt) {
     Runtime* previous = s_current;
     s_current = this;
-    _inTick = true;
     _time.unscaledDeltaTime = realDt;
     _time.deltaTime = realDt * _time.timeScale;
     _time.unscaledTime += realDt;
@@ -464,13 +471,10 @@ void Runtime::tick(float realDt) {
         Component* c = _liveList[i];
         if (c && c->_started) guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
     }
-    services.assign(_serviceOrder.begin(), _serviceOrder.end());
-    std::stable_sort(services.begin(), services.end(),
-                     [](Service* a, Service* b) { return a->lateOrder() < b->lateOrder(); });
+    services.assign(_lateServices.begin(), _lateServices.end());
     for (Service* s : services) s->lateStep();
     freeDeferred();
     compactLive();
-    _inTick = false;
     s_current = previous ? previous : this;
 }
 

@@ -133,6 +133,7 @@ public:
         T& ref = *s;
         _services.emplace(typeid(T), std::move(s));
         _serviceOrder.push_back(&ref);
+        addLateService(ref);
         return ref;
     }
     template <class T> T* findService() {
@@ -171,6 +172,7 @@ private:
     void freeDeferred();
     void compactLive();
     void reportHookError(Component& c, const char* hook, const char* what);
+    void addLateService(Service& service);
 
     TimeState _time;
     Log _log;
@@ -182,6 +184,7 @@ private:
     std::unique_ptr<Assets> _assets;
     std::unordered_map<std::type_index, std::unique_ptr<Service>> _services;
     std::vector<Service*> _serviceOrder;
+    std::vector<Service*> _lateServices;          // _serviceOrder sorted by lateOrder, kept on insert
     std::vector<Service*> _stepServices;          // reused each tick: no allocation per frame
 
     std::unique_ptr<Scene> _persistent;
@@ -196,7 +199,6 @@ private:
     std::vector<Ref<GameObject>> _batchObjects;
     std::vector<std::unique_ptr<GameObject>> _graveyard;   // destroyed, freed at end of tick
     std::vector<std::unique_ptr<Component>> _componentGraveyard;
-    bool _inTick = false;
 };
 
 }  // namespace velmora

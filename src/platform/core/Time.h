@@ -4,6 +4,11 @@
 
 namespace velmora {
 
+// Timed waits (routines, tweens, particle durations) end when the clock comes this close to their
+// end, so that float steps such as 1/60 s land on the expected frame; all of them share it so
+// they agree frame for frame.
+constexpr double TIME_EPSILON = 1e-6;
+
 struct TimeState {
     float deltaTime = 0;
     float unscaledDeltaTime = 0;

@@ -6,10 +6,6 @@
 
 namespace velmora {
 
-// Float steps of 1/60 s add up a hair short of whole seconds; this keeps "plays for its duration"
-// exact to the frame.
-constexpr double TIME_EPSILON = 1e-5;
-
 void ParticleSystem::describe(Fields<ParticleSystem>& f) {
     f("playOnAwake", &ParticleSystem::playOnAwake)
      ("duration", &ParticleSystem::duration)

@@ -7,9 +7,6 @@
 
 namespace velmora {
 
-// Waits end when the clock reaches them; the tolerance absorbs float steps such as 1/60.
-constexpr double TIME_EPSILON = 1e-6;
-
 RoutineScheduler::~RoutineScheduler() { clear(); }
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {

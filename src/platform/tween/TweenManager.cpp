@@ -12,9 +12,6 @@ namespace velmora {
 
 namespace {
 
-// Tweens end when their time reaches the duration; the tolerance absorbs float steps such as
-// 1/60, the same as routine waits.
-constexpr double TIME_EPSILON = 1e-6;
 constexpr double TO_THE_END = std::numeric_limits<double>::infinity();
 
 // Counts callbacks on the stack, also when one of them throws.
