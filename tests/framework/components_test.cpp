@@ -5,13 +5,12 @@
 #include <memory>
 #include <numeric>
 
-#include "framework/FrameworkTypes.h"
 #include "framework/components/BlendShape.h"
 #include "framework/components/CameraController.h"
 #include "framework/components/Markers.h"
 #include "framework/components/RagDoll.h"
 #include "framework/components/Tools.h"
-#include "support/Fixture.h"
+#include "support/GameFixture.h"
 
 using namespace RoruzaVIRovudarodizor;
 using velmora::GameObject;
@@ -20,10 +19,7 @@ using velmora::Vector3;
 
 namespace {
 
-class SharedComponentsTest : public velmora::test::RuntimeTest {
-protected:
-    SharedComponentsTest() { registerFrameworkTypes(rt.registry()); }
-};
+using SharedComponentsTest = velmora::test::GameTest;
 
 TEST(ToolsMap, IsLinearWithoutClamping) {
     struct Case { velmora::Vector2 in, out; float x, expected; };

@@ -3,11 +3,10 @@
 #include <functional>
 #include <map>
 
-#include "framework/FrameworkTypes.h"
 #include "framework/core/GameManager.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Scene.h"
-#include "support/Fixture.h"
+#include "support/GameFixture.h"
 #include "ui/menu/Menu.h"
 
 using namespace RoruzaVIRovudarodizor;
@@ -64,10 +63,9 @@ protected:
     }
 };
 
-class LevelFlowTest : public velmora::test::RuntimeTest {
+class LevelFlowTest : public velmora::test::GameTest {
 protected:
     LevelFlowTest() {
-        registerFrameworkTypes(rt.registry());
         rt.registry().addComponent<FlowManager>("FlowManager");
         rt.registry().addComponent<FlowLevel>("FlowLevel");
         rt.setSceneBuilder([this](const std::string& name, velmora::Scene& scene, std::string& error) {

@@ -5,8 +5,7 @@
 
 #include "platform/core/Transform.h"
 #include "platform/ui/UiService.h"
-#include "support/Fixture.h"
-#include "ui/UiFrameworkTypes.h"
+#include "support/GameFixture.h"
 #include "ui/feedback/Feedback.h"
 
 using namespace RoruzaVIRovudarodizor::UI::Feedback;
@@ -17,11 +16,9 @@ using velmora::Vector3;
 
 namespace {
 
-class FeedbackTest : public velmora::test::RuntimeTest {
+class FeedbackTest : public velmora::test::GameTest {
 protected:
     FeedbackTest() {
-        velmora::registerUiTypes(rt.registry());
-        registerUiFrameworkTypes(rt.registry());
         // Templates wait under a switched-off holder, as a scene keeps them.
         GameObject& holder = object("Templates");
         holder.setActive(false);

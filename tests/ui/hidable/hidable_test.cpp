@@ -5,8 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiService.h"
-#include "support/SceneFixture.h"
-#include "ui/UiFrameworkTypes.h"
+#include "support/GameFixture.h"
 #include "ui/hidable/HidableUI.h"
 
 using namespace RoruzaVIRovudarodizor::UI::HidableUI;
@@ -16,11 +15,9 @@ using velmora::Vector3;
 
 namespace {
 
-class PanelTest : public velmora::test::SceneTest {
+class PanelTest : public velmora::test::GameTest {
 protected:
     PanelTest() {
-        velmora::registerUiTypes(rt.registry());
-        registerUiFrameworkTypes(rt.registry());
         canvas = &object("Canvas");
         canvas->addComponent<velmora::Canvas>();
     }
@@ -29,13 +26,6 @@ protected:
         o.transform().setPosition(at);
         o.addComponent<velmora::RectTransform>()->size = {200, 100};
         return o;
-    }
-    void tap(velmora::Vector2 at) {
-        auto& in = rt.service<velmora::InputService>();
-        in.pointerDown(at);
-        step();
-        in.pointerUp(at);
-        step();
     }
     static float scaleOf(const velmora::Component& c) { return c.transform().localScale().x; }
 

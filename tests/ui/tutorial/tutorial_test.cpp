@@ -41,10 +41,10 @@ protected:
         t->onHideStart = [this] { ++hideStarts; };
         return t;
     }
-    void press() {
-        rt.service<velmora::InputService>().pointerDown({540, 960});
-        step();
-        rt.service<velmora::InputService>().pointerUp({540, 960});
+    // A press seen this frame; the lift is seen by the next one.
+    void pressAndLift() {
+        press();
+        input().pointerUp(velmora::test::SCREEN_CENTRE);
     }
     static float partScale(const Tutorial& t, int i = 0) { return t.transform().child(i).localScale().x; }
     static bool planeOn(const Tutorial& t) {
@@ -73,7 +73,7 @@ TEST_F(TutorialTest, ClickHandledTutorialGrowsThenHidesOnThePressOverOneSecond) 
     step(30);
     EXPECT_EQ(hideStarts, 0);
 
-    press();
+    pressAndLift();
     EXPECT_EQ(hideStarts, 1) << "the hide starts in the frame of the press";
     step(59);
     EXPECT_TRUE(t->gameObject().activeSelf());
@@ -97,7 +97,7 @@ TEST_F(TutorialTest, ThePressThatShowsAClickHandledTutorialDoesNotHideIt) {
     Ref<CountingTutorial> t = overlay(1);
     t->gameObject().setActive(false);
     object("Button").addComponent<ShowOnPress>()->tutorial = t;
-    press();
+    pressAndLift();
     EXPECT_TRUE(t->gameObject().activeSelf());
     step(120);
     EXPECT_EQ(hideStarts, 0) << "only a press after the show hides it";
@@ -143,7 +143,7 @@ TEST_F(TutorialTest, EachKindSetsThePlaneAndHidesByItsOwnRule) {
         t->Show();
         EXPECT_EQ(planeOn(*t), c.planeAtShow);
         step(60);
-        press();
+        pressAndLift();
         EXPECT_EQ(hideStarts, c.hidesOnPress ? 1 : 0);
         EXPECT_EQ(planeOn(*t), c.planeAtShow && !c.hidesOnPress) << "the hide switched the plane off";
         step(179 - 61);   // 3 s after the show, less one frame
@@ -185,7 +185,7 @@ TEST_F(TutorialTest, ManualTutorialStaysUntilHiddenAndEveryHideRunsTheCallbackAn
     t->type(TutorialType::MANUAL_PLANE);
     t->Show();
     step(60);
-    press();
+    pressAndLift();
     step(300);
     EXPECT_TRUE(t->gameObject().activeSelf());
     EXPECT_TRUE(planeOn(*t));
@@ -228,7 +228,7 @@ TEST_F(TutorialTest, EmptyTutorialNeverReportsShownAndSwitchesOffOnTheNextTweenU
     EXPECT_TRUE(t->gameObject().activeSelf());
     step(120);
     EXPECT_EQ(t->shown, 0);
-    press();
+    pressAndLift();
     EXPECT_EQ(hideStarts, 1);
     EXPECT_TRUE(t->gameObject().activeSelf());
     step();
