@@ -185,9 +185,13 @@ TEST_F(LevelFlowTest, FailReloadsTheSameLevelWithoutAdvancing) {
     finish(false);
     EXPECT_TRUE(menuShown(MenuType::FAIL));
     EXPECT_FALSE(menuShown(MenuType::WIN));
-    step(121);
+    step(120);
+    EXPECT_TRUE(first) << "the level stays for the 2 s of the fail menu";
+    EXPECT_EQ(manager().levelLoads, 1);
+    step(1);
     EXPECT_EQ(scene(), "L0");
     EXPECT_FALSE(first) << "the level scene was replaced";
+    EXPECT_EQ(manager().levelLoads, 2);
     EXPECT_TRUE(manager().levelController());
     EXPECT_EQ(savedLevelIndex(), 0);
     EXPECT_EQ(manager().loader()->CurrentLevelNumber(), 1);

@@ -25,6 +25,7 @@ TEST_F(QuilletSaveTest, EveryChangeIsStoredAtOnceAndTheBalanceMayGoNegative) {
         EXPECT_EQ(save.getCoins(), s.balance);
         EXPECT_EQ(stored(KEY), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":)" + std::to_string(s.balance) + "}")
             << "after addCoins(" << s.coins << ")";
+        EXPECT_TRUE(savedToStore()) << "after addCoins(" << s.coins << ")";
     }
 
     for (int call = 0; call < 2; ++call) {
@@ -32,6 +33,7 @@ TEST_F(QuilletSaveTest, EveryChangeIsStoredAtOnceAndTheBalanceMayGoNegative) {
         save.TutorialReaded();
         EXPECT_FALSE(save.IsTutorialNeeded());
         EXPECT_EQ(stored(KEY), R"({"levelIndex":0,"isTutorialNeeded":false,"coins":-8})") << "call " << call;
+        EXPECT_TRUE(savedToStore()) << "call " << call;
     }
 
     QuilletSaveController reread;
