@@ -7,14 +7,18 @@
 //   dragJoystick({1, 0}, 10);                 // full right for ten frames, then let go
 //   enterTrigger(player, coin);               // both sides get onTriggerEnter now
 //   advanceScaled(2.0);                       // two seconds of game time at the current scale
+//   expectSamples([&] { return scaleOf(panel); }, {{9, 0.817f}, {18, 1.088f}});   // an ease's shape
 //   EXPECT_EQ(stored("BriskenSaves"), "...");
 //   EXPECT_TRUE(savedToStore());
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -50,6 +54,23 @@ public:
             return;
         }
         step(framesFor(seconds, scale));
+    }
+
+    // One point of an animated value: what `read` gives after `frame` frames.
+    struct Sample {
+        int frame;
+        float value;
+    };
+    // Steps to each sample's frame in turn (counted from now, rising) and checks the value read
+    // there: two or three points tell an ease's shape apart from its neighbours'.
+    void expectSamples(const std::function<float()>& read, std::initializer_list<Sample> samples,
+                       float tolerance = 1e-4f) {
+        int at = 0;
+        for (const Sample& s : samples) {
+            step(s.frame - at);
+            at = s.frame;
+            EXPECT_NEAR(read(), s.value, tolerance) << "after " << s.frame << " frames";
+        }
     }
 
     // ---- touches (finger 0 unless told) ----

@@ -14,7 +14,7 @@
 //   }
 //
 // Helpers (all members, see Driver.h and Fixture.h):
-//   step(frames)  advance(realSeconds)  advanceUnscaled(s)  advanceScaled(s)
+//   step(frames)  advance(realSeconds)  advanceUnscaled(s)  advanceScaled(s)  expectSamples(read, samples)
 //   press(at, finger)  moveTo(at, finger)  release(at, finger)  tap(at, finger)   at: SCREEN_CENTRE
 //   dragJoystick(direction, frames, from)  addJoystick(handleRange)
 //   enterTrigger(a, b)  exitTrigger(a, b)

@@ -104,6 +104,17 @@ TEST_F(FeedbackTest, PopUpGrowsWithOvershootHoldsShrinksAndIsGoneAfterThreeSecon
     EXPECT_FALSE(popup) << "gone 3 s after the request";
 }
 
+// OutElastic is far past the target early and dips below it later, where OutBack still overshoots
+// (0.71 and 1.10 at the same points).
+TEST_F(FeedbackTest, PopUpGrowsWithOutElastic) {
+    spawnPoints({{200, 1500, 0}, {800, 1500, 0}});
+    controller->Show(FeedbackType::PERFECT);
+    auto shown = popups();
+    ASSERT_EQ(shown.size(), 1u);
+    Ref<GameObject> popup(shown[0]);
+    expectSamples([&] { return popup->transform().localScale().x; }, {{6, 1.125f}, {18, 0.984375f}, {30, 1}});
+}
+
 TEST_F(FeedbackTest, RequestsWhileOnScreenAreDroppedUntilTheShrinkBegins) {
     spawnPoints({{200, 1500, 0}, {800, 1500, 0}});
     struct Case {

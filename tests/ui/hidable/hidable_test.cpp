@@ -71,6 +71,21 @@ TEST_F(PanelTest, OpensAndClosesOnRealTimeWithTheBackgroundFollowing) {
     EXPECT_EQ(rt.tweens().runningCount(), 1) << "the open was killed";
 }
 
+// Two points of each Tween tell OutBack and InSine from their neighbours (Linear, OutQuad, OutSine).
+TEST_F(PanelTest, OpenOvershootsWithOutBackAndCloseStartsSlowWithInSine) {
+    Ref<UIPanel> panel = element("Panel", {540, 960, 0}).addComponent<UIPanel>();
+    panel->transform().setLocalScale(Vector3::zero());
+    auto scale = [&] { return scaleOf(*panel); };
+    panel->Open();
+    {
+        SCOPED_TRACE("open, 0 to 1 over 0.6 s");
+        expectSamples(scale, {{9, 0.81741f}, {18, 1.08770f}, {36, 1}});
+    }
+    panel->Close();
+    SCOPED_TRACE("close, 1 to 0 over 0.3 s");
+    expectSamples(scale, {{6, 0.86603f}, {9, 0.70711f}, {18, 0}});
+}
+
 TEST_F(PanelTest, PanelWithoutBackgroundOnlyScalesAndKeepsItsLogLine) {
     Ref<UIPanel> panel = element("Panel", {540, 960, 0}).addComponent<UIPanel>();
     panel->errorText = panel->gameObject().addComponent<velmora::Text>();

@@ -267,6 +267,28 @@ TEST_F(TutorialTest, PulseTutorialPulsesOnRealTimeOnceShownAndStopsOnHide) {
     EXPECT_EQ(rt.tweens().runningCount(), 0) << "the pulse was killed with the hide";
 }
 
+// The show, the hide and both halves of the pulse name no ease, so they take the default OutQuad:
+// two points of each tell it from Linear (0.25, 0.5) and InSine (0.08, 0.29).
+TEST_F(TutorialTest, ShowHideAndPulseFollowTheDefaultEase) {
+    Ref<PulseTutorial> t = overlay<PulseTutorial>(1);
+    t->instructionText = t->transform().child(0).gameObject().addComponent<Text>();
+    t->type(TutorialType::MANUAL_SIMPLE);
+    auto scale = [&] { return partScale(*t); };
+
+    t->Show();
+    {
+        SCOPED_TRACE("show, 0 to 1 over 1 s");
+        expectSamples(scale, {{15, 0.4375f}, {30, 0.75f}, {60, 1}});
+    }
+    {
+        SCOPED_TRACE("pulse, 1 to 0.9 over 0.5 s and back");
+        expectSamples(scale, {{6, 0.964f}, {15, 0.925f}, {45, 0.975f}, {60, 1}});
+    }
+    t->Hide(1);
+    SCOPED_TRACE("hide, 1 to 0 over 1 s");
+    expectSamples(scale, {{15, 0.5625f}, {30, 0.25f}});
+}
+
 TEST_F(TutorialTest, TapToPlayInstructionStaysStillUnlessAsked) {
     Ref<TapToPlayTutorial> t = overlay<TapToPlayTutorial>(1);
     t->instructionText = t->transform().child(0).gameObject().addComponent<Text>();
