@@ -45,6 +45,21 @@ TEST(ToolsShuffle, KeepsEveryElementOnceAndLeavesShortArraysAlone) {
     EXPECT_EQ(one, std::vector<std::string>{"only"});
 }
 
+// A shuffle that left the order alone, or never moved some element, would still keep every element
+// once. The generator is seeded from the clock, so the test asks only what any fair shuffle gives:
+// over 400 shuffles of four, each element lands in each place (a fair one misses with odds ~1e-49).
+TEST(ToolsShuffle, MovesEveryElementToEveryPlace) {
+    int seen[4][4] = {};
+    for (int round = 0; round < 400; ++round) {
+        std::vector<int> values{0, 1, 2, 3};
+        Tools::Shuffle(std::span(values));
+        for (int place = 0; place < 4; ++place) ++seen[values[place]][place];
+    }
+    for (int value = 0; value < 4; ++value)
+        for (int place = 0; place < 4; ++place)
+            EXPECT_GT(seen[value][place], 0) << value << " never lands in place " << place;
+}
+
 TEST_F(SharedComponentsTest, HasParameterMatchesExactNames) {
     auto animator = object("Hero").addComponent<velmora::Animator>();
     rt.registry().addComponent<velmora::Animator>("Animator");
