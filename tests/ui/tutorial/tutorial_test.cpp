@@ -46,6 +46,17 @@ protected:
         press();
         input().pointerUp(velmora::test::SCREEN_CENTRE);
     }
+    // A hold-to-avoid overlay whose hand (its only part) slides from (100, 600) down to (100, 200).
+    Ref<HoldToAvoidTutorial> holdToAvoid() {
+        Ref<HoldToAvoidTutorial> t = overlay<HoldToAvoidTutorial>(0);
+        t->pointer = Ref<GameObject>(&object("Hand", &t->transform()));
+        t->upPoinerPos = Ref<velmora::Transform>(&object("Up").transform());
+        t->downPointerPos = Ref<velmora::Transform>(&object("Down").transform());
+        t->upPoinerPos->setPosition({100, 600, 0});
+        t->downPointerPos->setPosition({100, 200, 0});
+        t->type(TutorialType::MANUAL_SIMPLE);
+        return t;
+    }
     static float partScale(const Tutorial& t, int i = 0) { return t.transform().child(i).localScale().x; }
     static bool planeOn(const Tutorial& t) {
         Ref<Image> image = t.getComponent<Image>();
@@ -312,14 +323,8 @@ TEST_F(TutorialTest, TapToPlayInstructionStaysStillUnlessAsked) {
 }
 
 TEST_F(TutorialTest, HoldToAvoidHandPressesSlidesReleasesPausesAndJumpsBack) {
-    Ref<HoldToAvoidTutorial> t = overlay<HoldToAvoidTutorial>(0);
-    GameObject& hand = object("Hand", &t->transform());
-    t->pointer = Ref<GameObject>(&hand);
-    t->upPoinerPos = Ref<velmora::Transform>(&object("Up").transform());
-    t->downPointerPos = Ref<velmora::Transform>(&object("Down").transform());
-    t->upPoinerPos->setPosition({100, 600, 0});
-    t->downPointerPos->setPosition({100, 200, 0});
-    t->type(TutorialType::MANUAL_SIMPLE);
+    Ref<HoldToAvoidTutorial> t = holdToAvoid();
+    GameObject& hand = *t->pointer;
     setTimeScale(0);
 
     t->Show();
@@ -349,4 +354,38 @@ TEST_F(TutorialTest, HoldToAvoidHandPressesSlidesReleasesPausesAndJumpsBack) {
     step(60);
     EXPECT_EQ(rt.tweens().runningCount(), 0);
     EXPECT_FALSE(t->gameObject().activeSelf());
+}
+
+// A show while the hand is mid-slide must not leave the old loop driving it: the hand waits at the
+// top through the show, and the new loop runs from there, not from where the old one stood.
+TEST_F(TutorialTest, HoldToAvoidShownAgainMidSlideRestartsTheHandFromTheTop) {
+    Ref<HoldToAvoidTutorial> t = holdToAvoid();
+    t->instructionText = object("Instruction", &t->transform()).addComponent<Text>();
+    velmora::Transform& hand = t->pointer->transform();
+    const velmora::Transform& text = t->instructionText->transform();
+    t->Show();
+    step(60 + 30 + 30);
+    ASSERT_NEAR(hand.position().y, 300, 1) << "mid-slide";
+
+    t->Show();
+    EXPECT_EQ(hand.position().y, 600);
+    struct Point {
+        int frame;
+        float y, scale, textScale;
+        const char* what;
+    };
+    int at = 0;
+    for (const Point& p : {Point{30, 600, 0.75f, 0.75f, "growing at the top"},
+                           Point{60, 600, 1, 1, "shown at the top"},
+                           Point{90, 600, 0.8f, 0.9f, "pressed at the top"},
+                           Point{150, 200, 0.8f, 0.9f, "slid down over 1 s"},
+                           Point{210, 600, 1, 0.9f, "back at the top after 2.5 s"}}) {
+        SCOPED_TRACE(p.what);
+        step(p.frame - at);
+        at = p.frame;
+        EXPECT_NEAR(hand.position().y, p.y, 1e-3);
+        EXPECT_NEAR(hand.localScale().x, p.scale, 1e-5);
+        EXPECT_NEAR(text.localScale().x, p.textScale, 1e-5);
+    }
+    EXPECT_EQ(rt.tweens().runningCount(), 2) << "one hand loop and one pulse";
 }
