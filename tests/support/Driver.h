@@ -27,7 +27,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/services/Joystick.h"
 #include "platform/storage/KeyValueStore.h"
-#include "platform/ui/RectTransform.h"
 
 namespace velmora::test {
 
