@@ -1,13 +1,16 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# CI sets VELMORA_WERROR=ON in the environment; a local build only warns.
+VELMORA_WERROR ?= OFF
+CONFIGURE = cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset
 
-.PHONY: setup build run test bench asan clean
+.PHONY: setup build run test bench asan clang clean
 setup:
 	@scripts/setup
 
 build: setup
-	@cmake --preset dev >/dev/null
+	@$(CONFIGURE) dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 
 run: build
@@ -17,12 +20,17 @@ test: build
 	ctest --preset dev
 
 asan: setup
-	@cmake --preset asan >/dev/null
+	@$(CONFIGURE) asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
+clang: setup
+	@$(CONFIGURE) clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang
+
 bench: setup
-	@cmake --preset release >/dev/null
+	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora_bench
 	./build/release/velmora_bench $(ARGS)
 

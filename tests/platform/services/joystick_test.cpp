@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"ExactlyAtRange", {300, 300}, Vector2{300, 200}, {0, -1}, true, {300, 200}},
         DragCase{"BeyondRangeClampedToOne", {300, 300}, Vector2{600, 700}, {0.6f, 0.8f}, true, {360, 380}},
         DragCase{"PressOutsideTheArea", {540, 1500}, Vector2{640, 1500}, {0, 0}, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(JoystickTest, BaseStartsHiddenAndReleaseResets) {
     EXPECT_FALSE(baseShown());

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"ParentScaleGrowsIt", {500, 300, 0}, {100, 40}, {0.5f, 0.5f}, {2, 2, 1}, {1, 1, 1}, {400, 260}, {600, 340}},
         RectCase{"OwnAndParentScaleMultiply", {500, 300, 0}, {100, 40}, {0, 0.5f}, {2, 1, 1}, {0.5f, 3, 1}, {500, 240}, {600, 360}},
         RectCase{"MirroredScaleFlipsPivot", {500, 300, 0}, {100, 40}, {0, 0}, {1, 1, 1}, {-1, 1, 1}, {400, 300}, {500, 340}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RuntimeTest, RectHitTestIgnoresRotation) {
     auto& o = object("Rotated");
