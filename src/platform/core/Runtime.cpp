@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "platform/assets/Assets.h"
 #include "platform/routine/RoutineScheduler.h"
@@ -13,12 +12,12 @@ namespace velmora {
 
 namespace {
 Runtime* s_current = nullptr;  // the one current runtime
+}  // namespace
 
-void collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
+void Runtime::collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (Transform* c : o.transform().children()) collectSubtree(c->gameObject(), out);
 }
-}  // namespace
 
 Runtime::Runtime()
     : _routines(std::make_unique<RoutineScheduler>()),
@@ -145,81 +144,6 @@ void Runtime::endBatch() {
             if (!o->alive() || !o->activeInHierarchy()) break;
         }
     }
-}
-
-GameObject& Runtime::instantiate(const GameObject& original, Transform* parent, bool keepWorld) {
-    std::vector<GameObject*> sources;
-    collectSubtree(const_cast<GameObject&>(original), sources);
-    Scene* scene = parent && parent->gameObject().scene() ? parent->gameObject().scene() : &activeScene();
-
-    beginBatch();
-    std::unordered_map<Object*, Object*> map;
-    std::vector<GameObject*> copies;
-    for (GameObject* src : sources) {
-        GameObject& dst = createObject(src->name(), scene);
-        dst._activeSelf = src->_activeSelf;
-        map[src] = &dst;
-        map[&src->transform()] = &dst.transform();
-        copies.push_back(&dst);
-        if (src == &original) {
-            if (parent) {
-                dst.transform().setParent(parent, false);
-                if (keepWorld) {
-                    dst.transform().setPosition(original.transform().position());
-                    dst.transform().setRotation(original.transform().rotation());
-                    Vector3 ps = parent->lossyScale(), ws = original.transform().lossyScale();
-                    auto d = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; };
-                    dst.transform().setLocalScale({d(ws.x, ps.x), d(ws.y, ps.y), d(ws.z, ps.z)});
-                } else {
-                    dst.transform()._localPosition = src->transform()._localPosition;
-                    dst.transform()._localRotation = src->transform()._localRotation;
-                    dst.transform()._localScale = src->transform()._localScale;
-                }
-            } else {
-                dst.transform()._localPosition = original.transform().position();
-                dst.transform()._localRotation = original.transform().rotation();
-                dst.transform()._localScale = original.transform().lossyScale();
-            }
-        } else {
-            auto* p = static_cast<GameObject*>(map.at(&src->transform().parent()->gameObject()));
-            dst.transform().setParent(&p->transform(), false);
-            dst.transform()._localPosition = src->transform()._localPosition;
-            dst.transform()._localRotation = src->transform()._localRotation;
-            dst.transform()._localScale = src->transform()._localScale;
-        }
-    }
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        for (auto& c : sources[i]->_components) {
-            if (c.get() == &sources[i]->transform() || !c->alive()) continue;
-            const TypeInfo* info = _registry.find(std::type_index(typeid(*c)));
-            if (!info || !info->create) {
-                _log.error("'" + sources[i]->name() + "': a component of an unregistered type cannot be copied");
-                continue;
-            }
-            std::unique_ptr<Object> made = info->create();
-            auto* comp = dynamic_cast<Component*>(made.get());
-            if (!comp) continue;
-            made.release();
-            comp->_enabled = c->_enabled;
-            copies[i]->attach(std::unique_ptr<Component>(comp));
-            map[c.get()] = comp;
-            pairs.emplace_back(c.get(), comp);
-        }
-    }
-    CopyContext ctx{[&](Object* o) -> Object* {
-        auto it = map.find(o);
-        return it == map.end() ? o : it->second;
-    }};
-    for (auto& [src, dst] : pairs) {
-        const TypeInfo* info = _registry.find(std::type_index(typeid(*src)));
-        for (auto& f : info->fields) f.copy(*src, *dst, ctx);
-    }
-    GameObject& root = *copies.front();
-    Ref<GameObject> rootRef(&root);
-    endBatch();
-    if (!rootRef) _log.warning("a copy of '" + original.name() + "' destroyed itself while waking up");
-    return root;
 }
 
 void Runtime::destroy(GameObject& object) {

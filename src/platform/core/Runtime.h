@@ -159,6 +159,8 @@ private:
     friend class Component;
     friend class Transform;
 
+    // `o` and everything below it, parents before children.
+    static void collectSubtree(GameObject& o, std::vector<GameObject*>& out);
     void forEachActiveObject(const std::function<bool(GameObject&)>& fn);
     void objectCreated(GameObject& o);
     void componentAttached(Component& c);

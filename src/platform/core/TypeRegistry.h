@@ -30,6 +30,17 @@ struct TypeInfo {
     std::function<std::unique_ptr<Object>()> create;
     std::vector<ErasedField> fields;
 
+    // A new default-made instance as a `T` (Component, SettingsAsset...); none when the type
+    // cannot be made without arguments or is not a `T`.
+    template <class T> std::unique_ptr<T> createAs() const {
+        if (!create) return nullptr;
+        std::unique_ptr<Object> made = create();
+        T* typed = dynamic_cast<T*>(made.get());
+        if (!typed) return nullptr;
+        made.release();
+        return std::unique_ptr<T>(typed);
+    }
+
     const ErasedField* field(const std::string& n) const {
         for (auto& f : fields)
             if (f.name == n) return &f;
