@@ -20,8 +20,8 @@ void Runtime::collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
 }
 
 Runtime::Runtime()
-    : _routines(std::make_unique<RoutineScheduler>()),
-      _tweens(std::make_unique<TweenManager>()),
+    : _routines(std::make_unique<RoutineScheduler>(&_log)),
+      _tweens(std::make_unique<TweenManager>(&_log)),
       _store(KeyValueStore::openMemory()),
       _persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
     _scenes.push_back(std::make_unique<Scene>("Untitled"));
@@ -373,6 +373,10 @@ void Runtime::tick(float realDt) {
     _time.unscaledTime += realDt;
     _time.time += _time.deltaTime;
     ++_time.frameCount;
+    // The schedulers get this frame's clock now: routines and tweens begun in any step of the
+    // frame count from it.
+    _routines->beginFrame(_time);
+    _tweens->beginFrame(_time.frameCount);
 
     // Steps walk a copy: a step may bring a new service into being.
     std::vector<Service*>& services = _stepServices;
