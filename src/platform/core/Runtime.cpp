@@ -346,6 +346,20 @@ void Runtime::freeDeferred() {
     }
 }
 
+size_t Runtime::newServiceSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+Service& Runtime::addService(size_t slot, std::unique_ptr<Service> service) {
+    if (slot >= _services.size()) _services.resize(slot + 1);
+    Service& ref = *service;
+    _services[slot] = std::move(service);
+    _serviceOrder.push_back(&ref);
+    addLateService(ref);
+    return ref;
+}
+
 void Runtime::addLateService(Service& service) {
     // After every service of the same or a lower order: equal orders keep their creation order.
     auto at = std::upper_bound(_lateServices.begin(), _lateServices.end(), service.lateOrder(),
