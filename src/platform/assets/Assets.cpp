@@ -1,7 +1,13 @@
 #include "platform/assets/Assets.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <typeindex>
 
@@ -20,9 +26,23 @@ Assets::~Assets() = default;
 
 void Assets::clear() { _settings.clear(); }
 
-void Assets::addSceneText(const std::string& name, const std::string& json) { _sceneTexts[name] = json; }
-void Assets::addPrefabText(const std::string& name, const std::string& json) { _prefabTexts[name] = json; }
-void Assets::addResourceText(const std::string& path, const std::string& json) { _resourceTexts[path] = json; }
+void Assets::setRoot(const std::string& root) {
+    _root = root;
+    _documents.clear();
+}
+
+void Assets::addSceneText(const std::string& name, const std::string& json) {
+    _sceneTexts[name] = json;
+    _documents.erase("Scenes/" + name);
+}
+void Assets::addPrefabText(const std::string& name, const std::string& json) {
+    _prefabTexts[name] = json;
+    _documents.erase("Prefabs/" + name);
+}
+void Assets::addResourceText(const std::string& path, const std::string& json) {
+    _resourceTexts[path] = json;
+    _documents.erase("Resources/" + path);
+}
 
 std::string Assets::checkName(const std::string& name, bool allowFolders) {
     auto refuse = [&](const char* why) { return "'" + name + "' is refused: " + why; };
@@ -46,22 +66,107 @@ std::string Assets::label(const std::string& folder, const std::string& name) co
     return _root + "/" + folder + "/" + name + ".json";
 }
 
-bool Assets::readText(const std::string& folder, const std::string& name, std::string& text, std::string& label,
-                      std::string& error) const {
-    label = this->label(folder, name);
-    const auto& texts = folder == "Scenes" ? _sceneTexts : folder == "Prefabs" ? _prefabTexts : _resourceTexts;
-    if (auto it = texts.find(name); it != texts.end()) {
-        text = it->second;
-        return true;
+namespace {
+
+Assets::FileStamp stampOf(const struct stat& st) {
+    return {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Closes the descriptor on every way out.
+struct FileDescriptor {
+    int fd;
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
     }
-    std::ifstream in(label, std::ios::binary);
-    if (!in) {
-        error = label + ": no such file";
+};
+
+}  // namespace
+
+bool Assets::readFile(const std::string& path, std::string& text, FileStamp& stamp, std::string& error) const {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(path, ec);
+    if (ec) {
+        error = path + (ec == std::errc::no_such_file_or_directory ? ": no such file" : ": cannot be read: " + ec.message());
         return false;
     }
-    std::stringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    // Links are followed, but only to files that are part of the asset folder.
+    const fs::path root = fs::weakly_canonical(_root, ec);
+    const fs::path inside = resolved.lexically_relative(root);
+    if (ec || inside.empty() || *inside.begin() == "..") {
+        error = path + ": refused: it resolves to " + resolved.string() + ", outside the asset folder";
+        return false;
+    }
+    // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
+    FileDescriptor file{::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    struct stat st {};
+    if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
+        error = path + ": cannot be read: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + ": refused: not a regular file";
+        return false;
+    }
+    if (static_cast<uint64_t>(st.st_size) > ASSET_FILE_MAX_BYTES) {
+        error = path + ": refused: " + std::to_string(st.st_size) + " bytes, more than the " +
+                std::to_string(ASSET_FILE_MAX_BYTES) + " an asset file may have";
+        return false;
+    }
+    text.clear();
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = path + ": cannot be read: " + std::strerror(errno);
+            return false;
+        }
+        if (n == 0) break;
+        // The file may grow while it is read.
+        if (text.size() + static_cast<size_t>(n) > ASSET_FILE_MAX_BYTES) {
+            error = path + ": refused: more than the " + std::to_string(ASSET_FILE_MAX_BYTES) +
+                    " bytes an asset file may have";
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    stamp = stampOf(st);
+    return true;
+}
+
+bool Assets::document(const std::string& folder, const std::string& name, std::shared_ptr<const Json>& doc,
+                      std::string& label, std::string& error) {
+    label = this->label(folder, name);
+    const std::string key = folder + "/" + name;
+    auto cached = _documents.find(key);
+    const auto& texts = folder == "Scenes" ? _sceneTexts : folder == "Prefabs" ? _prefabTexts : _resourceTexts;
+    if (auto it = texts.find(name); it != texts.end()) {
+        if (cached == _documents.end() || !cached->second.fromText) {
+            ++_documentReads;
+            auto parsed = std::make_shared<const Json>(parseDocument(it->second, label));
+            cached = _documents.insert_or_assign(key, CachedDocument{std::move(parsed), {}, true}).first;
+        }
+        doc = cached->second.doc;
+        return true;
+    }
+    // A reuse costs one stat; anything that changed the file (or what a link points to) reads it again.
+    struct stat st {};
+    if (cached != _documents.end() && !cached->second.fromText && ::stat(label.c_str(), &st) == 0 &&
+        stampOf(st) == cached->second.stamp) {
+        doc = cached->second.doc;
+        return true;
+    }
+    if (cached != _documents.end()) _documents.erase(cached);
+    std::string text;
+    FileStamp stamp;
+    if (!readFile(label, text, stamp, error)) return false;
+    ++_documentReads;
+    auto parsed = std::make_shared<const Json>(parseDocument(text, label));
+    _documents[key] = CachedDocument{parsed, stamp, false};
+    doc = std::move(parsed);
     return true;
 }
 
@@ -69,13 +174,13 @@ bool Assets::buildScene(const std::string& name, Scene& scene, std::string& erro
     ++_buildDepth;
     try {
         if (std::string bad = checkName(name, false); !bad.empty()) throw LoadError("scene name " + bad);
-        std::string text, label, readError;
-        if (!readText("Scenes", name, text, label, readError)) throw LoadError("no scene '" + name + "': " + readError);
-        Json doc = parseDocument(text, label);
+        std::shared_ptr<const Json> doc;
+        std::string label, readError;
+        if (!document("Scenes", name, doc, label, readError)) throw LoadError("no scene '" + name + "': " + readError);
         std::vector<std::string> chain;
         std::vector<Ref<GameObject>> created;
         FileBuilder builder(*this, scene, chain, created);
-        builder.build(doc, label, false);
+        builder.build(*doc, label, false);
     } catch (const std::exception& e) {
         error = e.what();
         _lastError = error;
@@ -96,11 +201,11 @@ GameObject* Assets::instantiatePrefab(const std::string& name, Transform* parent
     _runtime.beginBatch();
     try {
         if (std::string bad = checkName(name, false); !bad.empty()) throw LoadError("prefab name " + bad);
-        std::string text, label, readError;
-        if (!readText("Prefabs", name, text, label, readError)) throw LoadError("no prefab '" + name + "': " + readError);
-        Json doc = parseDocument(text, label);
+        std::shared_ptr<const Json> doc;
+        std::string label, readError;
+        if (!document("Prefabs", name, doc, label, readError)) throw LoadError("no prefab '" + name + "': " + readError);
         FileBuilder builder(*this, *scene, chain, created);
-        builder.build(doc, label, true);
+        builder.build(*doc, label, true);
         root = builder.roots.front();
         if (parent) root->transform().setParent(parent, false);
     } catch (const std::exception& e) {
@@ -142,11 +247,15 @@ Object* Assets::loadAsset(const std::string& resourcePath, const std::type_info&
     }
     if (std::find(_loadingAssets.begin(), _loadingAssets.end(), resourcePath) != _loadingAssets.end())
         return fail("settings asset '" + resourcePath + "' refers to itself");
-    std::string text, label, readError;
-    if (!readText("Resources", resourcePath, text, label, readError))
-        return fail("no settings asset '" + resourcePath + "': " + readError);
+    if (_loadingAssets.size() >= ASSET_MAX_NESTING)
+        return fail("settings asset '" + resourcePath + "': settings assets refer to each other more than " +
+                    std::to_string(ASSET_MAX_NESTING) + " levels deep");
     try {
-        Json doc = parseDocument(text, label);
+        std::shared_ptr<const Json> parsed;
+        std::string label, readError;
+        if (!document("Resources", resourcePath, parsed, label, readError))
+            return fail("no settings asset '" + resourcePath + "': " + readError);
+        const Json& doc = *parsed;
         if (!doc.is_object()) throw LoadError(label + ": expected an object, got " + jsonTypeName(doc));
         checkKeys(doc, {"type", "fields"}, label);
         const TypeInfo* info = any ? nullptr : _runtime.registry().find(std::type_index(type));

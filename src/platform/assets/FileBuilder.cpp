@@ -79,6 +79,12 @@ void FileBuilder::build(const Json& doc, const std::string& label, bool asPrefab
                         std::to_string(roots.size()));
 }
 
+std::string FileBuilder::chainText() const {
+    std::string chain;
+    for (auto& p : _chain) chain += p + " -> ";
+    return chain;
+}
+
 std::string FileBuilder::where(const Entry& e) const {
     std::string name = e.id;
     if (e.object) name = e.object->name();
@@ -108,6 +114,9 @@ void FileBuilder::createPlain(Entry& e, const Json& j) {
     checkKeys(j, {"id", "name", "parent", "active", "position", "rotation", "scale", "components"}, where(e));
     std::string name = e.id;
     if (j.contains("name")) readValue(j, "name", name, where(e));
+    if (_created.size() >= ASSET_MAX_OBJECTS)
+        throw LoadError(where(e) + ": more than " + std::to_string(ASSET_MAX_OBJECTS) + " objects in one load" +
+                        (_chain.empty() ? std::string() : " (inside prefabs " + chainText() + "...)"));
     e.object = &_rt.createObject(name, &_scene);
     _created.emplace_back(e.object);
     if (!j.contains("components")) return;
@@ -143,18 +152,18 @@ void FileBuilder::createInstance(Entry& e, const Json& j) {
     e.prefab = j["prefab"].get<std::string>();
     if (std::string bad = Assets::checkName(e.prefab, false); !bad.empty())
         throw LoadError(where(e) + ": prefab name " + bad);
-    if (std::find(_chain.begin(), _chain.end(), e.prefab) != _chain.end()) {
-        std::string chain;
-        for (auto& p : _chain) chain += p + " -> ";
-        throw LoadError(where(e) + ": prefab '" + e.prefab + "' includes itself (" + chain + e.prefab + ")");
-    }
-    std::string text, label, error;
-    if (!_assets.readText("Prefabs", e.prefab, text, label, error))
+    if (std::find(_chain.begin(), _chain.end(), e.prefab) != _chain.end())
+        throw LoadError(where(e) + ": prefab '" + e.prefab + "' includes itself (" + chainText() + e.prefab + ")");
+    if (_chain.size() >= ASSET_MAX_NESTING)
+        throw LoadError(where(e) + ": prefab '" + e.prefab + "' is nested more than " +
+                        std::to_string(ASSET_MAX_NESTING) + " prefabs deep (" + chainText() + e.prefab + ")");
+    std::shared_ptr<const Json> doc;
+    std::string label, error;
+    if (!_assets.document("Prefabs", e.prefab, doc, label, error))
         throw LoadError(where(e) + ": prefab '" + e.prefab + "' not found: " + error);
-    Json doc = parseDocument(text, label);
     _chain.push_back(e.prefab);
     FileBuilder inner(_assets, _scene, _chain, _created);
-    inner.build(doc, label, true);
+    inner.build(*doc, label, true);
     _chain.pop_back();
     e.object = inner.roots.front();
     e.instanceIds = std::move(inner.ids);

@@ -55,6 +55,8 @@ private:
     };
 
     std::string where(const Entry& e) const;
+    // The prefabs being built, outermost first, each followed by " -> ".
+    std::string chainText() const;
     void create(const Json& j, size_t index);
     void createPlain(Entry& e, const Json& j);
     void createInstance(Entry& e, const Json& j);

@@ -171,9 +171,12 @@ void Runtime::destroy(GameObject& object) {
     }
     if (Transform* p = object.transform().parent()) std::erase(p->_children, &object.transform());
     object.transform()._parent = nullptr;
+    // One pass per scene: a big subtree is not searched for object by object.
+    std::vector<Scene*> scenes;
     for (GameObject* o : subtree)
-        if (Scene* s = o->scene())
-            if (auto owned = s->take(*o)) _graveyard.push_back(std::move(owned));
+        if (o->scene() && std::find(scenes.begin(), scenes.end(), o->scene()) == scenes.end()) scenes.push_back(o->scene());
+    for (Scene* s : scenes)
+        for (auto& owned : s->takeAll(subtree)) _graveyard.push_back(std::move(owned));
 }
 
 void Runtime::destroy(Component& component) {
