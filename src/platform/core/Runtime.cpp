@@ -81,6 +81,7 @@ void Runtime::goLive(Component& c) {
     c._live = true;
     c._liveIndex = static_cast<int>(_liveList.size());
     _liveList.push_back(&c);
+    _liveHooks.push_back(static_cast<uint8_t>(c._frameHooks | (c._started ? STARTED : 0)));
     if (!c._started && !c._startQueued) {
         c._startQueued = true;
         _pendingStarts.emplace_back(&c);
@@ -91,8 +92,10 @@ void Runtime::goLive(Component& c) {
 void Runtime::goDead(Component& c) {
     if (!c._live) return;
     c._live = false;
-    if (c._liveIndex >= 0 && c._liveIndex < static_cast<int>(_liveList.size()) && _liveList[c._liveIndex] == &c) {
+    if (c._liveIndex >= 0 && c._liveIndex < static_cast<int>(_liveList.size()) &&
+        _liveList[c._liveIndex] == &c) {
         _liveList[c._liveIndex] = nullptr;
+        _liveHooks[c._liveIndex] = 0;
         _liveHoles = true;
     }
     c._liveIndex = -1;
@@ -280,6 +283,7 @@ void Runtime::reset() {
     for (Service* s : _serviceOrder) s->clear();
     _pendingStarts.clear();
     _liveList.clear();
+    _liveHooks.clear();
     _liveHoles = false;
     _graveyard.clear();
     _componentGraveyard.clear();
@@ -321,6 +325,7 @@ void Runtime::runStarts() {
             c->_startQueued = false;
             if (c->_started || !c->_live) continue;
             c->_started = true;
+            _liveHooks[c->_liveIndex] |= STARTED;
             guarded(*c, "start", [&] { c->start(); });
         }
     }
@@ -332,10 +337,12 @@ void Runtime::compactLive() {
     for (size_t r = 0; r < _liveList.size(); ++r) {
         if (Component* c = _liveList[r]) {
             c->_liveIndex = static_cast<int>(w);
+            _liveHooks[w] = _liveHooks[r];
             _liveList[w++] = c;
         }
     }
     _liveList.resize(w);
+    _liveHooks.resize(w);
     _liveHoles = false;
 }
 
@@ -404,17 +411,21 @@ void Runtime::tick(float realDt) {
     services.assign(_serviceOrder.begin(), _serviceOrder.end());
     for (Service* s : services) s->triggerStep();
 
+    // Indexed, not iterated: a hook may add live components and move the lists.
+    constexpr uint8_t UPDATE_DUE = STARTED | UPDATE_HOOK, LATE_DUE = STARTED | LATE_UPDATE_HOOK;
     size_t n = _liveList.size();
     for (size_t i = 0; i < n; ++i) {
+        if ((_liveHooks[i] & UPDATE_DUE) != UPDATE_DUE) continue;
         Component* c = _liveList[i];
-        if (c && c->_started) guarded(*c, "update", [c] { c->update(); });
+        guarded(*c, "update", [c] { c->update(); });
     }
     _routines->tick();
     _tweens->tick(_time.deltaTime, _time.unscaledDeltaTime);
     n = _liveList.size();
     for (size_t i = 0; i < n; ++i) {
+        if ((_liveHooks[i] & LATE_DUE) != LATE_DUE) continue;
         Component* c = _liveList[i];
-        if (c && c->_started) guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
+        guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
     }
     services.assign(_lateServices.begin(), _lateServices.end());
     for (Service* s : services) s->lateStep();

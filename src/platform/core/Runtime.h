@@ -198,7 +198,12 @@ private:
     std::string _pendingScene;
     SceneBuilder _sceneBuilder;
 
-    std::vector<Component*> _liveList;            // live components, creation order; holes are null
+    // Live components in creation order (null: a hole left by one that stopped being live), and
+    // beside each its frame hooks plus STARTED once start has run: a pass over components that
+    // do not take part reads one byte for each.
+    static constexpr uint8_t STARTED = 0x80;
+    std::vector<Component*> _liveList;
+    std::vector<uint8_t> _liveHooks;
     bool _liveHoles = false;
     std::vector<Ref<Component>> _pendingStarts;
     int _batchDepth = 0;

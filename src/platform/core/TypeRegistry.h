@@ -12,6 +12,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 
 namespace velmora {
@@ -77,7 +78,11 @@ private:
         info.type = typeid(T);
         info.isAsset = isAsset;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+            info.create = [] {
+                auto made = std::make_unique<T>();
+                if constexpr (std::is_base_of_v<Component, T>) made->_frameHooks = frameHooksOf<T>();
+                return std::unique_ptr<Object>(std::move(made));
+            };
         const Fields<T> described = describeFields<T>();
         for (auto& f : described.list()) {
             info.fields.push_back(ErasedField{
