@@ -219,11 +219,13 @@ void FileBuilder::overrideComponent(GameObject& target, const std::string& type,
     const TypeInfo* info = _rt.registry().find(type);
     if (!info || info->isAsset) throw LoadError(at + ": unknown component type '" + type + "'");
     Component* comp = nullptr;
-    for (auto& owned : target.components())
-        if (owned->alive() && std::type_index(typeid(*owned)) == info->type) {
-            comp = owned.get();
+    for (auto& owned : target.components()) {
+        Component& candidate = *owned;
+        if (candidate.alive() && std::type_index(typeid(candidate)) == info->type) {
+            comp = &candidate;
             break;
         }
+    }
     if (!comp) throw LoadError(at + ": the object '" + target.name() + "' has no " + type);
     if (!c.is_object()) throw LoadError(at + ": expected an object, got " + jsonTypeName(c));
     checkKeys(c, {"enabled", "fields"}, at);
