@@ -23,4 +23,16 @@ static void BM_TickComponents(benchmark::State& state) {
     for (auto _ : state) rt.tick(1.0f / 60);
     state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
 }
-BENCHMARK(BM_TickComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TickComponents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+namespace {
+class Lookup final : public Service {};
+}  // namespace
+
+// The lookup that frame code runs for its services.
+static void BM_ServiceLookup(benchmark::State& state) {
+    Runtime rt;
+    rt.service<Lookup>();
+    for (auto _ : state) benchmark::DoNotOptimize(&rt.service<Lookup>());
+}
+BENCHMARK(BM_ServiceLookup);

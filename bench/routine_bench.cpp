@@ -26,4 +26,4 @@ static void BM_Routines(benchmark::State& state) {
     for (auto _ : state) rt.tick(1.0f / 60);
     state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
 }
-BENCHMARK(BM_Routines)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Routines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -8,6 +8,12 @@
 // owned here and shared until clear(); edits made while playing stay in memory.
 // In-memory texts added with add*Text take precedence over files (tests, tools).
 //
+// Each scene and prefab is parsed once and kept: a later load of an unchanged file (same size and
+// modification time) builds from memory, and a changed file is read again. Only regular files
+// inside the root (after following links) are read, up to ASSET_FILE_MAX_BYTES; prefab nesting
+// stops at ASSET_MAX_NESTING levels and a scene or prefab copy at ASSET_MAX_OBJECTS objects, so
+// no file can hang the game or exhaust its memory.
+//
 //   rt.assets().setRoot("assets");
 //   rt.loadScene("Level 1");                                   // takes effect next tick
 //   GameObject* coin = rt.assets().instantiatePrefab("Coin", &track->transform());
@@ -15,6 +21,7 @@
 //       "SceneLoader/SceneLoaderSettings");
 //   if (!s) Debug::logError(rt.assets().lastError());
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,9 +30,14 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/Fields.h"
 #include "platform/core/SettingsAsset.h"
 
 namespace velmora {
+
+constexpr size_t ASSET_FILE_MAX_BYTES = 16u << 20;
+constexpr size_t ASSET_MAX_NESTING = 32;
+constexpr size_t ASSET_MAX_OBJECTS = 20000;
 
 class Runtime;
 class Scene;
@@ -34,15 +46,26 @@ class Transform;
 
 class Assets {
 public:
+    // The identity and version of a file on disk: a change of any part means reading it again.
+    struct FileStamp {
+        uint64_t device = 0, inode = 0, size = 0;
+        int64_t modified = 0;   // nanoseconds
+        bool operator==(const FileStamp&) const = default;
+    };
+
     explicit Assets(Runtime& runtime);
     ~Assets();
     Assets(const Assets&) = delete;
     Assets& operator=(const Assets&) = delete;
 
-    void setRoot(const std::string& root) { _root = root; }
+    void setRoot(const std::string& root);
     const std::string& root() const { return _root; }
-    // Forgets the loaded settings assets (a new launch); in-memory texts stay.
+    // Forgets the loaded settings assets (a new launch); in-memory texts and parsed files stay.
     void clear();
+    // Parsed scene and prefab files held for reuse.
+    size_t cachedDocumentCount() const { return _documents.size(); }
+    // Times a file was read and parsed (a reuse does not count).
+    int documentReads() const { return _documentReads; }
 
     // Texts used instead of the files of the same name.
     void addSceneText(const std::string& name, const std::string& json);
@@ -82,9 +105,18 @@ public:
 
 private:
     friend class FileBuilder;
-    // The text of Scenes/, Prefabs/ or Resources/ entry `name`; false with `error` set.
-    bool readText(const std::string& folder, const std::string& name, std::string& text, std::string& label,
-                  std::string& error) const;
+    struct CachedDocument {
+        std::shared_ptr<const Json> doc;
+        FileStamp stamp;
+        bool fromText = false;
+    };
+    // The parsed document of Scenes/, Prefabs/ or Resources/ entry `name`, reused while its file
+    // is unchanged; false with `error` set when there is no readable file, LoadError when the
+    // text is not JSON.
+    bool document(const std::string& folder, const std::string& name, std::shared_ptr<const Json>& doc,
+                  std::string& label, std::string& error);
+    // The bytes of `path`, which must be a regular file under the root no larger than the limit.
+    bool readFile(const std::string& path, std::string& text, FileStamp& stamp, std::string& error) const;
     std::string label(const std::string& folder, const std::string& name) const;
 
     Runtime& _runtime;
@@ -93,6 +125,8 @@ private:
     std::map<std::string, std::string> _prefabTexts;
     std::map<std::string, std::string> _resourceTexts;
     std::map<std::string, std::unique_ptr<SettingsAsset>> _settings;   // by resource path
+    std::map<std::string, CachedDocument> _documents;                  // by "<folder>/<name>"
+    int _documentReads = 0;
     std::vector<std::string> _loadingAssets;                           // guards self-reference
     std::string _lastError;
     int _buildDepth = 0;                                              // scene or prefab builds under way

@@ -11,9 +11,14 @@
 //       void update() override { transform()->rotate({0, speed * Time::deltaTime(), 0}); }
 //   };
 
+#include <cstddef>
+#include <cstdint>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "platform/core/ComponentPool.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
@@ -25,9 +30,22 @@ class Collider;
 class Routine;
 class RoutineHandle;
 
+// The per-frame hooks a component type overrides: the frame loop passes over the others without
+// touching the component.
+constexpr uint8_t UPDATE_HOOK = 1;
+constexpr uint8_t LATE_UPDATE_HOOK = 2;
+
 class Component : public Object {
 public:
     ~Component() override;
+
+    // Components are kept in size-class slabs (see ComponentPool.h).
+    static void* operator new(std::size_t size) { return ComponentPool::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { ComponentPool::release(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
+    static void* operator new(std::size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;
@@ -67,7 +85,9 @@ public:
 private:
     friend class GameObject;
     friend class Runtime;
+    friend class TypeRegistry;
     GameObject* _gameObject = nullptr;  // the owner; outlives the component
+    uint8_t _frameHooks = UPDATE_HOOK | LATE_UPDATE_HOOK;   // both while the type is not known
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
@@ -75,5 +95,22 @@ private:
     bool _startQueued = false;
     int _liveIndex = -1;      // slot in the runtime's live list
 };
+
+// Both when it cannot be told (an override that is not public).
+template <class T>
+constexpr uint8_t frameHooksOf() {
+    uint8_t hooks = 0;
+    if constexpr (requires { &T::update; }) {
+        if constexpr (!std::is_same_v<decltype(&T::update), void (Component::*)()>) hooks |= UPDATE_HOOK;
+    } else {
+        hooks |= UPDATE_HOOK;
+    }
+    if constexpr (requires { &T::lateUpdate; }) {
+        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>) hooks |= LATE_UPDATE_HOOK;
+    } else {
+        hooks |= LATE_UPDATE_HOOK;
+    }
+    return hooks;
+}
 
 }  // namespace velmora

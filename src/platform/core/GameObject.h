@@ -34,6 +34,7 @@ public:
     // Creates a component, runs `awake` (and `onEnable`) if the object is active.
     template <class T, class... A> Ref<T> addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
+        c->_frameHooks = frameHooksOf<T>();
         T* raw = c.get();
         attach(std::move(c));
         return Ref<T>(raw);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "platform/assets/Assets.h"
 #include "platform/routine/RoutineScheduler.h"
@@ -13,16 +12,16 @@ namespace velmora {
 
 namespace {
 Runtime* s_current = nullptr;  // the one current runtime
+}  // namespace
 
-void collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
+void Runtime::collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
     out.push_back(&o);
     for (Transform* c : o.transform().children()) collectSubtree(c->gameObject(), out);
 }
-}  // namespace
 
 Runtime::Runtime()
-    : _routines(std::make_unique<RoutineScheduler>()),
-      _tweens(std::make_unique<TweenManager>()),
+    : _routines(std::make_unique<RoutineScheduler>(&_log)),
+      _tweens(std::make_unique<TweenManager>(&_log)),
       _store(KeyValueStore::openMemory()),
       _persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
     _scenes.push_back(std::make_unique<Scene>("Untitled"));
@@ -82,6 +81,7 @@ void Runtime::goLive(Component& c) {
     c._live = true;
     c._liveIndex = static_cast<int>(_liveList.size());
     _liveList.push_back(&c);
+    _liveHooks.push_back(static_cast<uint8_t>(c._frameHooks | (c._started ? STARTED : 0)));
     if (!c._started && !c._startQueued) {
         c._startQueued = true;
         _pendingStarts.emplace_back(&c);
@@ -92,8 +92,10 @@ void Runtime::goLive(Component& c) {
 void Runtime::goDead(Component& c) {
     if (!c._live) return;
     c._live = false;
-    if (c._liveIndex >= 0 && c._liveIndex < static_cast<int>(_liveList.size()) && _liveList[c._liveIndex] == &c) {
+    if (c._liveIndex >= 0 && c._liveIndex < static_cast<int>(_liveList.size()) &&
+        _liveList[c._liveIndex] == &c) {
         _liveList[c._liveIndex] = nullptr;
+        _liveHooks[c._liveIndex] = 0;
         _liveHoles = true;
     }
     c._liveIndex = -1;
@@ -147,82 +149,6 @@ void Runtime::endBatch() {
     }
 }
 
-GameObject& Runtime::instantiate(const GameObject& original, Transform* parent, bool keepWorld) {
-    std::vector<GameObject*> sources;
-    collectSubtree(const_cast<GameObject&>(original), sources);
-    Scene* scene = parent && parent->gameObject().scene() ? parent->gameObject().scene() : &activeScene();
-
-    beginBatch();
-    std::unordered_map<Object*, Object*> map;
-    std::vector<GameObject*> copies;
-    for (GameObject* src : sources) {
-        GameObject& dst = createObject(src->name(), scene);
-        dst._activeSelf = src->_activeSelf;
-        map[src] = &dst;
-        map[&src->transform()] = &dst.transform();
-        copies.push_back(&dst);
-        if (src == &original) {
-            if (parent) {
-                dst.transform().setParent(parent, false);
-                if (keepWorld) {
-                    dst.transform().setPosition(original.transform().position());
-                    dst.transform().setRotation(original.transform().rotation());
-                    Vector3 ps = parent->lossyScale(), ws = original.transform().lossyScale();
-                    auto d = [](float a, float b) { return std::fabs(b) < 1e-12f ? 0.0f : a / b; };
-                    dst.transform().setLocalScale({d(ws.x, ps.x), d(ws.y, ps.y), d(ws.z, ps.z)});
-                } else {
-                    dst.transform()._localPosition = src->transform()._localPosition;
-                    dst.transform()._localRotation = src->transform()._localRotation;
-                    dst.transform()._localScale = src->transform()._localScale;
-                }
-            } else {
-                dst.transform()._localPosition = original.transform().position();
-                dst.transform()._localRotation = original.transform().rotation();
-                dst.transform()._localScale = original.transform().lossyScale();
-            }
-        } else {
-            auto* p = static_cast<GameObject*>(map.at(&src->transform().parent()->gameObject()));
-            dst.transform().setParent(&p->transform(), false);
-            dst.transform()._localPosition = src->transform()._localPosition;
-            dst.transform()._localRotation = src->transform()._localRotation;
-            dst.transform()._localScale = src->transform()._localScale;
-        }
-    }
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    for (size_t i = 0; i < sources.size(); ++i) {
-        for (auto& c : sources[i]->_components) {
-            if (c.get() == &sources[i]->transform() || !c->alive()) continue;
-            const Component& source = *c;
-            const TypeInfo* info = _registry.find(std::type_index(typeid(source)));
-            if (!info || !info->create) {
-                _log.error("'" + sources[i]->name() + "': a component of an unregistered type cannot be copied");
-                continue;
-            }
-            std::unique_ptr<Object> made = info->create();
-            auto* comp = dynamic_cast<Component*>(made.get());
-            if (!comp) continue;
-            made.release();
-            comp->_enabled = c->_enabled;
-            copies[i]->attach(std::unique_ptr<Component>(comp));
-            map[c.get()] = comp;
-            pairs.emplace_back(c.get(), comp);
-        }
-    }
-    CopyContext ctx{[&](Object* o) -> Object* {
-        auto it = map.find(o);
-        return it == map.end() ? o : it->second;
-    }};
-    for (auto& [src, dst] : pairs) {
-        const TypeInfo* info = _registry.find(std::type_index(typeid(*src)));
-        for (auto& f : info->fields) f.copy(*src, *dst, ctx);
-    }
-    GameObject& root = *copies.front();
-    Ref<GameObject> rootRef(&root);
-    endBatch();
-    if (!rootRef) _log.warning("a copy of '" + original.name() + "' destroyed itself while waking up");
-    return root;
-}
-
 void Runtime::destroy(GameObject& object) {
     if (!object.alive()) return;
     std::vector<GameObject*> subtree;
@@ -248,9 +174,12 @@ void Runtime::destroy(GameObject& object) {
     }
     if (Transform* p = object.transform().parent()) std::erase(p->_children, &object.transform());
     object.transform()._parent = nullptr;
+    // One pass per scene: a big subtree is not searched for object by object.
+    std::vector<Scene*> scenes;
     for (GameObject* o : subtree)
-        if (Scene* s = o->scene())
-            if (auto owned = s->take(*o)) _graveyard.push_back(std::move(owned));
+        if (o->scene() && std::find(scenes.begin(), scenes.end(), o->scene()) == scenes.end()) scenes.push_back(o->scene());
+    for (Scene* s : scenes)
+        for (auto& owned : s->takeAll(subtree)) _graveyard.push_back(std::move(owned));
 }
 
 void Runtime::destroy(Component& component) {
@@ -354,6 +283,7 @@ void Runtime::reset() {
     for (Service* s : _serviceOrder) s->clear();
     _pendingStarts.clear();
     _liveList.clear();
+    _liveHooks.clear();
     _liveHoles = false;
     _graveyard.clear();
     _componentGraveyard.clear();
@@ -395,6 +325,7 @@ void Runtime::runStarts() {
             c->_startQueued = false;
             if (c->_started || !c->_live) continue;
             c->_started = true;
+            _liveHooks[c->_liveIndex] |= STARTED;
             guarded(*c, "start", [&] { c->start(); });
         }
     }
@@ -406,10 +337,12 @@ void Runtime::compactLive() {
     for (size_t r = 0; r < _liveList.size(); ++r) {
         if (Component* c = _liveList[r]) {
             c->_liveIndex = static_cast<int>(w);
+            _liveHooks[w] = _liveHooks[r];
             _liveList[w++] = c;
         }
     }
     _liveList.resize(w);
+    _liveHooks.resize(w);
     _liveHoles = false;
 }
 
@@ -421,6 +354,20 @@ void Runtime::freeDeferred() {
         _graveyard.clear();
         _componentGraveyard.clear();
     }
+}
+
+size_t Runtime::newServiceSlot() {
+    static size_t next = 0;
+    return next++;
+}
+
+Service& Runtime::addService(size_t slot, std::unique_ptr<Service> service) {
+    if (slot >= _services.size()) _services.resize(slot + 1);
+    Service& ref = *service;
+    _services[slot] = std::move(service);
+    _serviceOrder.push_back(&ref);
+    addLateService(ref);
+    return ref;
 }
 
 void Runtime::addLateService(Service& service) {
@@ -450,6 +397,10 @@ void Runtime::tick(float realDt) {
     _time.unscaledTime += realDt;
     _time.time += _time.deltaTime;
     ++_time.frameCount;
+    // The schedulers get this frame's clock now: routines and tweens begun in any step of the
+    // frame count from it.
+    _routines->beginFrame(_time);
+    _tweens->beginFrame(_time.frameCount);
 
     // Steps walk a copy: a step may bring a new service into being.
     std::vector<Service*>& services = _stepServices;
@@ -460,17 +411,21 @@ void Runtime::tick(float realDt) {
     services.assign(_serviceOrder.begin(), _serviceOrder.end());
     for (Service* s : services) s->triggerStep();
 
+    // Indexed, not iterated: a hook may add live components and move the lists.
+    constexpr uint8_t UPDATE_DUE = STARTED | UPDATE_HOOK, LATE_DUE = STARTED | LATE_UPDATE_HOOK;
     size_t n = _liveList.size();
     for (size_t i = 0; i < n; ++i) {
+        if ((_liveHooks[i] & UPDATE_DUE) != UPDATE_DUE) continue;
         Component* c = _liveList[i];
-        if (c && c->_started) guarded(*c, "update", [c] { c->update(); });
+        guarded(*c, "update", [c] { c->update(); });
     }
     _routines->tick();
     _tweens->tick(_time.deltaTime, _time.unscaledDeltaTime);
     n = _liveList.size();
     for (size_t i = 0; i < n; ++i) {
+        if ((_liveHooks[i] & LATE_DUE) != LATE_DUE) continue;
         Component* c = _liveList[i];
-        if (c && c->_started) guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
+        guarded(*c, "lateUpdate", [c] { c->lateUpdate(); });
     }
     services.assign(_lateServices.begin(), _lateServices.end());
     for (Service* s : services) s->lateStep();

@@ -126,19 +126,16 @@ public:
     GameObject* find(const std::string& name);
 
     // ---- services ----
+    // Lookups run every frame: each service type has a fixed slot, so a lookup is an index.
     template <class T> T& service() {
-        auto it = _services.find(typeid(T));
-        if (it != _services.end()) return static_cast<T&>(*it->second);
-        auto s = std::make_unique<T>();
-        T& ref = *s;
-        _services.emplace(typeid(T), std::move(s));
-        _serviceOrder.push_back(&ref);
-        addLateService(ref);
-        return ref;
+        const size_t slot = serviceSlot<T>();
+        if (slot < _services.size() && _services[slot]) return static_cast<T&>(*_services[slot]);
+        // Made before it is stored: its constructor may bring other services into being.
+        return static_cast<T&>(addService(slot, std::make_unique<T>()));
     }
     template <class T> T* findService() {
-        auto it = _services.find(typeid(T));
-        return it == _services.end() ? nullptr : static_cast<T*>(it->second.get());
+        const size_t slot = serviceSlot<T>();
+        return slot < _services.size() ? static_cast<T*>(_services[slot].get()) : nullptr;
     }
 
     // Runs a component hook; an exception is logged against the component instead of ending
@@ -159,6 +156,8 @@ private:
     friend class Component;
     friend class Transform;
 
+    // `o` and everything below it, parents before children.
+    static void collectSubtree(GameObject& o, std::vector<GameObject*>& out);
     void forEachActiveObject(const std::function<bool(GameObject&)>& fn);
     void objectCreated(GameObject& o);
     void componentAttached(Component& c);
@@ -173,6 +172,13 @@ private:
     void compactLive();
     void reportHookError(Component& c, const char* hook, const char* what);
     void addLateService(Service& service);
+    Service& addService(size_t slot, std::unique_ptr<Service> service);
+    // The same slot in every runtime, numbered on first use of the type.
+    template <class T> static size_t serviceSlot() {
+        static const size_t slot = newServiceSlot();
+        return slot;
+    }
+    static size_t newServiceSlot();
 
     TimeState _time;
     Log _log;
@@ -182,7 +188,7 @@ private:
     std::unique_ptr<TweenManager> _tweens;
     std::unique_ptr<KeyValueStore> _store;
     std::unique_ptr<Assets> _assets;
-    std::unordered_map<std::type_index, std::unique_ptr<Service>> _services;
+    std::vector<std::unique_ptr<Service>> _services;   // by service slot; empty slots are null
     std::vector<Service*> _serviceOrder;
     std::vector<Service*> _lateServices;          // _serviceOrder sorted by lateOrder, kept on insert
     std::vector<Service*> _stepServices;          // reused each tick: no allocation per frame
@@ -192,7 +198,12 @@ private:
     std::string _pendingScene;
     SceneBuilder _sceneBuilder;
 
-    std::vector<Component*> _liveList;            // live components, creation order; holes are null
+    // Live components in creation order (null: a hole left by one that stopped being live), and
+    // beside each its frame hooks plus STARTED once start has run: a pass over components that
+    // do not take part reads one byte for each.
+    static constexpr uint8_t STARTED = 0x80;
+    std::vector<Component*> _liveList;
+    std::vector<uint8_t> _liveHooks;
     bool _liveHoles = false;
     std::vector<Ref<Component>> _pendingStarts;
     int _batchDepth = 0;

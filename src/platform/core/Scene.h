@@ -24,6 +24,8 @@ private:
     friend class GameObject;
     friend class Transform;
     std::unique_ptr<GameObject> take(GameObject& object);
+    // Takes every listed object of this scene in one pass (others are ignored), in scene order.
+    std::vector<std::unique_ptr<GameObject>> takeAll(const std::vector<GameObject*>& objects);
     void put(std::unique_ptr<GameObject> object);
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;  // every object of the scene, any depth

@@ -12,6 +12,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 
 namespace velmora {
@@ -29,6 +30,17 @@ struct TypeInfo {
     bool isAsset = false;
     std::function<std::unique_ptr<Object>()> create;
     std::vector<ErasedField> fields;
+
+    // A new default-made instance as a `T` (Component, SettingsAsset...); none when the type
+    // cannot be made without arguments or is not a `T`.
+    template <class T> std::unique_ptr<T> createAs() const {
+        if (!create) return nullptr;
+        std::unique_ptr<Object> made = create();
+        T* typed = dynamic_cast<T*>(made.get());
+        if (!typed) return nullptr;
+        made.release();
+        return std::unique_ptr<T>(typed);
+    }
 
     const ErasedField* field(const std::string& n) const {
         for (auto& f : fields)
@@ -66,7 +78,11 @@ private:
         info.type = typeid(T);
         info.isAsset = isAsset;
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
-            info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+            info.create = [] {
+                auto made = std::make_unique<T>();
+                if constexpr (std::is_base_of_v<Component, T>) made->_frameHooks = frameHooksOf<T>();
+                return std::unique_ptr<Object>(std::move(made));
+            };
         const Fields<T> described = describeFields<T>();
         for (auto& f : described.list()) {
             info.fields.push_back(ErasedField{

@@ -1,6 +1,5 @@
 #include "platform/routine/Routine.h"
 
-#include "platform/core/Runtime.h"
 #include "platform/routine/RoutineScheduler.h"
 
 namespace velmora {
@@ -32,18 +31,19 @@ void Routine::promise_type::unhandled_exception() {
         what = ex.what();
     } catch (...) {
     }
-    if (Runtime::hasCurrent()) Runtime::current().log().error("routine stopped by an error: " + what);
-    if (entry) entry->stopped = true;  // the parents do not carry on as if it had ended
+    if (!entry) return;
+    entry->scheduler->reportError(what);
+    entry->stopped = true;  // the parents do not carry on as if it had ended
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitSeconds w) {
-    if (entry) entry->scheduler->setWait(*entry, WaitKind::Seconds, Runtime::current().time().time + w.seconds);
+    if (entry) entry->scheduler->setWait(*entry, WaitKind::Seconds, entry->scheduler->clock().time + w.seconds);
     return {this};
 }
 
 Routine::WaitAwaiter Routine::promise_type::await_transform(WaitRealtime w) {
     if (entry)
-        entry->scheduler->setWait(*entry, WaitKind::Realtime, Runtime::current().time().unscaledTime + w.seconds);
+        entry->scheduler->setWait(*entry, WaitKind::Realtime, entry->scheduler->clock().unscaledTime + w.seconds);
     return {this};
 }
 

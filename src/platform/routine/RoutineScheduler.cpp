@@ -3,11 +3,15 @@
 #include <algorithm>
 
 #include "platform/core/Component.h"
-#include "platform/core/Runtime.h"
+#include "platform/core/Log.h"
 
 namespace velmora {
 
+RoutineScheduler::RoutineScheduler(Log* log) : _log(log) {}
+
 RoutineScheduler::~RoutineScheduler() { clear(); }
+
+void RoutineScheduler::beginFrame(const TimeState& time) { _clock = time; }
 
 RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     if (!routine.valid()) return {};
@@ -19,30 +23,45 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     e.top = std::move(routine);
     e.top._h.promise().entry = &e;
     e.leaf = e.top._h;
+    e.slot = static_cast<uint32_t>(_slots.size());
     _byId[e.id] = &e;
+    _slots.push_back(Slot{0, _clock.frameCount, WaitKind::None, false});
     _entries.push_back(std::move(entry));
     RoutineHandle handle(this, e.id);
-    resume(e);
+    resume(e.slot);
     sweep();
     return handle;
 }
 
 void RoutineScheduler::setWait(RoutineEntry& e, WaitKind kind, double until, std::function<bool()> predicate) {
-    e.wait = kind;
-    e.until = until;
-    e.setFrame = Runtime::current().time().frameCount;
+    Slot& s = _slots[e.slot];
+    s.wait = kind;
+    s.until = until;
+    s.setFrame = _clock.frameCount;
     e.predicate = std::move(predicate);
 }
 
-void RoutineScheduler::resume(RoutineEntry& e) {
+void RoutineScheduler::reportError(const std::string& what) {
+    if (_log) _log->error("routine stopped by an error: " + what);
+}
+
+void RoutineScheduler::end(RoutineEntry& e) {
+    _slots[e.slot].ended = true;
+    _needsSweep = true;
+}
+
+void RoutineScheduler::resume(uint32_t slot) {
+    // The slot list may grow while the routine runs (it can start others): only the entry,
+    // which does not move, is held across the resume.
+    RoutineEntry& e = *_entries[slot];
     if (e.stopped || e.finished || e.resuming) return;
-    e.wait = WaitKind::None;
+    _slots[slot].wait = WaitKind::None;
     e.resuming = true;
     ++_depth;
     e.leaf.resume();
     --_depth;
     e.resuming = false;
-    if (e.finished || e.stopped) _needsSweep = true;
+    if (e.finished || e.stopped) end(e);
 }
 
 void RoutineScheduler::stop(const RoutineHandle& handle) {
@@ -50,16 +69,19 @@ void RoutineScheduler::stop(const RoutineHandle& handle) {
     auto it = _byId.find(handle._id);
     if (it == _byId.end()) return;
     it->second->stopped = true;
-    _needsSweep = true;
+    end(*it->second);
     sweep();
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
-    for (auto& e : _entries)
-        if (e->owner == &owner && !e->finished) {
-            e->stopped = true;
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        RoutineEntry& e = *_entries[i];
+        if (!_slots[i].ended && e.owner == &owner && !e.finished) {
+            e.stopped = true;
+            _slots[i].ended = true;
             _needsSweep = true;
         }
+    }
     sweep();
 }
 
@@ -69,20 +91,24 @@ bool RoutineScheduler::running(uint64_t id) const {
 }
 
 void RoutineScheduler::tick() {
-    TimeState& t = Runtime::current().time();
-    size_t n = _entries.size();  // routines started during this step already ran their first step
+    const TimeState& t = _clock;
+    const size_t n = _slots.size();  // routines started during this step already ran their first step
     for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = *_entries[i];
-        if (e.stopped || e.finished || e.setFrame >= t.frameCount) continue;
+        const Slot& s = _slots[i];
+        if (s.ended || s.setFrame >= t.frameCount) continue;
         bool due = false;
-        switch (e.wait) {
-            case WaitKind::Seconds: due = t.time + TIME_EPSILON >= e.until; break;
-            case WaitKind::Realtime: due = t.unscaledTime + TIME_EPSILON >= e.until; break;
+        switch (s.wait) {
+            case WaitKind::Seconds: due = t.time + TIME_EPSILON >= s.until; break;
+            case WaitKind::Realtime: due = t.unscaledTime + TIME_EPSILON >= s.until; break;
             case WaitKind::Frame: due = true; break;
-            case WaitKind::Until: due = !e.predicate || e.predicate(); break;
+            case WaitKind::Until: {
+                const RoutineEntry& e = *_entries[i];
+                due = !e.predicate || e.predicate();
+                break;
+            }
             case WaitKind::None: break;
         }
-        if (due && !e.stopped) resume(e);
+        if (due && !_slots[i].ended) resume(static_cast<uint32_t>(i));
     }
     sweep();
 }
@@ -90,15 +116,24 @@ void RoutineScheduler::tick() {
 void RoutineScheduler::sweep() {
     if (!_needsSweep || _depth > 0) return;
     _needsSweep = false;
-    // Frames are destroyed outside the loop: their clean-up may stop or start other routines.
+    // Frames are destroyed outside the list: their clean-up may stop or start other routines.
     std::vector<std::unique_ptr<RoutineEntry>> dead;
-    auto keep = std::stable_partition(_entries.begin(), _entries.end(),
-                                      [](auto& e) { return !(e->stopped || e->finished); });
-    for (auto it = keep; it != _entries.end(); ++it) {
-        _byId.erase((*it)->id);
-        dead.push_back(std::move(*it));
+    size_t w = 0;
+    for (size_t r = 0; r < _slots.size(); ++r) {
+        if (_slots[r].ended) {
+            _byId.erase(_entries[r]->id);
+            dead.push_back(std::move(_entries[r]));
+            continue;
+        }
+        if (w != r) {
+            _slots[w] = _slots[r];
+            _entries[w] = std::move(_entries[r]);
+        }
+        _entries[w]->slot = static_cast<uint32_t>(w);
+        ++w;
     }
-    _entries.erase(keep, _entries.end());
+    _slots.resize(w);
+    _entries.resize(w);
     ++_depth;
     dead.clear();
     --_depth;
@@ -106,7 +141,10 @@ void RoutineScheduler::sweep() {
 }
 
 void RoutineScheduler::clear() {
-    for (auto& e : _entries) e->stopped = true;
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        _entries[i]->stopped = true;
+        _slots[i].ended = true;
+    }
     _needsSweep = true;
     sweep();
 }

@@ -1,5 +1,11 @@
 #include "platform/services/Analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -37,7 +43,30 @@ const char* publisherEventName(PublisherEventKind kind) {
 
 // ---- the file ----------------------------------------------------------------------------------
 
+namespace {
+
+constexpr const char* CANNOT_WRITE = "analytics: cannot write ";
+constexpr const char* KEPT_IN_MEMORY = "; events are kept in memory only";
+
+// Keeps the most recent events: past the limit the oldest half goes, so a push stays cheap.
+template <class T>
+void keepRecent(std::vector<T>& list, T value) {
+    if (list.size() >= ANALYTICS_EVENTS_KEPT) list.erase(list.begin(), list.begin() + ANALYTICS_EVENTS_KEPT / 2);
+    list.push_back(std::move(value));
+}
+
+void readLines(const std::filesystem::path& path, std::vector<std::string>& out) {
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) out.push_back(std::move(line));
+}
+
+}  // namespace
+
+AnalyticsJournal::~AnalyticsJournal() { close(); }
+
 void AnalyticsJournal::setDirectory(std::filesystem::path directory) {
+    close();
     _directory = std::move(directory);
     _warned = false;
 }
@@ -46,26 +75,80 @@ std::filesystem::path AnalyticsJournal::filePath() const {
     return _directory.empty() ? std::filesystem::path() : _directory / ANALYTICS_FILE_NAME;
 }
 
+std::filesystem::path AnalyticsJournal::previousFilePath() const {
+    return _directory.empty() ? std::filesystem::path() : _directory / ANALYTICS_PREVIOUS_FILE_NAME;
+}
+
+bool AnalyticsJournal::open() {
+    std::error_code ec;
+    std::filesystem::create_directories(_directory, ec);
+    _fd = ::open(filePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (_fd < 0) return false;
+    struct stat st {};
+    _size = ::fstat(_fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
+    return true;
+}
+
+void AnalyticsJournal::close() {
+    if (_fd >= 0) ::close(_fd);
+    _fd = -1;
+    _size = 0;
+}
+
+bool AnalyticsJournal::rotate() {
+    close();
+    std::error_code ec;
+    std::filesystem::rename(filePath(), previousFilePath(), ec);
+    // Without the rename the lines keep going to the same file: a big file beats lost events.
+    if (ec) warnOnce("analytics: cannot rotate " + filePath().string() + ": " + ec.message());
+    return open();
+}
+
+void AnalyticsJournal::warnOnce(const std::string& text) {
+    if (!_warned && Runtime::hasCurrent()) Runtime::current().log().warning(text);
+    _warned = true;
+}
+
 bool AnalyticsJournal::append(Json line) {
     if (_directory.empty()) return false;
     if (Runtime::hasCurrent()) {
         line["frame"] = Runtime::current().time().frameCount;
         line["time"] = Runtime::current().time().time;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(_directory, ec);
-    std::ofstream out(filePath(), std::ios::app | std::ios::binary);
-    if (out) out << line.dump() << '\n';
-    out.flush();
-    if (!out) {
-        if (!_warned && Runtime::hasCurrent())
-            Runtime::current().log().warning("analytics: cannot write " + filePath().string() +
-                                              "; events are kept in memory only");
-        _warned = true;
+    std::string text = line.dump();
+    text += '\n';
+    const bool opened = _fd >= 0 || open();
+    if (opened && _size > 0 && _size + text.size() > _rotateBytes) rotate();
+    if (_fd < 0) {
+        warnOnce(CANNOT_WRITE + filePath().string() + KEPT_IN_MEMORY);
         return false;
     }
+    // One write per line: with O_APPEND the line lands whole at the end, and once write returns
+    // it is the operating system's to keep even if the game dies right after.
+    // A short write (a signal, a nearly full disk) goes on from where it stopped.
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(_fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            warnOnce(CANNOT_WRITE + filePath().string() + ": " + std::strerror(n < 0 ? errno : ENOSPC) +
+                     KEPT_IN_MEMORY);
+            close();
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    _size += text.size();
     ++_written;
     return true;
+}
+
+std::vector<std::string> AnalyticsJournal::lines() const {
+    std::vector<std::string> out;
+    if (_directory.empty()) return out;
+    readLines(previousFilePath(), out);
+    readLines(filePath(), out);
+    return out;
 }
 
 static void journal(Json line) {
@@ -96,7 +179,7 @@ AppTrackingListener* AnalyticsService::listener() const {
 }
 
 void AnalyticsService::deliverTrackingAuthorization(TrackingAuthorization status) {
-    _delivered.push_back(status);
+    keepRecent(_delivered, status);
     journal(Json{{"client", "service"}, {"event", "trackingAuthorization"}, {"status", trackingAuthorizationName(status)}});
     AppTrackingListener* l = listener();
     if (!l) return;
@@ -109,14 +192,14 @@ void AnalyticsService::deliverTrackingAuthorization(TrackingAuthorization status
 }
 
 void AnalyticsService::progressionEvent(ProgressionStatus status, const std::string& name) {
-    _progression.push_back({status, name, _initialized});
+    keepRecent(_progression, ProgressionEvent{status, name, _initialized});
     journal(Json{{"client", "service"}, {"event", "progression"}, {"status", progressionStatusName(status)},
                  {"name", name}, {"initialized", _initialized}});
 }
 
 void AnalyticsService::resourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                                      const std::string& itemType, const std::string& itemId) {
-    _resources.push_back({flow, currency, amount, itemType, itemId, _initialized});
+    keepRecent(_resources, ResourceEvent{flow, currency, amount, itemType, itemId, _initialized});
     journal(Json{{"client", "service"}, {"event", "resource"}, {"flow", resourceFlowName(flow)}, {"currency", currency},
                  {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}, {"initialized", _initialized}});
 }
@@ -126,7 +209,7 @@ void AnalyticsService::resourceEvent(ResourceFlow flow, const std::string& curre
 PublisherAnalytics& PublisherAnalytics::instance() { return Runtime::current().service<PublisherAnalytics>(); }
 
 void PublisherAnalytics::send(PublisherEventKind kind, int level) {
-    _events.push_back({kind, level});
+    keepRecent(_events, PublisherEvent{kind, level});
     journal(Json{{"client", "publisher"}, {"event", publisherEventName(kind)}, {"level", level}});
 }
 

@@ -9,6 +9,12 @@
 // written at once, marked "initialized":false, so a missing initialisation shows in the file.
 // A file that cannot be written gives one warning in the log; recording goes on in memory.
 //
+// The file stays open and each event is one write that reaches the operating system at once, so
+// a crash loses nothing already reported. Past ANALYTICS_ROTATE_BYTES (far more than a session
+// writes) the file becomes analytics.jsonl.1, replacing the one before, and a new file starts;
+// readers read the .1 file first, then the current one (`AnalyticsJournal::lines`). In memory
+// each client keeps its most recent ANALYTICS_EVENTS_KEPT events of a kind.
+//
 //   auto& service = AnalyticsService::instance();
 //   service.setTrackingListener(this);            // an AppTrackingListener
 //   service.initialize();
@@ -25,20 +31,41 @@
 namespace velmora {
 
 constexpr const char* ANALYTICS_FILE_NAME = "analytics.jsonl";
+constexpr const char* ANALYTICS_PREVIOUS_FILE_NAME = "analytics.jsonl.1";
+constexpr size_t ANALYTICS_ROTATE_BYTES = 16u << 20;
+constexpr size_t ANALYTICS_EVENTS_KEPT = 1024;
 
 // Appends analytics lines to the data directory's analytics.jsonl; writes nothing without one.
 class AnalyticsJournal : public Service {
 public:
+    AnalyticsJournal() = default;
+    ~AnalyticsJournal() override;
+    AnalyticsJournal(const AnalyticsJournal&) = delete;
+    AnalyticsJournal& operator=(const AnalyticsJournal&) = delete;
+
     // Empty: no file. The directory is created when the first line is written.
     void setDirectory(std::filesystem::path directory);
     const std::filesystem::path& directory() const { return _directory; }
     std::filesystem::path filePath() const;
+    std::filesystem::path previousFilePath() const;
     // Adds the frame and time stamps and appends the line; false when it could not be written.
     bool append(Json line);
     int linesWritten() const { return _written; }
+    // The size past which the file is rotated (tests make it small).
+    void setRotateBytes(size_t bytes) { _rotateBytes = bytes; }
+    // Every line on disk, oldest first: the previous file, then the current one.
+    std::vector<std::string> lines() const;
 
 private:
+    bool open();
+    void close();
+    bool rotate();
+    void warnOnce(const std::string& text);
+
     std::filesystem::path _directory;
+    int _fd = -1;
+    size_t _size = 0;                    // bytes in the open file
+    size_t _rotateBytes = ANALYTICS_ROTATE_BYTES;
     int _written = 0;
     bool _warned = false;
 };

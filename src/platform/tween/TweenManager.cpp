@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 
@@ -21,22 +22,18 @@ struct DepthGuard {
     ~DepthGuard() { --depth; }
 };
 
-void logError(const std::string& text) {
-    if (Runtime::hasCurrent()) Runtime::current().log().error(text);
-}
-
 float& axisOf(Vector3& v, uint8_t axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
 
 }  // namespace
 
-TweenManager::TweenManager() = default;
+TweenManager::TweenManager(Log* log) : _log(log) {}
+
+void TweenManager::logError(const std::string& text) const {
+    if (_log) _log->error(text);
+}
 
 void TweenManager::warn(const std::string& text) {
     if (Runtime::hasCurrent()) Runtime::current().log().warning(text);
-}
-
-int TweenManager::currentFrame() const {
-    return Runtime::hasCurrent() ? Runtime::current().time().frameCount : _ticks;
 }
 
 uint32_t TweenManager::allocate() {
@@ -60,7 +57,7 @@ uint32_t TweenManager::allocate() {
 
 Tween TweenManager::create(TweenKind kind, float duration, Ref<Object> target) {
     if (!std::isfinite(duration) || duration < 0) {
-        warn("tween: duration " + std::to_string(duration) + " is not a number of seconds >= 0; using 0");
+        if (_log) _log->warning("tween: duration " + std::to_string(duration) + " is not a number of seconds >= 0; using 0");
         duration = 0;
     }
     uint32_t index = allocate();
@@ -70,7 +67,7 @@ Tween TweenManager::create(TweenKind kind, float duration, Ref<Object> target) {
     r.duration = duration;
     r.hasTarget = target.controlBlock() != nullptr;
     r.target = std::move(target);
-    r.createdFrame = currentFrame();
+    r.createdFrame = _frame;
     _active.push_back({index, r.generation});
     return Tween(this, index, r.generation);
 }
@@ -102,8 +99,7 @@ int TweenManager::runningCount() const {
 }
 
 void TweenManager::tick(float scaledDt, float unscaledDt) {
-    ++_ticks;
-    const int frame = currentFrame();
+    const int frame = _frame;
     {
         DepthGuard guard(_depth);
         // Records started during this loop sit past `n` and wait for the next frame.

@@ -25,6 +25,8 @@
 
 namespace velmora {
 
+class Log;
+
 enum class TweenKind : uint8_t {
     Float, Position, LocalPosition, PositionAxis, LocalPositionAxis, Rotation, LocalRotation,
     LocalScale, Sequence,
@@ -82,10 +84,14 @@ struct alignas(64) TweenRecord {
 
 class TweenManager {
 public:
-    TweenManager();
+    // Failed callbacks and refused values are reported to `log` when given.
+    explicit TweenManager(Log* log = nullptr);
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
 
+    // The number of the frame that is starting, handed over before anything of it runs: a tween
+    // made during frame F first advances in the first tick of a later frame.
+    void beginFrame(int frameCount) { _frame = frameCount; }
     void tick(float scaledDt, float unscaledDt);
     // Drops every tween and sequence without callbacks.
     void clear();
@@ -114,7 +120,7 @@ private:
         uint32_t generation;
     };
     uint32_t allocate();
-    int currentFrame() const;
+    void logError(const std::string& text) const;
     void advanceTop(TweenRecord& r, uint32_t generation);
     // Moves a record to `local` seconds after its own start; true once it reached its end.
     bool step(TweenRecord& r, uint32_t generation, double local);
@@ -143,7 +149,8 @@ private:
     std::vector<ActiveEntry> _active;   // top-level records in start order
     std::vector<uint32_t> _dying;       // dead records waiting for release outside callbacks
     int _depth = 0;                     // callbacks on the stack: releasing must wait
-    int _ticks = 0;                     // frame count when no runtime is current
+    int _frame = 0;                     // the frame being run
+    Log* _log = nullptr;
     bool _activeDirty = false;          // a top-level record died or joined a sequence
 };
 

@@ -203,3 +203,61 @@ TEST_F(AnalyticsTest, UnwritableFileWarnsOnceAndKeepsRecording) {
     EXPECT_EQ(PublisherAnalytics::instance().events().size(), 2u);
     EXPECT_EQ(rt.service<AnalyticsJournal>().linesWritten(), 0);
 }
+
+TEST_F(AnalyticsTest, EachEventIsOnDiskBeforeTheNextOneAndTheFileStaysOpen) {
+    auto& journal = rt.service<AnalyticsJournal>();
+    journal.setDirectory(dir);
+    PublisherAnalytics::instance().levelStarted(1);
+    ASSERT_EQ(fileLines().size(), 1u) << "written through at once, not held in a buffer";
+    // The open file follows a rename; a journal that reopened per event would start a new file.
+    std::filesystem::rename(dir / ANALYTICS_FILE_NAME, dir / "moved.jsonl");
+    PublisherAnalytics::instance().levelCompleted(1);
+    EXPECT_FALSE(std::filesystem::exists(dir / ANALYTICS_FILE_NAME));
+    std::ifstream moved(dir / "moved.jsonl");
+    int count = 0;
+    for (std::string line; std::getline(moved, line);) ++count;
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(AnalyticsTest, FileIsRotatedPastItsSizeKeepingThePreviousOne) {
+    auto& journal = rt.service<AnalyticsJournal>();
+    journal.setDirectory(dir);
+    journal.setRotateBytes(400);
+    for (int level = 1; level <= 40; ++level) PublisherAnalytics::instance().levelStarted(level);
+    EXPECT_EQ(journal.linesWritten(), 40);
+    EXPECT_LE(std::filesystem::file_size(dir / ANALYTICS_FILE_NAME), 400u);
+    EXPECT_LE(std::filesystem::file_size(dir / ANALYTICS_PREVIOUS_FILE_NAME), 400u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "analytics.jsonl.2")) << "only one previous file is kept";
+    // Both files read in order give the most recent levels, each line whole, none repeated.
+    std::vector<std::string> lines = journal.lines();
+    ASSERT_GE(lines.size(), 2u);
+    int expected = 41 - static_cast<int>(lines.size());
+    for (const std::string& line : lines) EXPECT_EQ(Json::parse(line)["level"], expected++);
+
+    // A journal started over the rotated files goes on appending after them.
+    rt.service<AnalyticsJournal>().setDirectory(dir);
+    PublisherAnalytics::instance().levelCompleted(40);
+    EXPECT_EQ(Json::parse(journal.lines().back())["event"], "levelCompleted");
+}
+
+TEST_F(AnalyticsTest, InMemoryRecordsStayBoundedAndKeepTheLatest) {
+    auto& service = AnalyticsService::instance();
+    auto& publisher = PublisherAnalytics::instance();
+    const int total = static_cast<int>(ANALYTICS_EVENTS_KEPT) * 3 + 7;
+    for (int i = 0; i < total; ++i) {
+        service.progressionEvent(ProgressionStatus::Start, "Level " + std::to_string(i));
+        service.resourceEvent(ResourceFlow::Source, "Cristal", static_cast<float>(i), "Reward", "Finish");
+        service.deliverTrackingAuthorization(TrackingAuthorization::Denied);
+        publisher.levelStarted(i);
+    }
+    EXPECT_LE(service.progressionEvents().size(), ANALYTICS_EVENTS_KEPT);
+    EXPECT_LE(service.resourceEvents().size(), ANALYTICS_EVENTS_KEPT);
+    EXPECT_LE(service.deliveredAuthorizations().size(), ANALYTICS_EVENTS_KEPT);
+    EXPECT_LE(publisher.events().size(), ANALYTICS_EVENTS_KEPT);
+    EXPECT_GE(publisher.events().size(), ANALYTICS_EVENTS_KEPT / 2);
+    EXPECT_EQ(service.progressionEvents().back().name, "Level " + std::to_string(total - 1));
+    EXPECT_EQ(service.resourceEvents().back().amount, static_cast<float>(total - 1));
+    EXPECT_EQ(publisher.events().back().level, total - 1);
+    EXPECT_EQ(publisher.events().front().level, total - static_cast<int>(publisher.events().size()))
+        << "the oldest go first, the rest stay in order";
+}
