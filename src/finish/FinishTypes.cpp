@@ -1,0 +1,10 @@
+#include "finish/FinishTypes.h"
+
+#include "finish/FinishCameraController.h"
+#include "finish/FinishController.h"
+#include "finish/FinishHand.h"
+#include "finish/FinishStarter.h"
+#include "finish/FinishStopper.h"
+#include "platform/core/TypeRegistry.h"
+
+void registerFinishTypes(velmora::TypeRegistry&) {}
