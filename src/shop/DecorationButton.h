@@ -1,6 +1,7 @@
 #pragma once
 // A decoration's button in the shop: shows the price with the currency and "not owned" icons
-// until the decoration is owned, and raises PressButton with its kind when pressed.
+// until the decoration is owned, and raises PressButton with its kind when the Button on the
+// same object is clicked.
 //
 //   button->PressButton.add(this, &DecorationController::pressButton);
 //   button->setAwailability(false, "150");
@@ -25,6 +26,8 @@ public:
     void setAwailability(bool awailable, const std::string& cost);
     DecorationType getType() const { return _type; }
 
+    void onEnable() override;
+    void onDisable() override;
     static void describe(velmora::Fields<DecorationButton>& f);
 
 private:

@@ -29,15 +29,19 @@ public:
     int getButtonSettings(DecorationType type) const;
 
     bool isOwned(DecorationType type) const;
+    // Adds pressButton to every button once. The shop screen calls it before subscribing its own
+    // refresh, so a press is handled before the buttons are redrawn whichever starts first.
+    void subscribeButtons();
 
     void start() override;
     void onDestroy() override;
     static void describe(velmora::Fields<DecorationController>& f);
 
 private:
-    void wearWithoutSaving(DecorationType type, DecorationPlace place);
+    velmora::Ref<Decoration> findDecoration(DecorationType type) const;
 
     std::vector<velmora::Ref<Decoration>> _allDecoration;
     std::vector<velmora::Ref<Decoration>> _awailableDecoration;
     std::vector<velmora::Ref<velmora::Scripts::DecorationSystem::DecorationButton>> _decorationButtons;
+    bool _subscribed = false;
 };

@@ -38,10 +38,14 @@ public:
 private:
     velmora::Routine startLenghtChange(int lenght);
     velmora::Routine startVolumeChange(int volume);
+    // Adds the values of levels 0 .. level - 1 of `type` to the braid at once.
+    void applySavedLevel(ModificationType type, int level);
     void levelUp(ModificationType type);
-    // The saved level of `type`, clamped to the table; 0 when absent.
-    int readSavedLevel(ModificationType type);
+    // The saved level of `type`, clamped to the table's last level; 0 when absent.
+    int readSavedLevel(ModificationType type) const;
+    // The price of the next purchase, or "MAX" where the cost list has no entry for it.
     std::string costLabel(ModificationType type) const;
+    void hideJoystick();
 
     velmora::Ref<HairModificationSettings> _settings;
     velmora::Ref<PlayerController> _playerController;
@@ -52,6 +56,13 @@ private:
     velmora::Ref<velmora::Image> _lenghtButton;
     velmora::Ref<velmora::Image> _volumeButton;
     velmora::Ref<velmora::Joystick> _joystick;
+    bool _playStarted = false;
+    // The re-applications still waiting, with their levels: play cannot drop them (the screen
+    // goes inactive, which would stop them).
+    velmora::RoutineHandle _lenghtChange;
+    velmora::RoutineHandle _volumeChange;
+    int _savedLenght = 0;
+    int _savedVolume = 0;
 };
 
 }  // namespace velmora::Scripts
