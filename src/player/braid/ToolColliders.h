@@ -2,7 +2,7 @@
 // What the collector and loser volumes share: the chain whose collider-group list they change,
 // the working list, and the groups a colour tool carries.
 //
-//   auto groups = ToolColliders::groupsOfTool(other.gameObject());   // empty: not a tool
+//   if (other.gameObject().getComponent<Tool>()) add(ToolColliders::groupsOfTool(other.gameObject()));
 
 #include <vector>
 
@@ -14,8 +14,7 @@ class ToolColliders : public velmora::Component {
 public:
     const std::vector<velmora::Ref<velmora::SpringBoneColliderGroup>>& list() const { return _list; }
 
-    // The groups on a tool's object and its active descendants, in hierarchy order; none when the
-    // object carries no Tool.
+    // The groups on a tool's object and its active descendants, in hierarchy order.
     static std::vector<velmora::Ref<velmora::SpringBoneColliderGroup>> groupsOfTool(velmora::GameObject& object);
 
     template <class T>
