@@ -22,14 +22,7 @@ void CurlyHair::describe(Fields<CurlyHair>& f) {
 }
 
 bool CurlyHair::hasStraightShape() const {
-    if (!_skinnedMesh) return false;
-    if (_skinnedMesh->blendShapeCount() > STRAIGHT_SHAPE) return true;
-    if (!_warnedShape) {
-        _warnedShape = true;
-        Runtime::current().log().warning("CurlyHair on " + gameObject().name() +
-                                         ": its mesh has no blend shape 0; the strand's straightness stays as it is");
-    }
-    return false;
+    return _straightShape.has(_skinnedMesh, STRAIGHT_SHAPE, *this, "the strand's straightness stays as it is");
 }
 
 void CurlyHair::addBlend(float delta) {

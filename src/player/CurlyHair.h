@@ -10,6 +10,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/render/Renderers.h"
+#include "player/BlendShapeGuard.h"
 #include "player/CurlyHairType.h"
 
 class CurlyHair : public velmora::Component {
@@ -30,5 +31,5 @@ private:
 
     CurlyHairType _type = CurlyHairType::Blend;
     velmora::Ref<velmora::SkinnedMeshRenderer> _skinnedMesh;
-    mutable bool _warnedShape = false;
+    mutable BlendShapeGuard _straightShape;
 };

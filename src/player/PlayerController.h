@@ -22,6 +22,7 @@
 #include "platform/render/Renderers.h"
 #include "platform/routine/Routine.h"
 #include "platform/services/Joystick.h"
+#include "player/BlendShapeGuard.h"
 #include "player/CameraController.h"
 #include "player/HairController.h"
 #include "player/PlayerMovement.h"
@@ -112,6 +113,6 @@ private:
     int _finishCounter = 0;
     int _score = 0;
     std::vector<int> _numbers;
-    bool _warnedWidthShape = false;
+    BlendShapeGuard _widthShape;
     bool _warnedWidthRange = false;
 };
