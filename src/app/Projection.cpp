@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace velmora::app {
 
@@ -107,21 +108,35 @@ void TriangleBatch::add(const PrimitiveMesh& mesh, const Pose& pose, Color color
                        toCamera * (pose.rotation * Vector3{0, 0, pose.scale.z}), p.toView(pose.position)};
     const Vector3 light = toCamera * LIGHT_DIRECTION.normalized();
     const bool mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0;
-    const float nearZ = p.camera().nearClip, farZ = p.camera().farClip;
-    const Uint8 alpha = channel(color.a);
     for (const MeshTriangle& t : mesh.triangles) {
         Vector3 view[3] = {m.apply(t.a), m.apply(t.b), m.apply(t.c)};
-        Vector3 n = Vector3::cross(view[1] - view[0], view[2] - view[0]);
-        if (mirrored) n = -n;
-        // Faces turned away from the eye are hidden by the front of a closed mesh.
-        if (Vector3::dot(n, view[0]) >= 0) continue;
-        if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) continue;
-        if (view[0].z > farZ && view[1].z > farZ && view[2].z > farZ) continue;
-        if (p.outsideSides(view)) continue;
-        float f = lightFactorFacing(-Vector3::dot(n.normalized(), light));
-        SDL_Color c{channel(color.r * f), channel(color.g * f), channel(color.b * f), alpha};
-        split(view, c, 0);
+        addView(view, mirrored, light, color);
     }
+}
+
+void TriangleBatch::addWorld(std::span<const MeshTriangle> triangles, std::span<const Color> colors) {
+    const Projector& p = *_projector;
+    const Vector3 light = p.camera().rotation.normalized().inverse() * LIGHT_DIRECTION.normalized();
+    const size_t n = std::min(triangles.size(), colors.size());
+    for (size_t i = 0; i < n; ++i) {
+        const MeshTriangle& t = triangles[i];
+        Vector3 view[3] = {p.toView(t.a), p.toView(t.b), p.toView(t.c)};
+        addView(view, false, light, colors[i]);
+    }
+}
+
+void TriangleBatch::addView(Vector3 view[3], bool mirrored, Vector3 viewLight, Color color) {
+    const float nearZ = _projector->camera().nearClip, farZ = _projector->camera().farClip;
+    Vector3 n = Vector3::cross(view[1] - view[0], view[2] - view[0]);
+    if (mirrored) n = -n;
+    // Faces turned away from the eye are hidden by the front of a closed mesh.
+    if (Vector3::dot(n, view[0]) >= 0) return;
+    if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) return;
+    if (view[0].z > farZ && view[1].z > farZ && view[2].z > farZ) return;
+    if (_projector->outsideSides(view)) return;
+    float f = lightFactorFacing(-Vector3::dot(n.normalized(), viewLight));
+    SDL_Color c{channel(color.r * f), channel(color.g * f), channel(color.b * f), channel(color.a)};
+    split(view, c, 0);
 }
 
 void TriangleBatch::split(const Vector3 view[3], SDL_Color color, int level) {

@@ -16,6 +16,7 @@
 //   SDL_RenderGeometry(renderer, nullptr, batch.vertices().data(), batch.vertexCount(), nullptr, 0);
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include <SDL.h>
@@ -86,6 +87,8 @@ public:
     void clear();
     // Adds the visible, front-facing part of a mesh, shaded.
     void add(const PrimitiveMesh& mesh, const Pose& pose, Color color);
+    // The same for world-space triangles, each in its own colour.
+    void addWorld(std::span<const MeshTriangle> triangles, std::span<const Color> colors);
     // Orders the triangles farthest first, so nearer ones paint over them; equal depths keep
     // the order they were added in.
     void sortBackToFront();
@@ -98,6 +101,8 @@ public:
     static constexpr int MAX_SPLITS = 6;
 
 private:
+    // One camera-space triangle: culled, lit by `viewLight` (camera space), split and kept.
+    void addView(Vector3 view[3], bool mirrored, Vector3 viewLight, Color color);
     void split(const Vector3 view[3], SDL_Color color, int level);
     void emit(const Vector3* view, int count, SDL_Color color);
 

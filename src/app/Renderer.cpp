@@ -79,6 +79,8 @@ void Renderer::drawWorld(const FrameScene& scene) {
     _batch.setProjector(_projector);
     _batch.clear();
     for (const WorldPrimitive& p : scene.primitives) addPrimitive(p);
+    _tubeBuilder.build(scene.tubes, _tubeMesh);
+    _batch.addWorld(_tubeMesh.triangles, _tubeMesh.colors);
     _batch.sortBackToFront();
     _triangles = _batch.triangleCount();
     drawTriangles();

@@ -1,6 +1,7 @@
 #pragma once
-// Draws a FrameScene into a target: the world as shaded, depth-sorted triangles in one
-// SDL_RenderGeometry call, world labels at their projected points, then the UI on top.
+// Draws a FrameScene into a target: the world (primitives and tubes) as shaded, depth-sorted
+// triangles in one SDL_RenderGeometry call, world labels at their projected points, then the UI
+// on top.
 //
 // Boxes, spheres, cylinders and quads are built once at unit size (per detail level) and
 // stretched by their pose; capsules, whose caps keep their shape, are built per size. Meshes not
@@ -20,6 +21,7 @@
 #include "app/FrameScene.h"
 #include "app/Projection.h"
 #include "app/TextCache.h"
+#include "app/TubeBuilder.h"
 
 namespace velmora {
 class Log;
@@ -62,6 +64,8 @@ private:
     int _frame = 0;
     Projector _projector;
     TriangleBatch _batch;
+    TubeBuilder _tubeBuilder;
+    TubeMesh _tubeMesh;
     int _triangles = 0;
 };
 

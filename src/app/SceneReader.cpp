@@ -1,5 +1,7 @@
 #include "app/SceneReader.h"
 
+#include "app/ParticleReader.h"
+#include "app/TubeReader.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
@@ -9,9 +11,8 @@
 #include "platform/ui/UiService.h"
 
 namespace velmora::app {
-namespace {
 
-PrimitiveShape toShape(MeshShape s) {
+PrimitiveShape toPrimitiveShape(MeshShape s) {
     switch (s) {
         case MeshShape::Box: return PrimitiveShape::Box;
         case MeshShape::Sphere: return PrimitiveShape::Sphere;
@@ -21,6 +22,8 @@ PrimitiveShape toShape(MeshShape s) {
     }
     return PrimitiveShape::Box;
 }
+
+namespace {
 
 Pose poseOf(const Transform& t) { return Pose{t.position(), t.rotation(), t.lossyScale()}; }
 
@@ -67,15 +70,14 @@ void readFrame(Runtime& rt, FrameScene& out) {
         out.background = cam->backgroundColor;
     }
     for (auto& r : rt.findObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled()) continue;
+        if (!r->enabled() || drawnAsTubePart(*r)) continue;
         auto filter = r->getComponent<MeshFilter>();
         if (!filter) continue;
-        out.primitives.push_back({toShape(filter->shape), filter->size, poseOf(r->transform()), r->color});
+        out.primitives.push_back({toPrimitiveShape(filter->shape), filter->size, poseOf(r->transform()), r->color});
     }
-    for (auto& r : rt.findObjectsOfType<SkinnedMeshRenderer>()) {
-        if (!r->enabled()) continue;
-        out.primitives.push_back({toShape(r->shape), r->size, poseOf(r->transform()), r->color});
-    }
+    readSkinnedMeshes(rt, out);
+    readPipes(rt, out);
+    readParticles(rt, out);
     for (auto& l : rt.findObjectsOfType<TextMesh>()) {
         if (!l->enabled() || l->text.empty()) continue;
         // characterSize is world units per 10 font points.
