@@ -75,12 +75,14 @@ protected:
     }
     // Another connection to the store file, as the next launch would read it.
     std::unique_ptr<KeyValueStore> storeFile() { return KeyValueStore::openFile(dataDir() / "velmora.db"); }
-    // Every write to the store file fails from now on, as on a full disk.
-    void breakStoreWrites() {
+    // From now on a commit that writes `key` fails as a whole, as on a full disk. A purchase that
+    // spent its coins in a commit of their own would show here as new coins beside the old item.
+    void breakStoreWritesOf(const std::string& key) {
         RawDatabase(dataDir() / "velmora.db")
-            .exec("CREATE TRIGGER fail_insert BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+            .exec("CREATE TRIGGER fail_insert BEFORE INSERT ON entries WHEN NEW.key = '" + key +
+                  "' BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
     }
-    void mendStoreWrites() { RawDatabase(dataDir() / "velmora.db").exec("DROP TRIGGER fail_insert"); }
+    void mendStoreWritesOf() { RawDatabase(dataDir() / "velmora.db").exec("DROP TRIGGER fail_insert"); }
 };
 
 }  // namespace velmora::test
