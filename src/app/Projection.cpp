@@ -70,7 +70,8 @@ void TriangleBatch::clear() {
 
 namespace {
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); }
+// Rounds half up, as lround does for these non-negative values, without the library call.
+Uint8 channel(float v) { return static_cast<Uint8>(clamp01(v) * 255.0f + 0.5f); }
 
 // Sutherland–Hodgman against z = near; a triangle becomes up to a quad.
 int clipNear(const Vector3 in[3], float nearZ, Vector3 out[4]) {
@@ -116,11 +117,14 @@ void TriangleBatch::add(const PrimitiveMesh& mesh, const Pose& pose, Color color
 
 void TriangleBatch::addWorld(std::span<const MeshTriangle> triangles, std::span<const Color> colors) {
     const Projector& p = *_projector;
-    const Vector3 light = p.camera().rotation.normalized().inverse() * LIGHT_DIRECTION.normalized();
+    const Quaternion toCamera = p.camera().rotation.normalized().inverse();
+    const ViewMatrix m{toCamera * Vector3::right(), toCamera * Vector3::up(), toCamera * Vector3::forward(),
+                       p.toView(Vector3::zero())};
+    const Vector3 light = toCamera * LIGHT_DIRECTION.normalized();
     const size_t n = std::min(triangles.size(), colors.size());
     for (size_t i = 0; i < n; ++i) {
         const MeshTriangle& t = triangles[i];
-        Vector3 view[3] = {p.toView(t.a), p.toView(t.b), p.toView(t.c)};
+        Vector3 view[3] = {m.apply(t.a), m.apply(t.b), m.apply(t.c)};
         addView(view, false, light, colors[i]);
     }
 }

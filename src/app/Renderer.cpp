@@ -5,6 +5,13 @@
 #include <vector>
 
 namespace velmora::app {
+namespace {
+
+bool isLight(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f; }
+
+}  // namespace
+
+int outlineFor(int pixelSize) { return std::max(1, pixelSize / 14); }
 
 SDL_Color toSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); };
@@ -95,8 +102,9 @@ void Renderer::drawLabels(const FrameScene& scene, const Projector& projector) {
         Vector2 top = projector.viewToScreen(view + Vector3{0, l.characterSize * 0.5f, 0});
         Vector2 mid = projector.viewToScreen(view);
         int px = static_cast<int>(std::lround(2 * (mid.y - top.y)));
-        if (px < 4) continue;
-        _text.draw(l.text, px, toSdl(l.color), {mid.x, mid.y}, TextAnchor::Center);
+        if (px < MIN_LABEL_SHOWN_PX) continue;
+        px = std::max(px, MIN_TEXT_PX);
+        _text.draw(l.text, px, toSdl(l.color), {mid.x, mid.y}, TextAnchor::Center, outlineFor(px));
     }
 }
 
@@ -117,12 +125,13 @@ void Renderer::drawUi(const FrameScene& scene) {
         if (item.hasText) {
             const UiText& t = item.text;
             SDL_FRect box = toTarget(t.center, t.size);
-            int px = static_cast<int>(std::lround(t.fontSize * sy));
+            int px = std::max(static_cast<int>(std::lround(t.fontSize * sy)), MIN_TEXT_PX);
             SDL_FPoint at{box.x + box.w / 2, box.y + box.h / 2};
             TextAnchor anchor = TextAnchor::Center;
             if (t.align == UiAlign::Left) { at.x = box.x; anchor = TextAnchor::Left; }
             if (t.align == UiAlign::Right) { at.x = box.x + box.w; anchor = TextAnchor::Right; }
-            _text.draw(t.text, px, toSdl(t.color), at, anchor);
+            // Light text may stand over the bright world; a dark rim keeps it readable.
+            _text.draw(t.text, px, toSdl(t.color), at, anchor, isLight(t.color) ? outlineFor(px) : 0);
         }
     }
 }

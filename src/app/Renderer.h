@@ -7,7 +7,8 @@
 // stretched by their pose; capsules, whose caps keep their shape, are built per size. Meshes not
 // drawn for MESH_KEEP_FRAMES frames are let go, so sizes that change every frame cannot pile up.
 // Opaque triangles are filled without blending (it gives the same pixels, far cheaper); runs of
-// translucent ones are blended. Label textures are kept by the TextCache.
+// translucent ones are blended. Label textures are kept by the TextCache. World labels, and light
+// UI text, get a dark outline; no text is drawn below MIN_TEXT_PX.
 //
 //   Renderer renderer(target.renderer(), target.width(), target.height(), log);
 //   renderer.draw(scene);
@@ -68,6 +69,13 @@ private:
     TubeMesh _tubeMesh;
     int _triangles = 0;
 };
+
+// World labels smaller than this on screen are too far to matter and are left out.
+inline constexpr int MIN_LABEL_SHOWN_PX = 6;
+// Text is never drawn smaller than this (pixels), so that what is shown can be read at 540 × 960.
+inline constexpr int MIN_TEXT_PX = 12;
+// Width of the dark outline round world labels and light UI text of this size.
+int outlineFor(int pixelSize);
 
 // Converts a colour in 0..1 to SDL's bytes.
 SDL_Color toSdl(Color c);

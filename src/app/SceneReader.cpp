@@ -1,6 +1,7 @@
 #include "app/SceneReader.h"
 
 #include "app/ParticleReader.h"
+#include "app/ScreenPulse.h"
 #include "app/TubeReader.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
@@ -87,6 +88,7 @@ void readFrame(Runtime& rt, FrameScene& out) {
     if (auto* ui = rt.findService<UiService>())
         for (auto& canvas : ui->canvasesInDrawOrder())
             if (canvas) readCanvas(canvas->gameObject(), out);
+    if (auto* haptics = rt.findService<HapticsService>()) addScreenPulse(haptics->pulses(), rt.time().frameCount, out);
 }
 
 }  // namespace velmora::app

@@ -2,7 +2,8 @@
 // Reads what a frame shows out of the runtime: the main camera, the enabled MeshRenderer (with
 // its MeshFilter) and SkinnedMeshRenderer objects (tubes where they have bone chains or paths,
 // see TubeReader.h), playing particle systems, TextMesh labels, and the UI canvases (images as
-// rectangles, texts in their rectangles) in drawing order.
+// rectangles, texts in their rectangles) in drawing order, and the glow of a recent haptic pulse
+// (ScreenPulse.h) over them.
 //
 //   FrameScene frame;
 //   readFrame(rt, frame);

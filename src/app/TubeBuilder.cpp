@@ -19,6 +19,18 @@ Vector3 catmullRom(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3, float t) {
     return (p1 * 2 + (p2 - p0) * t + (p0 * 2 - p1 * 5 + p2 * 4 - p3) * t2 + (p1 * 3 - p0 - p2 * 3 + p3) * t3) * 0.5f;
 }
 
+// atan2 to within 0.005 radians, in [0, 2π): enough to pick a paint column, several times faster.
+float fullAngle(float y, float x) {
+    float ax = std::fabs(x), ay = std::fabs(y);
+    float big = std::max(ax, ay);
+    if (big < 1e-20f) return 0;
+    float q = std::min(ax, ay) / big;
+    float a = q * (PI / 4 + 0.273f * (1 - q));   // atan(q) on [0, 1]
+    if (ay > ax) a = PI / 2 - a;
+    if (x < 0) a = PI - a;
+    return y < 0 ? 2 * PI - a : a;
+}
+
 Color shade(Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 
 void addTriangle(TubeMesh& out, Vector3 a, Vector3 b, Vector3 c, Color color) {
@@ -182,19 +194,25 @@ void TubeBuilder::sweep(const Line& ring, const WorldTube& paintTube, const Line
     const auto n = static_cast<size_t>(sides);
     _corners.resize(rings * n);
     _bulges.resize(rings * n);
+    _cos.resize(n);
+    _sin.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        float a = 2 * PI * static_cast<float>(k) / static_cast<float>(sides);
+        _cos[k] = std::cos(a);
+        _sin[k] = std::sin(a);
+    }
     for (size_t i = 0; i < rings; ++i)
         for (size_t k = 0; k < n; ++k) {
-            float a = 2 * PI * static_cast<float>(k) / static_cast<float>(sides);
             float r = ring.radius[i];
             float bulge = 1;
             if (lobe > 0) {
                 // Lobes pinch along a V round the tube, the way a plait's crossings lie.
-                float u = ring.along[i] / lobe + LOBE_CHEVRON * std::fabs(std::cos(a));
+                float u = ring.along[i] / lobe + LOBE_CHEVRON * std::fabs(_cos[k]);
                 bulge = std::sin(PI * (u - std::floor(u)));
                 r *= 1 - LOBE_DEPTH + LOBE_DEPTH * bulge;
             }
             _bulges[i * n + k] = bulge;
-            _corners[i * n + k] = ring.centre[i] + (ring.n1[i] * std::cos(a) + ring.n2[i] * std::sin(a)) * r;
+            _corners[i * n + k] = ring.centre[i] + (ring.n1[i] * _cos[k] + ring.n2[i] * _sin[k]) * r;
         }
     auto corner = [&](size_t i, size_t k) { return _corners[i * n + k % n]; };
     auto bulgeAt = [&](size_t i, size_t k) { return _bulges[i * n + k % n]; };
@@ -238,8 +256,7 @@ Color TubeBuilder::quadColor(const WorldTube& tube, const Line& line, size_t rin
     float share = 0.5f * (line.along[ring] + line.along[next]) / line.length;
     int row = std::clamp(static_cast<int>(share * static_cast<float>(rows)), 0, rows - 1);
     Vector3 off = middle - (line.centre[ring] + line.centre[next]) * 0.5f;
-    float angle = std::atan2(Vector3::dot(off, line.paintV[ring]), Vector3::dot(off, line.paintU[ring]));
-    if (angle < 0) angle += 2 * PI;
+    float angle = fullAngle(Vector3::dot(off, line.paintV[ring]), Vector3::dot(off, line.paintU[ring]));
     int col = std::clamp(static_cast<int>(angle / (2 * PI) * static_cast<float>(cols)), 0, cols - 1);
     return tube.paint[static_cast<size_t>(row) * static_cast<size_t>(cols) + static_cast<size_t>(col)];
 }

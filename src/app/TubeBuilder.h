@@ -87,6 +87,7 @@ private:
     Line _ring;   // the surface actually swept: centres and radii after lobes, curls or winding
     std::vector<Vector3> _corners;
     std::vector<float> _bulges;
+    std::vector<float> _cos, _sin;   // round a ring of the current sweep
 };
 
 }  // namespace velmora::app

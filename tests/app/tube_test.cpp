@@ -138,8 +138,9 @@ TEST_F(BraidTube, IsClosedAndFacesOutward) {
         ++edges[edge(t.b, t.c)];
         ++edges[edge(t.c, t.a)];
         Vector3 m = centroid(t);
-        if (m.z > 0.05f && m.z < LENGTH - 0.05f)
+        if (m.z > 0.05f && m.z < LENGTH - 0.05f) {
             EXPECT_GT(Vector3::dot(t.normal, Vector3{m.x, m.y, 0}), 0) << "side face at z " << m.z;
+        }
     }
     ASSERT_FALSE(edges.empty());
     for (auto& [e, count] : edges) EXPECT_EQ(count, 2);
@@ -164,7 +165,9 @@ TEST_F(BraidTube, PaintedCellsShowInTheirBrushColourWhereTheyLie) {
         bool isRed = c.r > 0 && c.g == 0 && c.b == 0;
         float a = angleOf(m);
         bool inCore = m.z > 2.2f && m.z < 2.8f && a > 0.6f * PI && a < 0.9f * PI;
-        if (inCore) EXPECT_TRUE(isRed) << "unpainted face inside the painted cell at z " << m.z;
+        if (inCore) {
+            EXPECT_TRUE(isRed) << "unpainted face inside the painted cell at z " << m.z;
+        }
         if (isRed) {
             ++red;
             EXPECT_GT(m.z, 1.9f);
