@@ -112,6 +112,9 @@ protected:
             a.addSceneText("Level 1", text);
         };
         Game& g = launch();
+        if (!g.rt->findObjectOfType<PlayerController>())
+            for (const LogEntry& e : g.rt->log().entries())
+                if (e.level == LogLevel::Error) ADD_FAILURE() << e.text;
         g.rt->log().clear();
         return g;
     }
