@@ -100,8 +100,9 @@ uint32_t orderedBits(float v) {
 
 }  // namespace
 
-void TriangleBatch::add(const PrimitiveMesh& mesh, const Pose& pose, Color color) {
+void TriangleBatch::add(const PrimitiveMesh& mesh, const Pose& pose, Color color, std::optional<float> sortDepth) {
     const Projector& p = *_projector;
+    _sortDepth = sortDepth;
     const Quaternion toCamera = p.camera().rotation.normalized().inverse();
     // Pose::apply is linear in the point, so its camera-space map is this matrix.
     const ViewMatrix m{toCamera * (pose.rotation * Vector3{pose.scale.x, 0, 0}),
@@ -113,6 +114,7 @@ void TriangleBatch::add(const PrimitiveMesh& mesh, const Pose& pose, Color color
         Vector3 view[3] = {m.apply(t.a), m.apply(t.b), m.apply(t.c)};
         addView(view, mirrored, light, color);
     }
+    _sortDepth.reset();
 }
 
 void TriangleBatch::addWorld(std::span<const MeshTriangle> triangles, std::span<const Color> colors) {
@@ -174,7 +176,7 @@ void TriangleBatch::emit(const Vector3* view, int count, SDL_Color color) {
             _vertices.push_back(SDL_Vertex{SDL_FPoint{s.x, s.y}, color, SDL_FPoint{0, 0}});
         }
         // The farthest corner: floor pieces then sort behind what stands on them.
-        float depth = std::max({tri[0]->z, tri[1]->z, tri[2]->z});
+        float depth = _sortDepth ? *_sortDepth : std::max({tri[0]->z, tri[1]->z, tri[2]->z});
         // The index below the depth keeps equal depths in submission order, so frames don't flicker.
         _keys.push_back((uint64_t{~orderedBits(depth)} << 32) | static_cast<uint32_t>(_keys.size()));
     }

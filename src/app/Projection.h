@@ -16,6 +16,7 @@
 //   SDL_RenderGeometry(renderer, nullptr, batch.vertices().data(), batch.vertexCount(), nullptr, 0);
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -85,8 +86,10 @@ public:
     explicit TriangleBatch(const Projector& projector) : _projector(&projector) {}
     void setProjector(const Projector& projector) { _projector = &projector; }
     void clear();
-    // Adds the visible, front-facing part of a mesh, shaded.
-    void add(const PrimitiveMesh& mesh, const Pose& pose, Color color);
+    // Adds the visible, front-facing part of a mesh, shaded. With `sortDepth` every triangle of
+    // the mesh sorts at that depth: a small convex mesh sorts as one piece, so two that overlap
+    // (a cap on a head) do not show each other's faces through their own.
+    void add(const PrimitiveMesh& mesh, const Pose& pose, Color color, std::optional<float> sortDepth = {});
     // The same for world-space triangles, each in its own colour.
     void addWorld(std::span<const MeshTriangle> triangles, std::span<const Color> colors);
     // Orders the triangles farthest first, so nearer ones paint over them; equal depths keep
@@ -107,6 +110,7 @@ private:
     void emit(const Vector3* view, int count, SDL_Color color);
 
     const Projector* _projector;
+    std::optional<float> _sortDepth;   // of the mesh being added, if it sorts as one piece
     std::vector<SDL_Vertex> _vertices;   // in insertion order, three per triangle
     // One per triangle: depth bits (farthest smallest) above the triangle's insertion index.
     std::vector<uint64_t> _keys;

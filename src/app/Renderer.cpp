@@ -44,14 +44,17 @@ void Renderer::addPrimitive(const WorldPrimitive& p) {
     // The widest round outline is half the largest extent.
     float outline = 0.5f * std::max({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
     int segments = round ? roundSegmentsFor(_projector.pixelRadius(center, outline)) : ROUND_SEGMENTS;
+    // Small things sort by their centre; big ones (the ground) triangle by triangle.
+    std::optional<float> sortDepth;
+    if (radius <= SMALL_MESH_RADIUS && p.shape != PrimitiveShape::Quad) sortDepth = center.z;
     if (p.shape == PrimitiveShape::Capsule) {
-        _batch.add(mesh(p.shape, segments, p.size), p.pose, p.color);
+        _batch.add(mesh(p.shape, segments, p.size), p.pose, p.color, sortDepth);
         return;
     }
     // Every other shape is its unit mesh stretched by its size.
     Pose stretched = p.pose;
     stretched.scale = extent;
-    _batch.add(mesh(p.shape, segments, Vector3::one()), stretched, p.color);
+    _batch.add(mesh(p.shape, segments, Vector3::one()), stretched, p.color, sortDepth);
 }
 
 void Renderer::drawTriangles() {

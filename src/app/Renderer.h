@@ -3,7 +3,8 @@
 // triangles in one SDL_RenderGeometry call, world labels at their projected points, then the UI
 // on top.
 //
-// Boxes, spheres, cylinders and quads are built once at unit size (per detail level) and
+// Small closed shapes sort whole, by their centre's depth; larger ones and quads triangle by
+// triangle. Boxes, spheres, cylinders and quads are built once at unit size (per detail level) and
 // stretched by their pose; capsules, whose caps keep their shape, are built per size. Meshes not
 // drawn for MESH_KEEP_FRAMES frames are let go, so sizes that change every frame cannot pile up.
 // Opaque triangles are filled without blending (it gives the same pixels, far cheaper); runs of
@@ -42,6 +43,8 @@ public:
 
     // Frames a mesh is kept after it was last drawn.
     static constexpr int MESH_KEEP_FRAMES = 120;
+    // Closed shapes up to this bounding radius (world units) sort as one piece, at their centre.
+    static constexpr float SMALL_MESH_RADIUS = 1.0f;
 
 private:
     struct CachedMesh {
