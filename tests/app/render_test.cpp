@@ -150,3 +150,20 @@ TEST_F(AppSceneReader, OnlyEnabledRenderersOnActiveObjectsAreRead) {
     EXPECT_EQ(frame.primitives.size(), 2u);
     EXPECT_EQ(frame.ui.size(), 2u);
 }
+
+TEST_F(AppRenderer, ASmallShapeJustInFrontOfAnotherCoversItWhole) {
+    // A cap a little larger than the head and a little nearer: no piece of the head may show
+    // through the cap's middle, whichever triangles happen to reach farther back.
+    scene.primitives.push_back({PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0, 1}});
+    scene.primitives.push_back({PrimitiveShape::Sphere, {1.06f, 1.04f, 1.06f}, Pose{{0, 0.05f, 4.96f}, Quaternion::identity()},
+                                Color{0, 1, 0, 1}});
+    renderer->draw(scene);
+    target->present();
+    int red = 0;
+    for (int y = 430; y <= 530; y += 5)
+        for (int x = 220; x <= 320; x += 5) {
+            Uint32 p = pixel(x, y);
+            if (((p >> 16) & 0xff) > ((p >> 8) & 0xff)) ++red;
+        }
+    EXPECT_EQ(red, 0);
+}
