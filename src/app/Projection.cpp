@@ -65,6 +65,7 @@ float lightFactor(Vector3 worldNormal) {
 void TriangleBatch::clear() {
     _vertices.clear();
     _keys.clear();
+    _depths.clear();
     _sorted.clear();
 }
 
@@ -179,14 +180,23 @@ void TriangleBatch::emit(const Vector3* view, int count, SDL_Color color) {
         float depth = _sortDepth ? *_sortDepth : std::max({tri[0]->z, tri[1]->z, tri[2]->z});
         // The index below the depth keeps equal depths in submission order, so frames don't flicker.
         _keys.push_back((uint64_t{~orderedBits(depth)} << 32) | static_cast<uint32_t>(_keys.size()));
+        _depths.push_back(depth);
     }
 }
 
 void TriangleBatch::sortBackToFront() {
     std::sort(_keys.begin(), _keys.end());
     _sorted.resize(_vertices.size());
-    for (size_t i = 0; i < _keys.size(); ++i)
+    _sortedDepths.resize(_keys.size());
+    for (size_t i = 0; i < _keys.size(); ++i) {
         std::copy_n(&_vertices[static_cast<size_t>(_keys[i] & 0xffffffffu) * 3], 3, &_sorted[i * 3]);
+        _sortedDepths[i] = _depths[static_cast<size_t>(_keys[i] & 0xffffffffu)];
+    }
+}
+
+size_t TriangleBatch::firstNearerThan(float depth) const {
+    auto it = std::partition_point(_sortedDepths.begin(), _sortedDepths.end(), [&](float d) { return d >= depth; });
+    return static_cast<size_t>(it - _sortedDepths.begin());
 }
 
 }  // namespace velmora::app

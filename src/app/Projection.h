@@ -96,6 +96,8 @@ public:
     // the order they were added in.
     void sortBackToFront();
     const std::vector<SDL_Vertex>& vertices() const { return _sorted; }
+    // After sorting: the index of the first triangle that sorts nearer than `depth`.
+    size_t firstNearerThan(float depth) const;
     int vertexCount() const { return static_cast<int>(_sorted.size()); }
     int triangleCount() const { return static_cast<int>(_keys.size()); }
 
@@ -114,7 +116,9 @@ private:
     std::vector<SDL_Vertex> _vertices;   // in insertion order, three per triangle
     // One per triangle: depth bits (farthest smallest) above the triangle's insertion index.
     std::vector<uint64_t> _keys;
+    std::vector<float> _depths;   // one per triangle, in insertion order
     std::vector<SDL_Vertex> _sorted;
+    std::vector<float> _sortedDepths;   // farthest first
 };
 
 }  // namespace velmora::app

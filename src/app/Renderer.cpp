@@ -57,14 +57,15 @@ void Renderer::addPrimitive(const WorldPrimitive& p) {
     _batch.add(mesh(p.shape, segments, Vector3::one()), stretched, p.color, sortDepth);
 }
 
-void Renderer::drawTriangles() {
+void Renderer::drawTriangles(size_t first, size_t last) {
     const std::vector<SDL_Vertex>& v = _batch.vertices();
     // Runs of opaque and of translucent triangles, in painter's order.
-    size_t start = 0;
-    while (start < v.size()) {
+    size_t start = first * 3;
+    const size_t stop = last * 3;
+    while (start < stop) {
         bool opaque = v[start].color.a == 255;
         size_t end = start + 3;
-        while (end < v.size() && (v[end].color.a == 255) == opaque) end += 3;
+        while (end < stop && (v[end].color.a == 255) == opaque) end += 3;
         SDL_SetRenderDrawBlendMode(_renderer, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(_renderer, nullptr, v.data() + start, static_cast<int>(end - start), nullptr, 0);
         start = end;
@@ -93,22 +94,33 @@ void Renderer::drawWorld(const FrameScene& scene) {
     _batch.addWorld(_tubeMesh.triangles, _tubeMesh.colors);
     _batch.sortBackToFront();
     _triangles = _batch.triangleCount();
-    drawTriangles();
-    drawLabels(scene, _projector);
+    // Labels go into the painter's order too: each after the triangles behind it, so near
+    // things hide far labels and near labels sit over far ones.
+    _labelOrder.clear();
+    for (size_t i = 0; i < scene.labels.size(); ++i) {
+        float depth = _projector.toView(scene.labels[i].position).z;
+        if (depth >= _projector.camera().nearClip && depth <= _projector.camera().farClip) _labelOrder.push_back({depth, i});
+    }
+    std::stable_sort(_labelOrder.begin(), _labelOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    size_t drawn = 0;
+    for (const auto& [depth, index] : _labelOrder) {
+        size_t behind = _batch.firstNearerThan(depth);
+        drawTriangles(drawn, behind);
+        drawn = std::max(drawn, behind);
+        drawLabel(scene.labels[index]);
+    }
+    drawTriangles(drawn, static_cast<size_t>(_batch.triangleCount()));
 }
 
-void Renderer::drawLabels(const FrameScene& scene, const Projector& projector) {
-    for (const WorldLabel& l : scene.labels) {
-        Vector3 view = projector.toView(l.position);
-        if (view.z < projector.camera().nearClip || view.z > projector.camera().farClip) continue;
-        // A line is `characterSize` world units tall, so it shrinks with distance.
-        Vector2 top = projector.viewToScreen(view + Vector3{0, l.characterSize * 0.5f, 0});
-        Vector2 mid = projector.viewToScreen(view);
-        int px = static_cast<int>(std::lround(2 * (mid.y - top.y)));
-        if (px < MIN_LABEL_SHOWN_PX) continue;
-        px = std::max(px, MIN_TEXT_PX);
-        _text.draw(l.text, px, toSdl(l.color), {mid.x, mid.y}, TextAnchor::Center, outlineFor(px));
-    }
+void Renderer::drawLabel(const WorldLabel& l) {
+    Vector3 view = _projector.toView(l.position);
+    // A line is `characterSize` world units tall, so it shrinks with distance.
+    Vector2 top = _projector.viewToScreen(view + Vector3{0, l.characterSize * 0.5f, 0});
+    Vector2 mid = _projector.viewToScreen(view);
+    int px = static_cast<int>(std::lround(2 * (mid.y - top.y)));
+    if (px < MIN_LABEL_SHOWN_PX) return;
+    px = std::max(px, MIN_TEXT_PX);
+    _text.draw(l.text, px, toSdl(l.color), {mid.x, mid.y}, TextAnchor::Center, outlineFor(px));
 }
 
 SDL_FRect Renderer::toTarget(Vector2 center, Vector2 size) const {

@@ -1,7 +1,7 @@
 #pragma once
 // Draws a FrameScene into a target: the world (primitives and tubes) as shaded, depth-sorted
-// triangles in one SDL_RenderGeometry call, world labels at their projected points, then the UI
-// on top.
+// triangles, world labels at their projected points in the same far-to-near order (so nearer
+// things cover them), then the UI on top.
 //
 // Small closed shapes sort whole, by their centre's depth; larger ones and quads triangle by
 // triangle. Boxes, spheres, cylinders and quads are built once at unit size (per detail level) and
@@ -17,6 +17,8 @@
 
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include <SDL.h>
 
@@ -55,9 +57,10 @@ private:
 
     void addPrimitive(const WorldPrimitive& p);
     const PrimitiveMesh& mesh(PrimitiveShape shape, int segments, Vector3 size);
-    void drawTriangles();
+    // Sorted triangles [first, last).
+    void drawTriangles(size_t first, size_t last);
     void drawWorld(const FrameScene& scene);
-    void drawLabels(const FrameScene& scene, const Projector& projector);
+    void drawLabel(const WorldLabel& label);
     void drawUi(const FrameScene& scene);
     SDL_FRect toTarget(Vector2 center, Vector2 size) const;
 
@@ -70,11 +73,12 @@ private:
     TriangleBatch _batch;
     TubeBuilder _tubeBuilder;
     TubeMesh _tubeMesh;
+    std::vector<std::pair<float, size_t>> _labelOrder;   // depth, index in the scene's labels
     int _triangles = 0;
 };
 
 // World labels smaller than this on screen are too far to matter and are left out.
-inline constexpr int MIN_LABEL_SHOWN_PX = 6;
+inline constexpr int MIN_LABEL_SHOWN_PX = 8;
 // Text is never drawn smaller than this (pixels), so that what is shown can be read at 540 × 960.
 inline constexpr int MIN_TEXT_PX = 12;
 // Width of the dark outline round world labels and light UI text of this size.

@@ -167,3 +167,20 @@ TEST_F(AppRenderer, ASmallShapeJustInFrontOfAnotherCoversItWhole) {
         }
     EXPECT_EQ(red, 0);
 }
+
+TEST_F(AppRenderer, WorldLabelsAreHiddenByWhatStandsInFrontOfThem) {
+    if (!renderer->text().available()) GTEST_SKIP() << "no font";
+    auto changedPixels = [&](float labelZ) {
+        scene.primitives = {facingQuad(5, Color{1, 0, 0, 1})};
+        scene.labels = {{{0, 0, labelZ}, "MMMM", 0.4f * labelZ / 5, Color{1, 1, 1, 1}}};
+        renderer->draw(scene);
+        target->present();
+        Uint32 plain = pixel(270, 600);   // quad, away from the label
+        int changed = 0;
+        for (int y = 470; y <= 490; ++y)
+            for (int x = 230; x <= 310; ++x) changed += pixel(x, y) != plain;
+        return changed;
+    };
+    EXPECT_EQ(changedPixels(8), 0) << "a label behind the quad shows through it";
+    EXPECT_GT(changedPixels(3), 0) << "a label in front of the quad is drawn over it";
+}
