@@ -8,8 +8,9 @@
 // stretched by their pose; capsules, whose caps keep their shape, are built per size. Meshes not
 // drawn for MESH_KEEP_FRAMES frames are let go, so sizes that change every frame cannot pile up.
 // Opaque triangles are filled without blending (it gives the same pixels, far cheaper); runs of
-// translucent ones are blended. Label textures are kept by the TextCache. World labels, and light
-// UI text, get a dark outline; no text is drawn below MIN_TEXT_PX.
+// translucent ones are blended. Label textures are kept by the TextCache. World labels get an
+// outline that contrasts with their colour, light UI text a dark one; no text is drawn below
+// MIN_TEXT_PX.
 //
 //   Renderer renderer(target.renderer(), target.width(), target.height(), log);
 //   renderer.draw(scene);
@@ -81,7 +82,7 @@ private:
 inline constexpr int MIN_LABEL_SHOWN_PX = 8;
 // Text is never drawn smaller than this (pixels), so that what is shown can be read at 540 × 960.
 inline constexpr int MIN_TEXT_PX = 12;
-// Width of the dark outline round world labels and light UI text of this size.
+// Width of the outline round world labels and light UI text of this size.
 int outlineFor(int pixelSize);
 
 // Converts a colour in 0..1 to SDL's bytes.

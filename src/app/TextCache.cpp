@@ -41,9 +41,11 @@ SDL_Surface* TextCache::render(TTF_Font* f, const std::string& text, SDL_Color c
     SDL_Surface* fill = TTF_RenderUTF8_Blended(f, text.c_str(), color);
     if (!fill || outline <= 0) return fill;
     TTF_SetFontOutline(f, outline);
-    SDL_Color dark = OUTLINE_COLOR;
-    dark.a = static_cast<Uint8>(dark.a * color.a / 255);
-    SDL_Surface* back = TTF_RenderUTF8_Blended(f, text.c_str(), dark);
+    // The rim contrasts with the letters: dark round light text, light round dark text.
+    const bool lightText = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.5f * 255;
+    SDL_Color rim = lightText ? OUTLINE_DARK : OUTLINE_LIGHT;
+    rim.a = static_cast<Uint8>(rim.a * color.a / 255);
+    SDL_Surface* back = TTF_RenderUTF8_Blended(f, text.c_str(), rim);
     TTF_SetFontOutline(f, 0);
     if (!back) return fill;
     // The outlined glyphs are `outline` larger on every side; the fill goes in their middle.

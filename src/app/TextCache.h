@@ -3,7 +3,8 @@
 // while in use so that a frame of unchanged labels costs only the copies.
 //
 // A missing or unreadable font is reported once as a warning; text is then skipped. Text can be
-// drawn with a dark outline `outline` pixels wide, so that it reads over any background.
+// drawn with an outline `outline` pixels wide that contrasts with its colour, so that it reads
+// over any background.
 //
 //   TextCache text(renderer, DEFAULT_FONT_PATH, log);
 //   text.draw("Score 10", 48, {255, 255, 255, 255}, {270, 100}, TextAnchor::Center);
@@ -25,8 +26,10 @@ class Log;
 namespace velmora::app {
 
 inline constexpr const char* DEFAULT_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-// Outline colour: near black, a little see-through so that it frames rather than blots.
-inline constexpr SDL_Color OUTLINE_COLOR{20, 20, 28, 220};
+// Outline colours, a little see-through so that they frame rather than blot: the dark one round
+// light text, the light one round dark text.
+inline constexpr SDL_Color OUTLINE_DARK{20, 20, 28, 220};
+inline constexpr SDL_Color OUTLINE_LIGHT{250, 250, 245, 220};
 // Frames a label texture is kept after it was last drawn.
 inline constexpr int TEXT_KEEP_FRAMES = 120;
 
