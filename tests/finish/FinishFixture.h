@@ -28,6 +28,13 @@ public:
         _objects.push_back(std::move(o));
         return *this;
     }
+    // A placed prefab.
+    SceneJson& prefab(const std::string& id, const std::string& prefabName, Vector3 position = {},
+                      Json overrides = Json::object()) {
+        _objects.push_back({{"id", id}, {"prefab", prefabName}, {"position", {position.x, position.y, position.z}},
+                            {"overrides", std::move(overrides)}});
+        return *this;
+    }
     // A component on the object added last.
     SceneJson& component(const std::string& type, Json fields = Json::object()) {
         _objects.back()["components"].push_back({{"type", type}, {"fields", std::move(fields)}});
