@@ -154,7 +154,10 @@ void TriangleBatch::split(const Vector3 view[3], SDL_Color color, int level) {
     const float nearZ = _projector->camera().nearClip;
     if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) return;
     if (level > 0 && _projector->outsideSides(view)) return;
-    if (level < MAX_SPLITS && longest > SPLIT_EDGE * SPLIT_EDGE) {
+    // Far away the same sorting error covers fewer pixels, so pieces may grow with the distance.
+    const float nearest = std::max(std::min({view[0].z, view[1].z, view[2].z}), nearZ);
+    const float edge = SPLIT_EDGE * std::max(1.0f, nearest / SPLIT_NEAR_DEPTH);
+    if (level < MAX_SPLITS && longest > edge * edge) {
         Vector3 ab = (view[0] + view[1]) * 0.5f, bc = (view[1] + view[2]) * 0.5f, ca = (view[2] + view[0]) * 0.5f;
         const Vector3 parts[4][3] = {{view[0], ab, ca}, {ab, view[1], bc}, {ca, bc, view[2]}, {ab, bc, ca}};
         for (auto& p : parts) split(p, color, level + 1);

@@ -101,8 +101,10 @@ public:
     int vertexCount() const { return static_cast<int>(_sorted.size()); }
     int triangleCount() const { return static_cast<int>(_keys.size()); }
 
-    // Triangles longer than this (world units) are cut for sorting, at most MAX_SPLITS times.
+    // Triangles longer than this (world units) are cut for sorting, at most MAX_SPLITS times;
+    // beyond SPLIT_NEAR_DEPTH from the eye the length allowed grows in proportion to the distance.
     static constexpr float SPLIT_EDGE = 1.5f;
+    static constexpr float SPLIT_NEAR_DEPTH = 10.0f;
     static constexpr int MAX_SPLITS = 6;
 
 private:

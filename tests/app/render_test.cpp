@@ -184,3 +184,15 @@ TEST_F(AppRenderer, WorldLabelsAreHiddenByWhatStandsInFrontOfThem) {
     EXPECT_EQ(changedPixels(8), 0) << "a label behind the quad shows through it";
     EXPECT_GT(changedPixels(3), 0) << "a label in front of the quad is drawn over it";
 }
+
+TEST_F(AppRenderer, LongFacesAreCutForSortingFinelyNearTheEyeAndCoarselyFarAway) {
+    auto trianglesOfQuadAt = [&](float z) {
+        scene.primitives = {{PrimitiveShape::Quad, {6, 6, 0}, Pose{{0, 0, z}, Quaternion::identity()}, Color::white()}};
+        renderer->draw(scene);
+        return renderer->lastTriangleCount();
+    };
+    // Near: pieces of at most SPLIT_EDGE, so a 6-unit quad becomes dozens of triangles.
+    EXPECT_GE(trianglesOfQuadAt(6), 32);
+    // Ten times farther than SPLIT_NEAR_DEPTH, pieces may be ten times longer: hardly cut at all.
+    EXPECT_LE(trianglesOfQuadAt(10 * TriangleBatch::SPLIT_NEAR_DEPTH), 8);
+}
