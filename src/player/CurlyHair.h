@@ -21,6 +21,7 @@ public:
     void makeCurly();
     // 0 (fully curly) to 100 (fully straight).
     float getStraightPercentage() const;
+    CurlyHairType type() const { return _type; }
 
     static void describe(velmora::Fields<CurlyHair>& f);
 

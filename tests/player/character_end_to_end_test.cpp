@@ -9,6 +9,24 @@ namespace {
 
 class CharacterEndToEndTest : public PlayerRunTest {};
 
+// What the braid state and the drawing rely on in the shipped character.
+TEST_F(CharacterEndToEndTest, ShippedCharacterHasWhatTheBraidNeeds) {
+    Game& g = launch();
+    ASSERT_TRUE(player());
+    for (const char* part : {"PlayerController", "PlayerMovement", "CurlyHair", "CameraController", "Player"})
+        EXPECT_EQ(g.rt->log().count(LogLevel::Warning, part) + g.rt->log().count(LogLevel::Error, part), 0) << part;
+    EXPECT_GT(widthWeight(), 0);
+    EXPECT_NEAR(movement()->insidePlayer()->localPosition().y, 1, 1e-6);
+    EXPECT_TRUE(movement()->bone());
+    Transform* bone = movement()->bone()->rootBones.at(0).get();
+    while (bone->childCount() > 0) bone = &bone->child(0);
+    EXPECT_EQ(bone, player()->getEndOfTail().get()) << "the braid's end is the tip of its chain";
+    std::vector<CurlyHairType> kinds;
+    for (const auto& strand : hair()->hairs()) kinds.push_back(strand->type());
+    EXPECT_EQ(kinds, (std::vector<CurlyHairType>{CurlyHairType::Blend, CurlyHairType::Blend,
+                                                 CurlyHairType::RemovableSkinnedMesh}));
+}
+
 TEST_F(CharacterEndToEndTest, HoldingTheJoystickRightTurnsTheCharacterAndSwingsTheBraid) {
     Game& g = launch();
     ASSERT_EQ(g.scene(), "Level 1");
