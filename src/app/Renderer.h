@@ -81,7 +81,7 @@ private:
 // World labels smaller than this on screen are too far to matter and are left out.
 inline constexpr int MIN_LABEL_SHOWN_PX = 8;
 // Text is never drawn smaller than this (pixels), so that what is shown can be read at 540 × 960.
-inline constexpr int MIN_TEXT_PX = 12;
+inline constexpr int MIN_TEXT_PX = 14;
 // Width of the outline round world labels and light UI text of this size.
 int outlineFor(int pixelSize);
 

@@ -1,6 +1,7 @@
 #include "app/TubeReader.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/SceneReader.h"
 #include "platform/core/Runtime.h"
@@ -16,11 +17,13 @@ namespace {
 // Pipes follow their path closely enough with this many points; the builder smooths between.
 constexpr size_t PIPE_POINTS = 64;
 
-// Weight of a blend shape in [0, 100], or -1 when the mesh has no such shape.
+// Weight of a blend shape in [0, 100], or -1 when the mesh has no such shape or the weight is not
+// a number (drawn as if the shape were not there, rather than as a tube of no size).
 float shapeWeight(const SkinnedMeshRenderer& r, int index) {
     const std::vector<float>& w = r.blendShapeWeights();
     if (index < 0 || index >= r.blendShapeCount() || static_cast<size_t>(index) >= w.size()) return -1;
-    return std::clamp(w[static_cast<size_t>(index)], 0.0f, 100.0f);
+    const float weight = w[static_cast<size_t>(index)];
+    return std::isfinite(weight) ? std::clamp(weight, 0.0f, 100.0f) : -1;
 }
 
 float curlOf(const SkinnedMeshRenderer& r) {

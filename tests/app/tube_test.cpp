@@ -343,3 +343,12 @@ TEST_F(PipeAndParticles, BurstsFlyOutAndFadeOverTheirDuration) {
     readFrame(rt, frame);
     EXPECT_TRUE(frame.primitives.empty());
 }
+
+TEST_F(BraidTube, AWeightThatIsNotANumberDrawsTheBraidAsIfTheShapeWereNotThere) {
+    mesh->setBlendShapeWeight(1, std::nanf(""));
+    build();
+    ASSERT_FALSE(built.triangles.empty());
+    for (auto& t : built.triangles)
+        for (Vector3 p : {t.a, t.b, t.c}) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+    EXPECT_NEAR(maxRadial(0, 0.3f), ROOT_RADIUS, 0.06f * ROOT_RADIUS);
+}
