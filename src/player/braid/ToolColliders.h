@@ -2,7 +2,7 @@
 // What the collector and loser volumes share: the chain whose collider-group list they change,
 // the working list, and the groups a colour tool carries.
 //
-//   if (other.gameObject().getComponent<Tool>()) add(ToolColliders::groupsOfTool(other.gameObject()));
+//   if (beginWith(other)) { for (auto& g : groupsOfTool(other.gameObject())) _list.push_back(g); apply(); }
 
 #include <vector>
 
@@ -22,6 +22,9 @@ public:
 
 protected:
     ToolColliders() = default;
+    // For a collider whose object carries a Tool: `_list` becomes a copy of the chain's current
+    // list and true is returned. False (nothing to do) for anything else or without a chain.
+    bool beginWith(velmora::Collider& other);
     // The chain's list replaced by `_list`.
     void apply();
 
