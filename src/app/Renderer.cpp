@@ -101,7 +101,9 @@ void Renderer::drawWorld(const FrameScene& scene) {
         float depth = _projector.toView(scene.labels[i].position).z;
         if (depth >= _projector.camera().nearClip && depth <= _projector.camera().farClip) _labelOrder.push_back({depth, i});
     }
-    std::stable_sort(_labelOrder.begin(), _labelOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    // Farthest first; labels at one depth keep their scene order.
+    std::sort(_labelOrder.begin(), _labelOrder.end(),
+              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
     size_t drawn = 0;
     for (const auto& [depth, index] : _labelOrder) {
         size_t behind = _batch.firstNearerThan(depth);
