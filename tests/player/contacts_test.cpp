@@ -134,13 +134,17 @@ TEST_F(ContactsTest, HandTouchedAgainTakesTheNextNumber) {
     EXPECT_FLOAT_EQ(movement()->getSpeed(), 20);
 }
 
-TEST_F(ContactsTest, StopperWinsExactlyTwoSecondsLaterWithoutMovingMeanwhile) {
-    start(Json::array({trigger("Stopper", 3, {{{"type", "FinishStopper"}}})}));
-    ASSERT_GT(framesUntil("Player enter trigger: Stopper"), 0);
-    const Vector3 stopped = player()->transform().position();
-    EXPECT_FLOAT_EQ(movement()->bone()->gravityDir.z, -3);
-    EXPECT_EQ(framesUntil("win"), 120);
-    EXPECT_EQ(player()->transform().position(), stopped);
+TEST_F(ContactsTest, StopperWinsExactlyTwoScaledSecondsLaterWithoutMovingMeanwhile) {
+    for (auto [timeScale, frames] : {std::pair{1.0f, 120}, {0.5f, 240}}) {
+        SCOPED_TRACE(testing::Message() << "time scale " << timeScale);
+        start(Json::array({trigger("Stopper", 3, {{{"type", "FinishStopper"}}})}));
+        game().rt->time().timeScale = timeScale;
+        ASSERT_GT(framesUntil("Player enter trigger: Stopper"), 0);
+        const Vector3 stopped = player()->transform().position();
+        EXPECT_FLOAT_EQ(movement()->bone()->gravityDir.z, -3);
+        EXPECT_EQ(framesUntil("win"), frames);
+        EXPECT_EQ(player()->transform().position(), stopped);
+    }
 }
 
 TEST_F(ContactsTest, FinishStarterStopsAndTurnsTheCharacterAround) {
