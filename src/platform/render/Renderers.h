@@ -18,9 +18,10 @@
 //     it (the layout the surface paints in), so painted cells show in their brush colour.
 //   - `alongTube` makes a renderer a strand of another tube: it follows that tube's chain,
 //     winding round it at `strandAngle`, in its own `color` (or the host's paint where the host
-//     has a surface). A straight strand lies in the host's surface as a plait lock; a curly one
-//     coils out of it. How curly: `curly` (fully, whenever shown — a mesh that is the curly hair)
-//     or `curlShape`, the blend shape whose weight straightens it (0 fully curly, 100 straight).
+//     has a surface). A straight strand is part of the host's plait and adds nothing; a curly
+//     one coils round the outside, further out and tighter the curlier it is. How curly:
+//     `curly` (fully, whenever shown — a mesh that is the curly hair) or `curlShape`, the blend
+//     shape whose weight straightens it (0 fully curly, 100 straight).
 //     A tube of its own (with a chain and no `alongTube`) curls the same way.
 //   - A MeshRenderer with `onTube` is a spot on that tube instead of a shape of its own: the
 //     tube's surface within the MeshFilter's `size.x` / 2 (times the object's largest scale) of
