@@ -1,9 +1,11 @@
 // Level 2 as a player meets it: launched through the boot scene, started with a tap, the
 // character runs into the tube, rides it end to end and runs on at the speed it had.
 #include "platform/physics/Physics.h"
+#include "platform/render/Renderers.h"
 #include "player/PlayerController.h"
 #include "player/PlayerMovement.h"
 #include "run/RunFixture.h"
+#include "track/DirtPart.h"
 #include "track/Tube.h"
 
 namespace velmora::test {
@@ -48,6 +50,27 @@ TEST_F(LevelTwoTest, TheCharacterRidesTheTubeEndToEndAndRunsOnAtItsOldSpeed) {
     g.step(60);
     EXPECT_NEAR(player->transform().position().z, z + speed, 0.2f) << "a second of running at the old speed";
     EXPECT_FALSE(g.find("Tube")->getComponent<Collider>()->enabled());
+}
+
+TEST_F(LevelTwoTest, TheDirtTapSoilsTheBraidAndTheWaterfallWashesIt) {
+    Game& g = launch();
+    g.tap();
+    Ref<PlayerController> player = g.rt->findObjectOfType<PlayerController>();
+    const float tapZ = g.find("Dirt Tap")->transform().position().z;
+    const float fallZ = g.find("Waterfall")->transform().position().z;
+    auto patches = player->gameObject().getComponentsInChildren<DirtPart>();
+    ASSERT_EQ(patches.size(), 3u);
+    auto shown = [&] {
+        int n = 0;
+        for (auto& p : patches) n += p->isShown() && p->getComponent<MeshRenderer>()->enabled();
+        return n;
+    };
+    EXPECT_EQ(shown(), 0);
+    // Past the tap by more than the braid's length, short of the waterfall.
+    ASSERT_GT(until(g, [&] { return player->transform().position().z > tapZ + 5; }, 1200), 0);
+    EXPECT_EQ(shown(), 3);
+    ASSERT_GT(until(g, [&] { return player->transform().position().z > fallZ + 5; }, 600), 0);
+    EXPECT_EQ(shown(), 0);
 }
 
 TEST_F(LevelTwoTest, TheLevelLoadsWithoutWarnings) {
