@@ -1,7 +1,8 @@
-// One drawn frame of the shipped Level 2 a few seconds into the run: reading the frame out of the
-// runtime (primitives, the braid's tubes, particles, labels, the UI) and software-rendering it at
-// 540 × 960, as the window does every frame. The goal is the frame budget, ≤ 8.3 ms. Run from the
-// repository root (the level is read from ./assets, or $VELMORA_ASSETS).
+// Drawn frames of the shipped Level 2 from three seconds into the run on: each iteration ticks the
+// game (the camera moves, labels change size), reads the frame out of the runtime (primitives, the
+// braid's tubes, particles, labels, the UI) and software-renders it at 540 × 960, as the window
+// does every frame. The goal is the frame budget, ≤ 8.3 ms. Run from the repository root (the
+// level is read from ./assets, or $VELMORA_ASSETS).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -47,6 +48,7 @@ void BM_LevelFrameDraw(benchmark::State& state) {
     Renderer renderer(target->renderer(), target->width(), target->height(), rt.log());
     FrameScene frame;
     for (auto _ : state) {
+        rt.tick(STEP);
         readFrame(rt, frame);
         renderer.draw(frame);
         target->present();

@@ -13,6 +13,12 @@ bool isLight(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f; }
 
 int outlineFor(int pixelSize) { return std::max(1, pixelSize / 14); }
 
+int labelRenderSize(float pixelSize) {
+    if (pixelSize < LABEL_LADDER_FROM) return std::max(MIN_TEXT_PX, static_cast<int>(std::lround(pixelSize)));
+    const float steps = std::round(std::log(pixelSize / LABEL_LADDER_FROM) / std::log(LABEL_SIZE_STEP));
+    return static_cast<int>(std::lround(LABEL_LADDER_FROM * std::pow(LABEL_SIZE_STEP, steps)));
+}
+
 SDL_Color toSdl(Color c) {
     auto b = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
@@ -119,10 +125,14 @@ void Renderer::drawLabel(const WorldLabel& l) {
     // A line is `characterSize` world units tall, so it shrinks with distance.
     Vector2 top = _projector.viewToScreen(view + Vector3{0, l.characterSize * 0.5f, 0});
     Vector2 mid = _projector.viewToScreen(view);
-    int px = static_cast<int>(std::lround(2 * (mid.y - top.y)));
+    float px = 2 * (mid.y - top.y);
     if (px < MIN_LABEL_SHOWN_PX) return;
-    px = std::max(px, MIN_TEXT_PX);
-    _text.draw(l.text, px, toSdl(l.color), {mid.x, mid.y}, TextAnchor::Center, outlineFor(px));
+    px = std::max(px, static_cast<float>(MIN_TEXT_PX));
+    // Labels grow and shrink every frame as the camera moves; rendering the text anew each time
+    // would cost more than the rest of the frame, so it is rendered at a few sizes and stretched.
+    int rendered = labelRenderSize(px);
+    _text.draw(l.text, rendered, toSdl(l.color), {mid.x, mid.y}, TextAnchor::Center, outlineFor(rendered),
+               px / static_cast<float>(rendered));
 }
 
 SDL_FRect Renderer::toTarget(Vector2 center, Vector2 size) const {

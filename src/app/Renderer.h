@@ -84,6 +84,13 @@ inline constexpr int MIN_LABEL_SHOWN_PX = 8;
 inline constexpr int MIN_TEXT_PX = 14;
 // Width of the outline round world labels and light UI text of this size.
 int outlineFor(int pixelSize);
+// World labels are rendered at whole pixel sizes below LABEL_LADDER_FROM and at
+// LABEL_LADDER_FROM × LABEL_SIZE_STEP^k above, and stretched the rest of the way (under 6 %,
+// which does not show).
+inline constexpr float LABEL_LADDER_FROM = 40;
+inline constexpr float LABEL_SIZE_STEP = 1.1f;
+// The rendered size for a label this many pixels tall.
+int labelRenderSize(float pixelSize);
 
 // Converts a colour in 0..1 to SDL's bytes.
 SDL_Color toSdl(Color c);

@@ -86,10 +86,10 @@ SDL_Point TextCache::measure(const std::string& text, int pixelSize) {
 }
 
 void TextCache::draw(const std::string& text, int pixelSize, SDL_Color color, SDL_FPoint at, TextAnchor anchor,
-                     int outline) {
+                     int outline, float scale) {
     Label* l = label(text, pixelSize, color, outline);
     if (!l) return;
-    float w = static_cast<float>(l->width), h = static_cast<float>(l->height);
+    float w = static_cast<float>(l->width) * scale, h = static_cast<float>(l->height) * scale;
     float x = anchor == TextAnchor::Left ? at.x : anchor == TextAnchor::Center ? at.x - w / 2 : at.x - w;
     SDL_FRect dst{x, at.y - h / 2, w, h};
     SDL_RenderCopyF(_renderer, l->texture.get(), nullptr, &dst);

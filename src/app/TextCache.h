@@ -45,9 +45,10 @@ public:
     // Whether the font could be opened (checked on first use).
     bool available();
     // Draws one line; `at` is the vertical middle of the line at its left edge, centre or right
-    // edge (target pixels, top-left origin).
+    // edge (target pixels, top-left origin). `scale` stretches the rendered line, so that text
+    // changing size every frame can reuse a few rendered sizes.
     void draw(const std::string& text, int pixelSize, SDL_Color color, SDL_FPoint at, TextAnchor anchor,
-              int outline = 0);
+              int outline = 0, float scale = 1);
     // Size of a rendered line in pixels; zero when the font is missing.
     SDL_Point measure(const std::string& text, int pixelSize);
     void endFrame();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/FrameScene.h"
@@ -195,4 +196,15 @@ TEST_F(AppRenderer, LongFacesAreCutForSortingFinelyNearTheEyeAndCoarselyFarAway)
     EXPECT_GE(trianglesOfQuadAt(6), 32);
     // Ten times farther than SPLIT_NEAR_DEPTH, pieces may be ten times longer: hardly cut at all.
     EXPECT_LE(trianglesOfQuadAt(10 * TriangleBatch::SPLIT_NEAR_DEPTH), 8);
+}
+
+TEST(LabelSizes, AFewRenderedSizesServeEveryLabelSizeWithinSixPercent) {
+    std::set<int> sizes;
+    for (float px = MIN_TEXT_PX; px <= 300; px += 0.25f) {
+        int r = labelRenderSize(px);
+        EXPECT_NEAR(px / static_cast<float>(r), 1.0f, 0.06f) << "at " << px;
+        sizes.insert(r);
+    }
+    EXPECT_LE(sizes.size(), 50u) << "of 1144 sizes asked for";
+    EXPECT_EQ(labelRenderSize(1), MIN_TEXT_PX);
 }
