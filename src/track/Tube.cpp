@@ -1,5 +1,8 @@
 #include "track/Tube.h"
 
+#include <charconv>
+#include <string>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -13,9 +16,12 @@ void Tube::describe(Fields<Tube>& f) {
 
 void Tube::awake() {
     // Such a ride never ends and the character stays stopped on it; the level checker reports it.
-    if (!(_speed > 0))
-        Debug::logWarning("Tube \"" + gameObject().name() + "\": speed " + std::to_string(_speed) +
+    if (!(_speed > 0)) {
+        char speed[32];
+        auto end = std::to_chars(speed, speed + sizeof speed, _speed).ptr;
+        Debug::logWarning("Tube \"" + gameObject().name() + "\": speed " + std::string(speed, end) +
                           " is not positive, a ride on it never completes");
+    }
     if (!_tubePath) Debug::logWarning("Tube \"" + gameObject().name() + "\": no path, a ride stays where it starts");
 }
 
