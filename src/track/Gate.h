@@ -31,6 +31,9 @@ public:
     // "+10", "+0", "-5", "+2.5": up to 7 significant digits, no trailing zeros, '.' always.
     static std::string formatAmount(float amount);
 
+    // A lone gate's text shows the amount set in the scene; a pair sets both again at its start.
+    void start() override { setAmount(_amount); }
+
     template <class T>
     static void describe(velmora::Fields<T>& f) {
         f("_amount", &Gate::_amount)("_text", &Gate::_text)("_particle", &Gate::_particle);

@@ -171,11 +171,14 @@ class LoneGateTest : public TrackTest, public ::testing::WithParamInterface<Puls
 TEST_P(LoneGateTest, PulsesOnEveryTouchButPlaysItsBurstOnlyOnce) {
     ASSERT_TRUE(loadSceneJson("Gate", R"({"objects": [
         {"id": "gate", "components": [{"type": "LengthGates", "fields": {"_amount": )" +
-                                          std::to_string(GetParam().amount) + R"(, "_particle": "burst"}},
+                                          std::to_string(GetParam().amount) + R"(, "_particle": "burst", "_text": "text"}},
             {"type": "BoxCollider", "fields": {"isTrigger": true}}]},
+        {"id": "text", "parent": "gate", "components": [{"type": "TextMesh", "fields": {"text": "?"}}]},
         {"id": "burst", "parent": "gate", "active": false, "components": [{"type": "ParticleSystem"}]}]})"))
         << loadError();
     Gate& gate = *named("gate").getComponent<Gate>();
+    ASSERT_NE(gate.getText(), nullptr);
+    EXPECT_EQ(gate.getText()->text, Gate::formatAmount(GetParam().amount)) << "the text follows the scene's amount";
     gate.touch();
     gate.touch();
     EXPECT_EQ(pulses(), (std::vector<HapticKind>{GetParam().pulse, GetParam().pulse}));
