@@ -8,12 +8,13 @@
 // else the paint cell under it (row by the share of the length from the root, column by its angle
 // in the frame the paint was laid out in), else the tube's colour.
 //
-// Hair (`plaited`) swells into lobes LOBE_LENGTH root radii long, pinched and shaded along V lines
-// round the tube as a plait's crossings lie; it ends in a point and is closed at the root. A curly tube's line coils in a
-// helix of CURL_AMPLITUDE root radii. A strand winds round its host's line (one turn per
-// STRAND_TURN host radii) inside the host's surface when straight; curling pushes it out and
-// winds it tighter, so a curly strand coils round the outside. A strand whose curl is 0 adds
-// nothing (it is the host's surface). A hollow tube has open ends and its inside drawn as well.
+// Hair (`plaited`) swells into lobes LOBE_LENGTH root radii long, pinched and shaded along V
+// lines round the tube as a plait's crossings lie; it ends in a point and is closed at the root.
+// A curly tube's line coils in a helix of CURL_AMPLITUDE root radii. A curly strand coils round
+// its host's line, half a host radius out when barely curly and further out, winding tighter
+// (from one turn per STRAND_TURN host radii to one per CURLY_STRAND_TURN), the curlier it is; a
+// strand whose curl is 0 adds nothing (it is part of the host's plait). A hollow tube has open
+// ends and its inside drawn as well.
 //
 // The builder and the mesh keep their memory between frames: building the same tubes again does
 // not allocate.
@@ -51,13 +52,13 @@ public:
     static constexpr int PIPE_SIDES = 14;
     static constexpr int MAX_RINGS = 80;
     static constexpr float LOBE_LENGTH = 2.4f;   // root radii
-    static constexpr float LOBE_DEPTH = 0.3f;   // share of the radius pinched between lobes
+    static constexpr float LOBE_DEPTH = 0.3f;    // share of the radius pinched between lobes
     static constexpr float LOBE_CHEVRON = 0.45f; // lobes the pinch lags at the sides behind the top
     static constexpr float LOBE_SHADE = 0.3f;    // share of the colour lost in a pinch
     static constexpr float CURL_AMPLITUDE = 1.2f;   // root radii
     static constexpr float CURL_WAVELENGTH = 5;     // root radii
     static constexpr float STRAND_RADIUS = 0.26f;   // host radii
-    static constexpr float STRAND_TURN = 9;         // host radii along the host per turn, straight
+    static constexpr float STRAND_TURN = 9;         // host radii along the host per turn, barely curly
     static constexpr float CURLY_STRAND_TURN = 3.5f;
 
 private:
