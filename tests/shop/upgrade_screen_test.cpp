@@ -241,3 +241,18 @@ TEST_F(UpgradeScreenTest, EarlyPlayKeepsTheJoystickAndTheSavedUpgrades) {
     EXPECT_TRUE(active("Joystick")) << "the 0.1 s hide does not undo play";
     EXPECT_EQ(g.rt->log().count(LogLevel::Info, "length add"), 1);
 }
+
+// A purchase inside the first 0.5 s applies at once; the saved level's sum follows on time and
+// both add up (the re-application sums the saved level, not the one just bought).
+TEST_F(UpgradeScreenTest, PurchaseBeforeTheReapplicationAddsToIt) {
+    Game& g = launchUpgrades({{"lenght", 1}}, true, 500);
+    upgrades()->levelUpLenght();
+    EXPECT_EQ(lengthAdds("15"), 1);
+    EXPECT_EQ(labels()[0], "Level 2");
+    g.step(30);
+    EXPECT_EQ(lengthAdds("10"), 1);
+    g.step(90);
+    // The braid adds the second change to the length the first had reached by then.
+    EXPECT_GT(player()->persentLength(), 15);
+    EXPECT_EQ(storeFile()->getInt("lenght"), 2);
+}
