@@ -123,6 +123,21 @@ TEST_F(CameraDirectorTest, PullBackRunsLinearlyFromOldToNewScale) {
     expectNear(offset(), along(0));
 }
 
+TEST_F(CameraDirectorTest, LaterPullBackDoesNotStopOneStillRunning) {
+    ASSERT_TRUE(loadDirector());
+    director->startRoutine(director->firstCameraMoveOnScale(1, 2, 1, 10));
+    step(15);
+    // A short one starts, writes after the first each frame, and ends first.
+    director->startRoutine(director->firstCameraMoveOnScale(1, 1, 0.25f, 10));
+    expectNear(offset(), along(0));
+    step(15);
+    expectNear(offset(), along(0));
+    step(15);
+    expectNear(offset(), along(10 * 0.75f));
+    step(15);
+    expectNear(offset(), along(10));
+}
+
 TEST_F(CameraDirectorTest, PullBackNeverComesCloserThanTheBaseUntilItsLastWrite) {
     ASSERT_TRUE(loadDirector());
     director->startRoutine(director->firstCameraMoveOnScale(1, 0.8f, 1, 10));
