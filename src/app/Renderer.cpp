@@ -50,9 +50,13 @@ void Renderer::addPrimitive(const WorldPrimitive& p) {
     // The widest round outline is half the largest extent.
     float outline = 0.5f * std::max({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
     int segments = round ? roundSegmentsFor(_projector.pixelRadius(center, outline)) : ROUND_SEGMENTS;
-    // Small things sort by their centre; big ones (the ground) triangle by triangle.
+    // Small, compact things (a head, a cap on it) sort by their centre; big ones (the ground) and
+    // flat or thin ones (a ring round a head, an arm beside the body) triangle by triangle.
     std::optional<float> sortDepth;
-    if (radius <= SMALL_MESH_RADIUS && p.shape != PrimitiveShape::Quad) sortDepth = center.z;
+    const float widest = std::max({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
+    const float narrowest = std::min({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
+    if (radius <= SMALL_MESH_RADIUS && narrowest >= COMPACT_SHARE * widest && p.shape != PrimitiveShape::Quad)
+        sortDepth = center.z;
     if (p.shape == PrimitiveShape::Capsule) {
         _batch.add(mesh(p.shape, segments, p.size), p.pose, p.color, sortDepth);
         return;

@@ -3,8 +3,8 @@
 // triangles, world labels at their projected points in the same far-to-near order (so nearer
 // things cover them), then the UI on top.
 //
-// Small closed shapes sort whole, by their centre's depth; larger ones and quads triangle by
-// triangle. Boxes, spheres, cylinders and quads are built once at unit size (per detail level) and
+// Small compact closed shapes sort whole, by their centre's depth; larger, flat or thin ones and
+// quads triangle by triangle. Boxes, spheres, cylinders and quads are built once at unit size (per detail level) and
 // stretched by their pose; capsules, whose caps keep their shape, are built per size. Meshes not
 // drawn for MESH_KEEP_FRAMES frames are let go, so sizes that change every frame cannot pile up.
 // Opaque triangles are filled without blending (it gives the same pixels, far cheaper); runs of
@@ -46,8 +46,10 @@ public:
 
     // Frames a mesh is kept after it was last drawn.
     static constexpr int MESH_KEEP_FRAMES = 120;
-    // Closed shapes up to this bounding radius (world units) sort as one piece, at their centre.
+    // Closed shapes up to this bounding radius (world units), whose narrowest extent is at least
+    // COMPACT_SHARE of their widest, sort as one piece, at their centre.
     static constexpr float SMALL_MESH_RADIUS = 1.0f;
+    static constexpr float COMPACT_SHARE = 0.5f;
 
 private:
     struct CachedMesh {

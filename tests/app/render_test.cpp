@@ -208,3 +208,18 @@ TEST(LabelSizes, AFewRenderedSizesServeEveryLabelSizeWithinSixPercent) {
     EXPECT_LE(sizes.size(), 50u) << "of 1144 sizes asked for";
     EXPECT_EQ(labelRenderSize(1), MIN_TEXT_PX);
 }
+
+TEST_F(AppRenderer, AFlatRingRoundAHeadDoesNotCoverItWithItsFarSide) {
+    // A thin disc a little above the eye cuts through a ball; its far half lies behind the ball's
+    // front and must stay hidden there.
+    scene.primitives.push_back({PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0, 1}});
+    scene.primitives.push_back({PrimitiveShape::Cylinder, {1.0f, 0.06f, 1.0f}, Pose{{0, 0.25f, 5}, Quaternion::identity()},
+                                Color{0, 1, 0, 1}});
+    renderer->draw(scene);
+    target->present();
+    // Rows where only the disc's far half projects (between its centre's row and its back edge's).
+    int green = 0;
+    for (int y = 444; y <= 445; ++y)
+        for (int x = 260; x <= 280; ++x) green += ((pixel(x, y) >> 8) & 0xff) > ((pixel(x, y) >> 16) & 0xff);
+    EXPECT_EQ(green, 0);
+}
