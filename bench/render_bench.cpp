@@ -1,11 +1,15 @@
-// One software-rendered 540 × 960 frame of 500 primitives and a UI.
+// One software-rendered 540 × 960 frame of 500 primitives and a UI; the braid's triangles.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
+
+#include "AllocCounter.h"
 
 #include "app/FrameScene.h"
 #include "app/RenderTarget.h"
 #include "app/Renderer.h"
+#include "app/TubeBuilder.h"
 #include "platform/core/Log.h"
 
 using namespace velmora;
@@ -49,3 +53,48 @@ static void BM_RenderFrame(benchmark::State& state) {
     state.counters["triangles"] = renderer.lastTriangleCount();
 }
 BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+// The character's braid as the front end draws it every frame: eight bones swung to one side, a
+// 64 × 16 paintable surface a third painted, two dirt spots, and three strands of which two curl.
+// Building its triangles and projecting them into the frame's batch; the goal is ≤ 100 µs with
+// no allocation once warm.
+static void BM_BraidDraw(benchmark::State& state) {
+    std::vector<WorldTube> tubes(4);
+    WorldTube& braid = tubes[0];
+    for (int i = 0; i < 8; ++i) {
+        float f = static_cast<float>(i) / 7;
+        braid.points.push_back({1.2f * f * f, 1.9f - 0.6f * f, -0.3f - 3.0f * f});
+    }
+    braid.rootRadius = 0.15f;
+    braid.tipRadius = 0.05f;
+    braid.color = Color{0.54f, 0.29f, 0.13f, 1};
+    braid.plaited = true;
+    braid.paintRows = 64;
+    braid.paintColumns = 16;
+    for (int i = 0; i < 64 * 16; ++i) braid.paint.push_back(i % 3 == 0 ? Color{1, 0.8f, 0, 1} : braid.color);
+    braid.spots = {{{0.2f, 1.6f, -1.5f}, 0.2f, Color{0.2f, 0.15f, 0.1f, 1}}, {{0.8f, 1.4f, -2.6f}, 0.2f, Color{0.2f, 0.15f, 0.1f, 1}}};
+    const float curls[] = {0.5f, 0, 1};
+    for (int k = 0; k < 3; ++k) {
+        tubes[static_cast<size_t>(k) + 1].host = 0;
+        tubes[static_cast<size_t>(k) + 1].strandAngle = 120.0f * static_cast<float>(k);
+        tubes[static_cast<size_t>(k) + 1].curl = curls[k];
+        tubes[static_cast<size_t>(k) + 1].color = Color{0.63f, 0.38f, 0.18f, 1};
+    }
+    Projector projector(CameraView{{0, 7, -9}, Quaternion::euler(28, 0, 0)}, TARGET_WIDTH, TARGET_HEIGHT);
+    TriangleBatch batch(projector);
+    TubeBuilder builder;
+    TubeMesh mesh;
+    builder.build(tubes, mesh);   // warm: buffers reach their size
+    batch.addWorld(mesh.triangles, mesh.colors);
+    const uint64_t before = bench::allocationCount();
+    for (auto _ : state) {
+        builder.build(tubes, mesh);
+        batch.clear();
+        batch.addWorld(mesh.triangles, mesh.colors);
+        benchmark::DoNotOptimize(batch.triangleCount());
+    }
+    state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
+    state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
+    state.counters["on_screen"] = batch.triangleCount();
+}
+BENCHMARK(BM_BraidDraw)->Unit(benchmark::kMicrosecond);

@@ -1,43 +1,242 @@
 #include "app/Autoplay.h"
 
-#include <cmath>
+#include <algorithm>
+#include <limits>
+#include <string>
 
+#include "app/FieldReader.h"
+#include "platform/assets/Assets.h"
+#include "platform/paint/Paint.h"
 #include "platform/render/Screen.h"
+#include "platform/services/Joystick.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/ui/RectTransform.h"
+#include "player/HairController.h"
+#include "player/PlayerController.h"
+#include "run/VelmoraGameManager.h"
+#include "shop/DecorationButton.h"
+#include "shop/DecorationController.h"
+#include "shop/HairModificationController.h"
+#include "shop/HairModificationSettings.h"
+#include "shop/ShopControl.h"
+#include "shop/ShopUIController.h"
+#include "shop/UpgradeControl.h"
+#include "track/Comb.h"
+#include "track/CurlyObstacle.h"
+#include "track/DirtTap.h"
+#include "track/GatesWidthBig.h"
+#include "track/LengthGatesBig.h"
+#include "track/Money.h"
 
 namespace velmora::app {
+namespace {
+
+using velmora::Scripts::HairModificationController;
+using velmora::Scripts::HairModificationSettings;
+using velmora::Scripts::DecorationSystem::DecorationButton;
+using velmora::Scripts::DecorationSystem::ShopUIController;
+
+// A brush paints the braid passing this far from below it, across and along the track.
+constexpr float BRUSH_REACH = 0.9f;
+constexpr const char* CATEGORIES[] = {"SET_BARRETE", "SET_ELASTIC_BAND", "SET_HAIR"};
+
+TrackMark markOf(const Bounds& b, bool wanted) { return {b.min.z, b.max.z, b.min.x, b.max.x, wanted}; }
+
+bool shown(const Component& c) { return c.gameObject().activeInHierarchy(); }
+
+Vector2 centreOf(const Component& c) {
+    if (auto rect = c.getComponent<RectTransform>()) return rect->screenRect().center();
+    Vector3 p = c.transform().position();
+    return {p.x, p.y};
+}
+
+int coins() {
+    auto manager = VelmoraGameManager::Instance();
+    return manager ? manager->getCoins() : 0;
+}
+
+}  // namespace
 
 Autoplay::Autoplay(Runtime& rt) : _rt(rt), _input(rt.service<InputService>()) {
-    _token = _rt.sceneLoaded.add([this](Scene&) {
-        if (_stage == Stage::Steering) _input.pointerUp(_input.mousePosition());
-        _loadedAt = _rt.time().unscaledTime;
-        _stage = Stage::Waiting;
-    });
+    _token = _rt.sceneLoaded.add([this](Scene&) { onSceneLoaded(); });
 }
 
 Autoplay::~Autoplay() { _rt.sceneLoaded.remove(_token); }
 
+void Autoplay::onSceneLoaded() {
+    releaseStick();
+    _loadedAt = _rt.time().unscaledTime;
+    _lastTap = -1;
+    _marksGathered = false;
+    _upgradeBought = false;
+    _tappedIdle = false;
+    _shopCategory = 0;
+    _shopTarget = -1;
+    _shopDone = false;
+    _shopSeenAt = -1;
+    _marks.clear();
+}
+
+bool Autoplay::tapDue() const {
+    const double now = _rt.time().unscaledTime;
+    return now - _loadedAt >= SETTLE && (_lastTap < 0 || now - _lastTap >= TAP_PAUSE);
+}
+
+void Autoplay::tap(Vector2 p) {
+    releaseStick();
+    _input.pointerDown(p);
+    _input.pointerUp(p);
+    _lastTap = _rt.time().unscaledTime;
+}
+
+void Autoplay::releaseStick() {
+    if (!_stickHeld) return;
+    _input.pointerUp(_input.mousePosition());
+    _stickHeld = false;
+}
+
 void Autoplay::afterTick() {
-    const double since = _rt.time().unscaledTime - _loadedAt;
-    const Vector2 centre{Screen::width() * 0.5f, Screen::height() * 0.5f};
-    switch (_stage) {
-        case Stage::Waiting:
-            if (since >= TAP_AFTER) {
-                _input.pointerDown(centre);
-                _input.pointerUp(centre);
-                _stage = Stage::Tapped;
-            }
-            break;
-        case Stage::Tapped:
-            if (since >= STEER_AFTER) {
-                _input.pointerDown({centre.x, STEER_Y});
-                _stage = Stage::Steering;
-            }
-            break;
-        case Stage::Steering: {
-            const double phase = (since - STEER_AFTER) / STEER_PERIOD * 2.0 * 3.14159265358979;
-            _input.pointerMove({centre.x + STEER_REACH * static_cast<float>(std::sin(phase)), STEER_Y});
-            break;
+    if (_rt.findObjectOfType<ShopUIController>()) {
+        releaseStick();
+        shop();
+    } else if (_rt.findObjectOfType<HairModificationController>()) {
+        upgradeScreen();
+    } else if (_rt.findObjectOfType<Joystick>()) {
+        steer();
+    } else {
+        releaseStick();
+        if (!_tappedIdle && tapDue()) {
+            tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+            _tappedIdle = true;
         }
+    }
+}
+
+void Autoplay::upgradeScreen() {
+    if (!tapDue()) return;
+    auto screen = _rt.findObjectOfType<HairModificationController>();
+    Ref<UpgradeControl> play;
+    Ref<UpgradeControl> cheapest;
+    int cheapestPrice = std::numeric_limits<int>::max();
+    const Json path = readField(_rt.registry(), *screen, "_settings");
+    auto settings = path.is_string() ? _rt.assets().loadSettings<HairModificationSettings>(path.get<std::string>())
+                                     : Ref<HairModificationSettings>();
+    for (auto& control : _rt.findObjectsOfType<UpgradeControl>()) {
+        const Json action = readField(_rt.registry(), *control, "_action");
+        if (action == "START_PLAY") play = control;
+        if (_upgradeBought || !settings || (action != "LEVEL_UP_LENGHT" && action != "LEVEL_UP_VOLUME")) continue;
+        const auto type = action == "LEVEL_UP_LENGHT" ? ModificationType::LENGT : ModificationType::VOLUME;
+        if (settings->checkMax(type)) continue;
+        const int price = settings->getCost(type, settings->getLevel(type));
+        if (price <= coins() && price < cheapestPrice) {
+            cheapest = control;
+            cheapestPrice = price;
+        }
+    }
+    if (cheapest) {
+        tap(centreOf(*cheapest));
+        _upgradeBought = true;
+    } else if (play) {
+        tap(centreOf(*play));
+    }
+}
+
+void Autoplay::gatherMarks() {
+    _marksGathered = true;
+    auto add = [this](const Collider* c, bool wanted) {
+        if (c) _marks.push_back({markOf(c->worldShape().bounds(), wanted), Ref<GameObject>(&c->gameObject()), Ref<Collider>(const_cast<Collider*>(c))});
+    };
+    auto colliderOf = [](const Component& c) { return c.getComponent<Collider>().get(); };
+    std::vector<const Gate*> paired;
+    auto addPairs = [&](auto pairs) {
+        for (auto& pair : pairs) {
+            for (auto [gate, wanted] : {std::pair{pair->gatesGood(), true}, std::pair{pair->gatesBad(), false}}) {
+                if (!gate) continue;
+                add(colliderOf(*gate), wanted);
+                paired.push_back(gate.get());
+            }
+        }
+    };
+    addPairs(_rt.findObjectsOfType<LengthGatesBig>());
+    addPairs(_rt.findObjectsOfType<GatesWidthBig>());
+    for (auto& gate : _rt.findObjectsOfType<Gate>())
+        if (std::find(paired.begin(), paired.end(), gate.get()) == paired.end()) add(colliderOf(*gate), gate->getValue() > 0);
+    for (auto& money : _rt.findObjectsOfType<Money>()) add(colliderOf(*money), true);
+    for (auto& comb : _rt.findObjectsOfType<Comb>()) add(colliderOf(*comb), true);
+    for (auto& curly : _rt.findObjectsOfType<CurlyObstacle>()) add(colliderOf(*curly), false);
+    for (auto& dirt : _rt.findObjectsOfType<DirtTap>()) add(colliderOf(*dirt), false);
+    for (auto& brush : _rt.findObjectsOfType<PaintBrush>()) {
+        const Vector3 p = brush->transform().position();
+        _marks.push_back({{p.z - BRUSH_REACH, p.z + BRUSH_REACH, p.x - BRUSH_REACH, p.x + BRUSH_REACH,
+                           brush->mode == PaintMode::Paint},
+                          Ref<GameObject>(&brush->gameObject()), {}});
+    }
+}
+
+void Autoplay::steer() {
+    auto player = _rt.findObjectOfType<PlayerController>();
+    if (!player) return;
+    if (!_marksGathered) gatherMarks();
+    std::vector<TrackMark> live;
+    live.reserve(_marks.size());
+    for (const Mark& m : _marks)
+        if (m.object && m.object->activeInHierarchy() && (!m.collider || m.collider->enabled())) live.push_back(m.mark);
+    float hairScale = 1;
+    if (auto hair = player->getComponentInChildren<HairController>()) hairScale = hair->transform().localScale().x;
+    const float angle = chooseBraidAngle(live, player->transform().position().z, braidReach(hairScale));
+    const Vector2 base{STICK_X, STICK_Y};
+    if (!_stickHeld) {
+        // The thumb lands first; the drag starts with the next frame, so the base sits here.
+        _input.pointerDown(base);
+        _stickHeld = true;
+        return;
+    }
+    auto stick = _rt.findObjectOfType<Joystick>();
+    _input.pointerMove(base + stickForAngle(angle) * stick->handleRange);
+}
+
+void Autoplay::shop() {
+    const double now = _rt.time().unscaledTime;
+    if (_shopSeenAt < 0) _shopSeenAt = now;
+    if (now - _shopSeenAt < SETTLE || !tapDue()) return;
+    auto screen = _rt.findObjectOfType<ShopUIController>();
+    auto controller = _rt.findObjectOfType<DecorationController>();
+    std::vector<Ref<DecorationButton>> buttons = screen->gameObject().getComponentsInChildren<DecorationButton>(true);
+    if (_shopTarget < 0 && controller) {
+        int best = std::numeric_limits<int>::max();
+        for (auto& b : buttons) {
+            if (_rt.store().hasKey(decorationTypeName(b->getType()))) continue;
+            const int price = controller->getButtonSettings(b->getType());
+            if (price <= coins() && price < best) {
+                best = price;
+                _shopTarget = static_cast<int>(b->getType());
+            }
+        }
+        if (_shopTarget < 0) _shopDone = true;
+    }
+    Ref<ShopControl> back, leave;
+    std::vector<Ref<ShopControl>> categories(std::size(CATEGORIES));
+    for (auto& control : screen->gameObject().getComponentsInChildren<ShopControl>()) {
+        const Json action = readField(_rt.registry(), *control, "_action");
+        if (action == "SET_GENERAL") back = control;
+        if (action == "END_SHOPPING") leave = control;
+        for (size_t i = 0; i < std::size(CATEGORIES); ++i)
+            if (action == CATEGORIES[i]) categories[i] = control;
+    }
+    if (!_shopDone) {
+        for (auto& b : buttons)
+            if (static_cast<int>(b->getType()) == _shopTarget && shown(*b)) {
+                tap(centreOf(*b));
+                _shopDone = true;
+                return;
+            }
+    }
+    if (back) {
+        tap(centreOf(*back));
+    } else if (!_shopDone && _shopCategory < static_cast<int>(categories.size())) {
+        if (auto category = categories[static_cast<size_t>(_shopCategory++)]) tap(centreOf(*category));
+    } else if (leave) {
+        tap(centreOf(*leave));
     }
 }
 

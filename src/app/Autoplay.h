@@ -1,13 +1,26 @@
 #pragma once
-// Plays like a person would, by feeding touches: a tap in the middle of the screen shortly after
-// every scene load (it dismisses the tap-to-play overlay), then a finger that sweeps left and right
-// across the lower part of the screen, where the steering joystick sits.
+// Plays the game as a person would, by touching the screen only. It reads the scene to decide
+// what to do but acts only through the input service, one touch at a time:
+//
+// - on the upgrade screen it buys one upgrade when it can afford one (the cheaper of the two),
+//   then presses play (the first tap of a first launch also dismisses the tap-to-play overlay);
+// - while running it holds the joystick and aims the braid (see Steering.h) through the good
+//   gate of each pair, under the brushes, through combs, coins and waterfalls, and away from
+//   curly obstacles, dirt taps and the sponge where it can;
+// - in the shop it buys the cheapest decoration it does not own and can afford, opening the
+//   categories one after another to find its button, then leaves;
+// - in a scene with none of these it taps the middle of the screen once, shortly after the load.
+// Taps come at a person's pace (TAP_PAUSE apart), the first one SETTLE after each scene load.
 //
 //   Autoplay autoplay(rt);        // with --autoplay
 //   loop: rt.tick(dt); autoplay.afterTick();
 
+#include <vector>
+
+#include "app/Steering.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 
 namespace velmora::app {
 
@@ -21,19 +34,41 @@ public:
     // Once per frame, after the tick: feeds what the next tick should see.
     void afterTick();
 
-    static constexpr double TAP_AFTER = 1.2;       // seconds after a scene load
-    static constexpr double STEER_AFTER = 2.0;
-    static constexpr float STEER_Y = 420;           // logical pixels
-    static constexpr float STEER_REACH = 220;
-    static constexpr double STEER_PERIOD = 2.5;     // seconds for one sweep there and back
+    static constexpr double SETTLE = 0.8;        // seconds after a scene load before the first tap
+    static constexpr double TAP_PAUSE = 0.35;    // seconds between two taps
+    static constexpr float STICK_X = 540;        // where the thumb rests on the joystick area
+    static constexpr float STICK_Y = 420;
 
 private:
-    enum class Stage { Waiting, Tapped, Steering };
+    struct Mark {
+        TrackMark mark;
+        Ref<GameObject> object;   // the mark counts while this is active
+        Ref<Collider> collider;   // and, when set, while this is enabled
+    };
+
+    void onSceneLoaded();
+    bool tapDue() const;
+    void tap(Vector2 screenPoint);
+    void releaseStick();
+    void gatherMarks();
+    void steer();
+    void upgradeScreen();
+    void shop();
+
     Runtime& _rt;
     InputService& _input;
     EventToken _token = 0;
     double _loadedAt = 0;
-    Stage _stage = Stage::Waiting;
+    double _lastTap = -1;
+    bool _stickHeld = false;
+    bool _marksGathered = false;
+    bool _upgradeBought = false;
+    bool _tappedIdle = false;
+    int _shopCategory = 0;     // the next category to look in
+    int _shopTarget = -1;      // the decoration kind being bought, -1 before choosing
+    bool _shopDone = false;
+    double _shopSeenAt = -1;   // when the shop screen came up
+    std::vector<Mark> _marks;
 };
 
 }  // namespace velmora::app

@@ -27,7 +27,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                              ->check(CLI::NonNegativeNumber);
     cli.add_flag("--win-level", o.winLevel,
                  "Development: the W key wins the level being played (headless: 3 s into each level)");
-    cli.add_flag("--autoplay", o.autoplay, "Play by feeding touches: tap to start each level, then steer");
+    cli.add_flag("--autoplay", o.autoplay, "Play like a person, by touches only: upgrades, play, steering, the shop");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

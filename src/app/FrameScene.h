@@ -1,6 +1,6 @@
 #pragma once
-// What one frame shows, read out of the runtime: the camera, the world's primitives and labels,
-// and the UI's rectangles and texts. The renderer draws only this, so it can be filled by hand
+// What one frame shows, read out of the runtime: the camera, the world's primitives, tubes and
+// labels, and the UI's rectangles and texts. The renderer draws only this, so it can be filled by hand
 // (benchmarks, tests) as well as from a scene.
 //
 // UI entries use the logical screen (1080 × 1920, origin bottom-left, Y up), in drawing order.
@@ -26,6 +26,31 @@ struct WorldPrimitive {
     Vector3 size = Vector3::one();
     Pose pose;
     Color color;
+};
+
+// A spot of colour on a tube's surface: the surface within `radius` of `position` takes `color`.
+struct TubeSpot {
+    Vector3 position;
+    float radius = 0;
+    Color color;
+};
+
+// A bending tube through world points: hair (plaited, pointed, curling) or a pipe (hollow).
+// A strand has a `host`: it winds round that tube's centre line and ignores its own points.
+struct WorldTube {
+    std::vector<Vector3> points;   // centre line, root to tip
+    float rootRadius = 0.1f;       // world units
+    float tipRadius = 0.1f;
+    Color color;
+    float curl = 0;                // 0 straight … 1 fully curly
+    bool plaited = false;          // lobes along its length, a pointed tip and a closed root
+    bool hollow = false;           // open ends with the inside drawn too
+    // Cell colours, `paintRows` × `paintColumns`, row-major from the root; empty: `color`.
+    int paintRows = 0, paintColumns = 0;
+    std::vector<Color> paint;
+    std::vector<TubeSpot> spots;
+    int host = -1;                 // index in FrameScene::tubes of the tube a strand winds round
+    float strandAngle = 0;         // degrees round the host, where the strand starts
 };
 
 struct WorldLabel {
@@ -65,12 +90,14 @@ struct FrameScene {
     CameraView camera;
     Color background{0.53f, 0.72f, 0.88f, 1};
     std::vector<WorldPrimitive> primitives;
+    std::vector<WorldTube> tubes;   // hosts before their strands
     std::vector<WorldLabel> labels;
     std::vector<UiItem> ui;
 
     void clear() {
         hasCamera = false;
         primitives.clear();
+        tubes.clear();
         labels.clear();
         ui.clear();
     }

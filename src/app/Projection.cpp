@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace velmora::app {
 
@@ -64,12 +65,14 @@ float lightFactor(Vector3 worldNormal) {
 void TriangleBatch::clear() {
     _vertices.clear();
     _keys.clear();
+    _depths.clear();
     _sorted.clear();
 }
 
 namespace {
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); }
+// Rounds half up, as lround does for these non-negative values, without the library call.
+Uint8 channel(float v) { return static_cast<Uint8>(clamp01(v) * 255.0f + 0.5f); }
 
 // Sutherland–Hodgman against z = near; a triangle becomes up to a quad.
 int clipNear(const Vector3 in[3], float nearZ, Vector3 out[4]) {
@@ -98,8 +101,9 @@ uint32_t orderedBits(float v) {
 
 }  // namespace
 
-void TriangleBatch::add(const PrimitiveMesh& mesh, const Pose& pose, Color color) {
+void TriangleBatch::add(const PrimitiveMesh& mesh, const Pose& pose, Color color, std::optional<float> sortDepth) {
     const Projector& p = *_projector;
+    _sortDepth = sortDepth;
     const Quaternion toCamera = p.camera().rotation.normalized().inverse();
     // Pose::apply is linear in the point, so its camera-space map is this matrix.
     const ViewMatrix m{toCamera * (pose.rotation * Vector3{pose.scale.x, 0, 0}),
@@ -107,21 +111,39 @@ void TriangleBatch::add(const PrimitiveMesh& mesh, const Pose& pose, Color color
                        toCamera * (pose.rotation * Vector3{0, 0, pose.scale.z}), p.toView(pose.position)};
     const Vector3 light = toCamera * LIGHT_DIRECTION.normalized();
     const bool mirrored = pose.scale.x * pose.scale.y * pose.scale.z < 0;
-    const float nearZ = p.camera().nearClip, farZ = p.camera().farClip;
-    const Uint8 alpha = channel(color.a);
     for (const MeshTriangle& t : mesh.triangles) {
         Vector3 view[3] = {m.apply(t.a), m.apply(t.b), m.apply(t.c)};
-        Vector3 n = Vector3::cross(view[1] - view[0], view[2] - view[0]);
-        if (mirrored) n = -n;
-        // Faces turned away from the eye are hidden by the front of a closed mesh.
-        if (Vector3::dot(n, view[0]) >= 0) continue;
-        if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) continue;
-        if (view[0].z > farZ && view[1].z > farZ && view[2].z > farZ) continue;
-        if (p.outsideSides(view)) continue;
-        float f = lightFactorFacing(-Vector3::dot(n.normalized(), light));
-        SDL_Color c{channel(color.r * f), channel(color.g * f), channel(color.b * f), alpha};
-        split(view, c, 0);
+        addView(view, mirrored, light, color);
     }
+    _sortDepth.reset();
+}
+
+void TriangleBatch::addWorld(std::span<const MeshTriangle> triangles, std::span<const Color> colors) {
+    const Projector& p = *_projector;
+    const Quaternion toCamera = p.camera().rotation.normalized().inverse();
+    const ViewMatrix m{toCamera * Vector3::right(), toCamera * Vector3::up(), toCamera * Vector3::forward(),
+                       p.toView(Vector3::zero())};
+    const Vector3 light = toCamera * LIGHT_DIRECTION.normalized();
+    const size_t n = std::min(triangles.size(), colors.size());
+    for (size_t i = 0; i < n; ++i) {
+        const MeshTriangle& t = triangles[i];
+        Vector3 view[3] = {m.apply(t.a), m.apply(t.b), m.apply(t.c)};
+        addView(view, false, light, colors[i]);
+    }
+}
+
+void TriangleBatch::addView(Vector3 view[3], bool mirrored, Vector3 viewLight, Color color) {
+    const float nearZ = _projector->camera().nearClip, farZ = _projector->camera().farClip;
+    Vector3 n = Vector3::cross(view[1] - view[0], view[2] - view[0]);
+    if (mirrored) n = -n;
+    // Faces turned away from the eye are hidden by the front of a closed mesh.
+    if (Vector3::dot(n, view[0]) >= 0) return;
+    if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) return;
+    if (view[0].z > farZ && view[1].z > farZ && view[2].z > farZ) return;
+    if (_projector->outsideSides(view)) return;
+    float f = lightFactorFacing(-Vector3::dot(n.normalized(), viewLight));
+    SDL_Color c{channel(color.r * f), channel(color.g * f), channel(color.b * f), channel(color.a)};
+    split(view, c, 0);
 }
 
 void TriangleBatch::split(const Vector3 view[3], SDL_Color color, int level) {
@@ -132,7 +154,10 @@ void TriangleBatch::split(const Vector3 view[3], SDL_Color color, int level) {
     const float nearZ = _projector->camera().nearClip;
     if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) return;
     if (level > 0 && _projector->outsideSides(view)) return;
-    if (level < MAX_SPLITS && longest > SPLIT_EDGE * SPLIT_EDGE) {
+    // Far away the same sorting error covers fewer pixels, so pieces may grow with the distance.
+    const float nearest = std::max(std::min({view[0].z, view[1].z, view[2].z}), nearZ);
+    const float edge = SPLIT_EDGE * std::max(1.0f, nearest / SPLIT_NEAR_DEPTH);
+    if (level < MAX_SPLITS && longest > edge * edge) {
         Vector3 ab = (view[0] + view[1]) * 0.5f, bc = (view[1] + view[2]) * 0.5f, ca = (view[2] + view[0]) * 0.5f;
         const Vector3 parts[4][3] = {{view[0], ab, ca}, {ab, view[1], bc}, {ca, bc, view[2]}, {ab, bc, ca}};
         for (auto& p : parts) split(p, color, level + 1);
@@ -155,17 +180,26 @@ void TriangleBatch::emit(const Vector3* view, int count, SDL_Color color) {
             _vertices.push_back(SDL_Vertex{SDL_FPoint{s.x, s.y}, color, SDL_FPoint{0, 0}});
         }
         // The farthest corner: floor pieces then sort behind what stands on them.
-        float depth = std::max({tri[0]->z, tri[1]->z, tri[2]->z});
+        float depth = _sortDepth ? *_sortDepth : std::max({tri[0]->z, tri[1]->z, tri[2]->z});
         // The index below the depth keeps equal depths in submission order, so frames don't flicker.
         _keys.push_back((uint64_t{~orderedBits(depth)} << 32) | static_cast<uint32_t>(_keys.size()));
+        _depths.push_back(depth);
     }
 }
 
 void TriangleBatch::sortBackToFront() {
     std::sort(_keys.begin(), _keys.end());
     _sorted.resize(_vertices.size());
-    for (size_t i = 0; i < _keys.size(); ++i)
+    _sortedDepths.resize(_keys.size());
+    for (size_t i = 0; i < _keys.size(); ++i) {
         std::copy_n(&_vertices[static_cast<size_t>(_keys[i] & 0xffffffffu) * 3], 3, &_sorted[i * 3]);
+        _sortedDepths[i] = _depths[static_cast<size_t>(_keys[i] & 0xffffffffu)];
+    }
+}
+
+size_t TriangleBatch::firstNearerThan(float depth) const {
+    auto it = std::partition_point(_sortedDepths.begin(), _sortedDepths.end(), [&](float d) { return d >= depth; });
+    return static_cast<size_t>(it - _sortedDepths.begin());
 }
 
 }  // namespace velmora::app

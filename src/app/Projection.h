@@ -16,6 +16,8 @@
 //   SDL_RenderGeometry(renderer, nullptr, batch.vertices().data(), batch.vertexCount(), nullptr, 0);
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include <SDL.h>
@@ -84,28 +86,41 @@ public:
     explicit TriangleBatch(const Projector& projector) : _projector(&projector) {}
     void setProjector(const Projector& projector) { _projector = &projector; }
     void clear();
-    // Adds the visible, front-facing part of a mesh, shaded.
-    void add(const PrimitiveMesh& mesh, const Pose& pose, Color color);
+    // Adds the visible, front-facing part of a mesh, shaded. With `sortDepth` every triangle of
+    // the mesh sorts at that depth: a small convex mesh sorts as one piece, so two that overlap
+    // (a cap on a head) do not show each other's faces through their own.
+    void add(const PrimitiveMesh& mesh, const Pose& pose, Color color, std::optional<float> sortDepth = {});
+    // The same for world-space triangles, each in its own colour.
+    void addWorld(std::span<const MeshTriangle> triangles, std::span<const Color> colors);
     // Orders the triangles farthest first, so nearer ones paint over them; equal depths keep
     // the order they were added in.
     void sortBackToFront();
     const std::vector<SDL_Vertex>& vertices() const { return _sorted; }
+    // After sorting: the index of the first triangle that sorts nearer than `depth`.
+    size_t firstNearerThan(float depth) const;
     int vertexCount() const { return static_cast<int>(_sorted.size()); }
     int triangleCount() const { return static_cast<int>(_keys.size()); }
 
-    // Triangles longer than this (world units) are cut for sorting, at most MAX_SPLITS times.
+    // Triangles longer than this (world units) are cut for sorting, at most MAX_SPLITS times;
+    // beyond SPLIT_NEAR_DEPTH from the eye the length allowed grows in proportion to the distance.
     static constexpr float SPLIT_EDGE = 1.5f;
+    static constexpr float SPLIT_NEAR_DEPTH = 10.0f;
     static constexpr int MAX_SPLITS = 6;
 
 private:
+    // One camera-space triangle: culled, lit by `viewLight` (camera space), split and kept.
+    void addView(Vector3 view[3], bool mirrored, Vector3 viewLight, Color color);
     void split(const Vector3 view[3], SDL_Color color, int level);
     void emit(const Vector3* view, int count, SDL_Color color);
 
     const Projector* _projector;
+    std::optional<float> _sortDepth;   // of the mesh being added, if it sorts as one piece
     std::vector<SDL_Vertex> _vertices;   // in insertion order, three per triangle
     // One per triangle: depth bits (farthest smallest) above the triangle's insertion index.
     std::vector<uint64_t> _keys;
+    std::vector<float> _depths;   // one per triangle, in insertion order
     std::vector<SDL_Vertex> _sorted;
+    std::vector<float> _sortedDepths;   // farthest first
 };
 
 }  // namespace velmora::app

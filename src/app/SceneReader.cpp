@@ -1,5 +1,8 @@
 #include "app/SceneReader.h"
 
+#include "app/ParticleReader.h"
+#include "app/ScreenPulse.h"
+#include "app/TubeReader.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
@@ -9,9 +12,8 @@
 #include "platform/ui/UiService.h"
 
 namespace velmora::app {
-namespace {
 
-PrimitiveShape toShape(MeshShape s) {
+PrimitiveShape toPrimitiveShape(MeshShape s) {
     switch (s) {
         case MeshShape::Box: return PrimitiveShape::Box;
         case MeshShape::Sphere: return PrimitiveShape::Sphere;
@@ -21,6 +23,8 @@ PrimitiveShape toShape(MeshShape s) {
     }
     return PrimitiveShape::Box;
 }
+
+namespace {
 
 Pose poseOf(const Transform& t) { return Pose{t.position(), t.rotation(), t.lossyScale()}; }
 
@@ -67,15 +71,14 @@ void readFrame(Runtime& rt, FrameScene& out) {
         out.background = cam->backgroundColor;
     }
     for (auto& r : rt.findObjectsOfType<MeshRenderer>()) {
-        if (!r->enabled()) continue;
+        if (!r->enabled() || drawnAsTubePart(*r)) continue;
         auto filter = r->getComponent<MeshFilter>();
         if (!filter) continue;
-        out.primitives.push_back({toShape(filter->shape), filter->size, poseOf(r->transform()), r->color});
+        out.primitives.push_back({toPrimitiveShape(filter->shape), filter->size, poseOf(r->transform()), r->color});
     }
-    for (auto& r : rt.findObjectsOfType<SkinnedMeshRenderer>()) {
-        if (!r->enabled()) continue;
-        out.primitives.push_back({toShape(r->shape), r->size, poseOf(r->transform()), r->color});
-    }
+    readSkinnedMeshes(rt, out);
+    readPipes(rt, out);
+    readParticles(rt, out);
     for (auto& l : rt.findObjectsOfType<TextMesh>()) {
         if (!l->enabled() || l->text.empty()) continue;
         // characterSize is world units per 10 font points.
@@ -85,6 +88,7 @@ void readFrame(Runtime& rt, FrameScene& out) {
     if (auto* ui = rt.findService<UiService>())
         for (auto& canvas : ui->canvasesInDrawOrder())
             if (canvas) readCanvas(canvas->gameObject(), out);
+    if (auto* haptics = rt.findService<HapticsService>()) addScreenPulse(haptics->pulses(), rt.time().frameCount, out);
 }
 
 }  // namespace velmora::app

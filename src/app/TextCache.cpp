@@ -37,14 +37,34 @@ TTF_Font* TextCache::font(int pixelSize) {
     return f;
 }
 
-TextCache::Label* TextCache::label(const std::string& text, int pixelSize, SDL_Color color) {
+SDL_Surface* TextCache::render(TTF_Font* f, const std::string& text, SDL_Color color, int outline) {
+    SDL_Surface* fill = TTF_RenderUTF8_Blended(f, text.c_str(), color);
+    if (!fill || outline <= 0) return fill;
+    TTF_SetFontOutline(f, outline);
+    // The rim contrasts with the letters: dark round light text, light round dark text.
+    const bool lightText = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.5f * 255;
+    SDL_Color rim = lightText ? OUTLINE_DARK : OUTLINE_LIGHT;
+    rim.a = static_cast<Uint8>(rim.a * color.a / 255);
+    SDL_Surface* back = TTF_RenderUTF8_Blended(f, text.c_str(), rim);
+    TTF_SetFontOutline(f, 0);
+    if (!back) return fill;
+    // The outlined glyphs are `outline` larger on every side; the fill goes in their middle.
+    SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
+    SDL_Rect at{outline, outline, fill->w, fill->h};
+    SDL_BlitSurface(fill, nullptr, back, &at);
+    SDL_FreeSurface(fill);
+    return back;
+}
+
+TextCache::Label* TextCache::label(const std::string& text, int pixelSize, SDL_Color color, int outline) {
     if (text.empty()) return nullptr;
-    Key key{text, pixelSize, (Uint32(color.r) << 24) | (Uint32(color.g) << 16) | (Uint32(color.b) << 8) | color.a};
+    Key key{text, pixelSize, (Uint32(color.r) << 24) | (Uint32(color.g) << 16) | (Uint32(color.b) << 8) | color.a,
+            outline};
     auto it = _labels.find(key);
     if (it == _labels.end()) {
         TTF_Font* f = font(pixelSize);
         if (!f) return nullptr;
-        SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), color);
+        SDL_Surface* s = render(f, text, color, outline);
         if (!s) return nullptr;
         Label l;
         l.texture.reset(SDL_CreateTextureFromSurface(_renderer, s));
@@ -65,10 +85,11 @@ SDL_Point TextCache::measure(const std::string& text, int pixelSize) {
     return {w, h};
 }
 
-void TextCache::draw(const std::string& text, int pixelSize, SDL_Color color, SDL_FPoint at, TextAnchor anchor) {
-    Label* l = label(text, pixelSize, color);
+void TextCache::draw(const std::string& text, int pixelSize, SDL_Color color, SDL_FPoint at, TextAnchor anchor,
+                     int outline, float scale) {
+    Label* l = label(text, pixelSize, color, outline);
     if (!l) return;
-    float w = static_cast<float>(l->width), h = static_cast<float>(l->height);
+    float w = static_cast<float>(l->width) * scale, h = static_cast<float>(l->height) * scale;
     float x = anchor == TextAnchor::Left ? at.x : anchor == TextAnchor::Center ? at.x - w / 2 : at.x - w;
     SDL_FRect dst{x, at.y - h / 2, w, h};
     SDL_RenderCopyF(_renderer, l->texture.get(), nullptr, &dst);

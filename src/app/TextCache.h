@@ -2,10 +2,13 @@
 // Text drawn with SDL2_ttf: one open font per pixel size and one texture per distinct label, kept
 // while in use so that a frame of unchanged labels costs only the copies.
 //
-// A missing or unreadable font is reported once as a warning; text is then skipped.
+// A missing or unreadable font is reported once as a warning; text is then skipped. Text can be
+// drawn with an outline `outline` pixels wide that contrasts with its colour, so that it reads
+// over any background.
 //
 //   TextCache text(renderer, DEFAULT_FONT_PATH, log);
 //   text.draw("Score 10", 48, {255, 255, 255, 255}, {270, 100}, TextAnchor::Center);
+//   text.draw("+10", 40, {60, 220, 90, 255}, {270, 300}, TextAnchor::Center, 3);
 //   text.endFrame();   // forgets labels not drawn for a while
 
 #include <map>
@@ -23,6 +26,10 @@ class Log;
 namespace velmora::app {
 
 inline constexpr const char* DEFAULT_FONT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+// Outline colours, a little see-through so that they frame rather than blot: the dark one round
+// light text, the light one round dark text.
+inline constexpr SDL_Color OUTLINE_DARK{20, 20, 28, 220};
+inline constexpr SDL_Color OUTLINE_LIGHT{250, 250, 245, 220};
 // Frames a label texture is kept after it was last drawn.
 inline constexpr int TEXT_KEEP_FRAMES = 120;
 
@@ -38,8 +45,10 @@ public:
     // Whether the font could be opened (checked on first use).
     bool available();
     // Draws one line; `at` is the vertical middle of the line at its left edge, centre or right
-    // edge (target pixels, top-left origin).
-    void draw(const std::string& text, int pixelSize, SDL_Color color, SDL_FPoint at, TextAnchor anchor);
+    // edge (target pixels, top-left origin). `scale` stretches the rendered line, so that text
+    // changing size every frame can reuse a few rendered sizes.
+    void draw(const std::string& text, int pixelSize, SDL_Color color, SDL_FPoint at, TextAnchor anchor,
+              int outline = 0, float scale = 1);
     // Size of a rendered line in pixels; zero when the font is missing.
     SDL_Point measure(const std::string& text, int pixelSize);
     void endFrame();
@@ -53,10 +62,11 @@ private:
         int width = 0, height = 0;
         int lastUsed = 0;
     };
-    using Key = std::tuple<std::string, int, Uint32>;
+    using Key = std::tuple<std::string, int, Uint32, int>;
 
     TTF_Font* font(int pixelSize);
-    Label* label(const std::string& text, int pixelSize, SDL_Color color);
+    Label* label(const std::string& text, int pixelSize, SDL_Color color, int outline);
+    SDL_Surface* render(TTF_Font* font, const std::string& text, SDL_Color color, int outline);
 
     SDL_Renderer* _renderer;
     std::string _fontPath;

@@ -1,8 +1,13 @@
 #include "game/GameTypes.h"
 
+#include "finish/FinishTypes.h"
 #include "framework/FrameworkTypes.h"
 #include "input/InputTypes.h"
+#include "platform/core/TypeRegistry.h"
+#include "player/PlayerTypes.h"
 #include "run/RunTypes.h"
+#include "shop/ShopTypes.h"
+#include "track/TrackTypes.h"
 #include "ui/feedback/FeedbackTypes.h"
 #include "ui/hidable/HidableTypes.h"
 #include "ui/menu/MenuTypes.h"
@@ -16,4 +21,8 @@ void registerGameTypes(velmora::TypeRegistry& registry) {
     registerFeedbackTypes(registry);
     registerHidableTypes(registry);
     registerRunTypes(registry);
+    registerPlayerTypes(registry);
+    registerTrackTypes(registry);
+    registerFinishTypes(registry);
+    registerShopTypes(registry);
 }

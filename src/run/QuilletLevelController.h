@@ -1,6 +1,6 @@
 #pragma once
-// The level controller the run manager makes for a level scene that has none. It does not start
-// the run: the upgrade screen's play control does.
+// The level controller the run manager makes for a level scene that has none. Its StartPlay
+// starts the character's run until the upgrade screen's play control takes that over.
 //
 //   { "id": "level", "components": [{ "type": "QuilletLevelController" }] }   // in a level scene
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -96,11 +97,16 @@ Routine VelmoraGameManager::WinRoutine() {
         Debug::logWarning("VelmoraGameManager: _loadSettings is not set; the level list keeps all its scenes");
     } else if (number == PRUNE_AFTER_LEVEL) {
         // In memory only: the next launch starts from the full list again.
-        auto& scenes = _loadSettings->levelScenes;
+        std::vector<std::string> kept = _loadSettings->levelScenes;
         for (const char* name : PRUNED_SCENES) {
-            auto it = std::find(scenes.begin(), scenes.end(), name);
-            if (it != scenes.end()) scenes.erase(it);
+            auto it = std::find(kept.begin(), kept.end(), name);
+            if (it != kept.end()) kept.erase(it);
         }
+        // An empty rotation would leave the game on a dead screen after this level.
+        if (kept.empty())
+            Debug::logWarning("VelmoraGameManager: removing \"Level 1\" and \"Level 2\" would leave no level scene; the list keeps them");
+        else
+            _loadSettings->levelScenes = std::move(kept);
     }
     co_await nextFrame();
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/FrameScene.h"
@@ -149,4 +150,76 @@ TEST_F(AppSceneReader, OnlyEnabledRenderersOnActiveObjectsAreRead) {
     readFrame(rt, frame);
     EXPECT_EQ(frame.primitives.size(), 2u);
     EXPECT_EQ(frame.ui.size(), 2u);
+}
+
+TEST_F(AppRenderer, ASmallShapeJustInFrontOfAnotherCoversItWhole) {
+    // A cap a little larger than the head and a little nearer: no piece of the head may show
+    // through the cap's middle, whichever triangles happen to reach farther back.
+    scene.primitives.push_back({PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0, 1}});
+    scene.primitives.push_back({PrimitiveShape::Sphere, {1.06f, 1.04f, 1.06f}, Pose{{0, 0.05f, 4.96f}, Quaternion::identity()},
+                                Color{0, 1, 0, 1}});
+    renderer->draw(scene);
+    target->present();
+    int red = 0;
+    for (int y = 430; y <= 530; y += 5)
+        for (int x = 220; x <= 320; x += 5) {
+            Uint32 p = pixel(x, y);
+            if (((p >> 16) & 0xff) > ((p >> 8) & 0xff)) ++red;
+        }
+    EXPECT_EQ(red, 0);
+}
+
+TEST_F(AppRenderer, WorldLabelsAreHiddenByWhatStandsInFrontOfThem) {
+    if (!renderer->text().available()) GTEST_SKIP() << "no font";
+    auto changedPixels = [&](float labelZ) {
+        scene.primitives = {facingQuad(5, Color{1, 0, 0, 1})};
+        scene.labels = {{{0, 0, labelZ}, "MMMM", 0.4f * labelZ / 5, Color{1, 1, 1, 1}}};
+        renderer->draw(scene);
+        target->present();
+        Uint32 plain = pixel(270, 600);   // quad, away from the label
+        int changed = 0;
+        for (int y = 470; y <= 490; ++y)
+            for (int x = 230; x <= 310; ++x) changed += pixel(x, y) != plain;
+        return changed;
+    };
+    EXPECT_EQ(changedPixels(8), 0) << "a label behind the quad shows through it";
+    EXPECT_GT(changedPixels(3), 0) << "a label in front of the quad is drawn over it";
+}
+
+TEST_F(AppRenderer, LongFacesAreCutForSortingFinelyNearTheEyeAndCoarselyFarAway) {
+    auto trianglesOfQuadAt = [&](float z) {
+        scene.primitives = {{PrimitiveShape::Quad, {6, 6, 0}, Pose{{0, 0, z}, Quaternion::identity()}, Color::white()}};
+        renderer->draw(scene);
+        return renderer->lastTriangleCount();
+    };
+    // Near: pieces of at most SPLIT_EDGE, so a 6-unit quad becomes dozens of triangles.
+    EXPECT_GE(trianglesOfQuadAt(6), 32);
+    // Ten times farther than SPLIT_NEAR_DEPTH, pieces may be ten times longer: hardly cut at all.
+    EXPECT_LE(trianglesOfQuadAt(10 * TriangleBatch::SPLIT_NEAR_DEPTH), 8);
+}
+
+TEST(LabelSizes, AFewRenderedSizesServeEveryLabelSizeWithinSixPercent) {
+    std::set<int> sizes;
+    for (float px = MIN_TEXT_PX; px <= 300; px += 0.25f) {
+        int r = labelRenderSize(px);
+        EXPECT_NEAR(px / static_cast<float>(r), 1.0f, 0.06f) << "at " << px;
+        sizes.insert(r);
+    }
+    EXPECT_LE(sizes.size(), 50u) << "of 1144 sizes asked for";
+    EXPECT_EQ(labelRenderSize(1), MIN_TEXT_PX);
+}
+
+TEST_F(AppRenderer, AFlatRingRoundAHeadDoesNotCoverItWithItsFarSide) {
+    // A thin disc a little above the eye cuts through a ball; its far half lies behind the ball's
+    // front and must stay hidden there.
+    scene.primitives.push_back({PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0, 1}});
+    scene.primitives.push_back({PrimitiveShape::Cylinder, {1.0f, 0.06f, 1.0f}, Pose{{0, 0.25f, 5}, Quaternion::identity()},
+                                Color{0, 1, 0, 1}});
+    renderer->draw(scene);
+    target->present();
+    // Rows where only the disc's far half projects (between its centre's row and its back edge's).
+    int green = 0;
+    for (int y = 444; y <= 445; ++y)
+        for (int x = 260; x <= 280; ++x) green += ((pixel(x, y) >> 8) & 0xff) > ((pixel(x, y) >> 16) & 0xff);
+    EXPECT_EQ(green, 0);
 }

@@ -7,16 +7,15 @@
 
 namespace velmora {
 
-namespace {
-
-constexpr std::array<const char*, 2> PAINT_MODE_NAMES{"Paint", "Erase"};
-
-// Two unit vectors perpendicular to `dir` and to each other.
-void frameAround(Vector3 dir, Vector3& u, Vector3& v) {
+void paintCellFrame(Vector3 dir, Vector3& u, Vector3& v) {
     Vector3 helper = std::fabs(dir.y) < 0.99f ? Vector3::up() : Vector3::right();
     u = Vector3::cross(helper, dir).normalized();
     v = Vector3::cross(dir, u);
 }
+
+namespace {
+
+constexpr std::array<const char*, 2> PAINT_MODE_NAMES{"Paint", "Erase"};
 
 template <class T>
 void addOnce(std::vector<Ref<T>>& list, T& item) {
@@ -100,7 +99,7 @@ void PaintableSurface::updateCells() {
         Vector3 dir = (line[seg + 1] - line[seg]).normalized();
         if (dir.sqrLength() == 0) dir = pose.rotation * Vector3::forward();
         Vector3 u, v;
-        frameAround(dir, u, v);
+        paintCellFrame(dir, u, v);
         _rowCentres[r] = centre;
         Vector3* out = &_positions[static_cast<size_t>(r) * cols];
         for (int c = 0; c < cols; ++c) out[c] = centre + u * cosA[c] + v * sinA[c];

@@ -38,6 +38,10 @@ namespace velmora {
 
 constexpr int PAINT_LATE_ORDER = 50;
 
+// The two unit vectors, perpendicular to the line's unit direction `dir` and to each other, from
+// which a row's column angles are measured: column c sits at u·cos a + v·sin a, a = 2π(c + ½)/columns.
+void paintCellFrame(Vector3 dir, Vector3& u, Vector3& v);
+
 enum class PaintMode { Paint, Erase };
 std::span<const char* const> velmoraEnumNames(PaintMode);
 

@@ -1,0 +1,16 @@
+#include "finish/FinishStarter.h"
+
+#include "finish/FinishController.h"
+#include "platform/core/Log.h"
+
+using namespace velmora;
+
+void FinishStarter::describe(Fields<FinishStarter>& f) { f("_finishController", &FinishStarter::_finishController); }
+
+void FinishStarter::startFinish(Ref<Transform> target) {
+    if (!_finishController) {
+        Debug::logWarning("FinishStarter on \"" + gameObject().name() + "\" has no finish controller; the finish does not start");
+        return;
+    }
+    _finishController->startFinishRoutine(std::move(target));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// One gate across the track: a signed amount shown as text in the world, a particle burst that
+// stays behind when the gate is touched, and a callback list its pair listens to. The length and
+// width families (`LengthGates`, `WidthGates`) behave the same and differ only in which braid
+// dimension the hair passes the amount to, so both derive from this class.
+//
+//   gate->setAmount(-5);          // text "-5"
+//   gate->touch();                // failure pulse, burst released, _onTouch invoked
+//   float amount = gate->_amount;
+
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Fields.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TextMesh.h"
+
+class Gate : public velmora::Component {
+public:
+    // Signed change this gate applies; the hair reads it right after `touch()`.
+    float _amount = 0;
+
+    void setAmount(float amount);
+    void touch();
+    float getValue() const { return _amount; }
+    velmora::Ref<velmora::TextMesh> getText() const { return _text; }
+    velmora::Ref<velmora::ParticleSystem> particle() const { return _particle; }
+    velmora::Event<>& onTouch() { return _onTouch; }
+
+    // "+10", "+0", "-5", "+2.5": up to 7 significant digits, no trailing zeros, '.' always.
+    static std::string formatAmount(float amount);
+
+    // A lone gate's text shows the amount set in the scene; a pair sets both again at its start.
+    void start() override { setAmount(_amount); }
+
+    template <class T>
+    static void describe(velmora::Fields<T>& f) {
+        f("_amount", &Gate::_amount)("_text", &Gate::_text)("_particle", &Gate::_particle);
+    }
+
+protected:
+    Gate() = default;
+
+private:
+    velmora::Ref<velmora::TextMesh> _text;
+    velmora::Ref<velmora::ParticleSystem> _particle;
+    velmora::Event<> _onTouch;
+};

@@ -1,0 +1,17 @@
+#include "track/MoveDownScript.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
+#include "platform/tween/Tween.h"
+#include "player/PlayerController.h"
+
+using namespace velmora;
+
+void MoveDownScript::describe(Fields<MoveDownScript>& f) {
+    f("_moveDownTransform", &MoveDownScript::_moveDownTransform);
+}
+
+void MoveDownScript::onTriggerExit(Collider& other) {
+    if (!_moveDownTransform || !other.gameObject().getComponent<PlayerController>()) return;
+    tween::moveY(_moveDownTransform, _moveDownTransform->position().y - DROP, DURATION);
+}

@@ -1,0 +1,10 @@
+#include "track/Waterfall.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/Physics.h"
+#include "track/DirtPart.h"
+
+void Waterfall::onTriggerEnter(velmora::Collider& other) {
+    ParticableTrigger::onTriggerEnter(other);
+    if (auto patch = other.gameObject().getComponent<DirtPart>()) patch->setNotActive();
+}

@@ -1,0 +1,122 @@
+#include <string>
+
+#include "platform/core/Time.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/services/Haptics.h"
+#include "run/RunFixture.h"
+#include "track/Money.h"
+#include "track/TrackFixture.h"
+
+namespace velmora::test {
+namespace {
+
+// A pickup worth 5 with an inactive burst template; `marker` adds a separate burst position.
+std::string pickup(bool marker) {
+    return R"({"objects": [
+        {"id": "money", "name": "Pickup", "position": [1, 0.5, 12], "components": [
+            {"type": "Money", "fields": {"_moneyNumber": 5, "_particle": "burst", "_particlePosition": )" +
+           std::string(marker ? "\"marker\"" : "null") + R"(}},
+            {"type": "SphereCollider", "fields": {"isTrigger": true}}]},
+        {"id": "burst", "name": "Coin Burst", "parent": "money", "active": false, "components": [{"type": "ParticleSystem"}]},
+        {"id": "marker", "name": "Marker", "parent": "money", "position": [0, 2, 0]}]})";
+}
+
+// Collecting in a launched game, where the manager, the HUD and the praise pop-ups exist.
+class MoneyRunTest : public RunTest {
+protected:
+    Money& place(Game& g, bool marker) {
+        GameObject* o = g.rt->assets().instantiatePrefab(marker ? "Marked Pickup" : "Pickup");
+        return *o->getComponent<Money>();
+    }
+    void SetUp() override {
+        content = [](Assets& a) {
+            a.addPrefabText("Pickup", pickup(false));
+            a.addPrefabText("Marked Pickup", pickup(true));
+        };
+    }
+    int bursts(Game& g) {
+        int n = 0;
+        for (auto& p : g.rt->findObjectsOfType<ParticleSystem>())
+            n += p->gameObject().name().starts_with("Coin Burst") && p->transform().parent() == nullptr;
+        return n;
+    }
+};
+
+TEST_F(MoneyRunTest, CollectingPraisesPulsesPaysBurstsAndSwitchesOff) {
+    Game& g = launch();
+    Money& money = place(g, false);
+    const int coins = g.manager()->getCoins();
+    auto& haptics = g.rt->service<HapticsService>();
+    haptics.clearRecord();
+    const size_t logBefore = g.rt->log().entries().size();
+    money.collectMoney();
+    EXPECT_EQ(g.manager()->getCoins(), coins + 5);
+    EXPECT_EQ(haptics.kinds(), std::vector<HapticKind>{HapticKind::Light});
+    int praises = 0;
+    for (size_t i = logBefore; i < g.rt->log().entries().size(); ++i) {
+        const std::string& line = g.rt->log().entries()[i].text;
+        praises += line == "AMAZING" || line == "ONE_MORE";
+    }
+    EXPECT_EQ(praises, 1) << "one money praise";
+    EXPECT_FALSE(money.gameObject().activeSelf());
+    EXPECT_EQ(money.particlePosition().get(), &money.transform()) << "the pickup's own transform is stored";
+    ASSERT_EQ(bursts(g), 1);
+    for (auto& p : g.rt->findObjectsOfType<ParticleSystem>()) {
+        if (p->transform().parent() != nullptr || !p->gameObject().name().starts_with("Coin Burst")) continue;
+        EXPECT_EQ(p->transform().position(), (Vector3{1, 0.5f, 12}));
+        EXPECT_EQ(p->transform().rotation(), Quaternion::identity());
+        EXPECT_TRUE(p->isPlaying()) << "the copy plays when created";
+    }
+    g.step(60);
+    EXPECT_EQ(g.manager()->getCoins(), coins + 5) << "an inactive pickup no longer reacts";
+}
+
+TEST_F(MoneyRunTest, TheBurstAppearsAtTheMarkerWhenThereIsOne) {
+    Game& g = launch();
+    Money& money = place(g, true);
+    money.transform().setEulerAngles({0, 45, 0});
+    money.collectMoney();
+    for (auto& p : g.rt->findObjectsOfType<ParticleSystem>()) {
+        if (p->transform().parent() == nullptr && p->gameObject().name().starts_with("Coin Burst")) {
+            EXPECT_EQ(p->transform().position(), (Vector3{1, 2.5f, 12}));
+        }
+    }
+    EXPECT_EQ(bursts(g), 1);
+}
+
+TEST_F(MoneyRunTest, TheBodyCollectsButOtherCollidersDoNot) {
+    Game& g = launch();
+    Money& money = place(g, false);
+    const int coins = g.manager()->getCoins();
+    GameObject& hair = g.rt->createObject("Hair");
+    hair.addComponent<SphereCollider>();
+    money.onTriggerEnter(*hair.getComponent<Collider>());
+    EXPECT_EQ(g.manager()->getCoins(), coins);
+    GameObject& body = g.rt->createObject("Body");
+    body.addComponent<PlayerController>();
+    money.onTriggerEnter(*body.addComponent<CapsuleCollider>());
+    EXPECT_EQ(g.manager()->getCoins(), coins + 5);
+}
+
+struct SpinCase {
+    float timeScale;
+    float degrees;   // after one real second
+};
+
+class MoneySpinTest : public TrackTest, public ::testing::WithParamInterface<SpinCase> {};
+
+TEST_P(MoneySpinTest, SpinsAboutWorldUpOnScaledTime) {
+    ASSERT_TRUE(loadSceneJson("Spin", R"({"objects": [{"id": "money", "rotation": [0, 10, 0],
+        "components": [{"type": "Money", "fields": {"_rotationSpeed": 60}}]}]})"));
+    Time::setTimeScale(GetParam().timeScale);
+    step(60);
+    // The loading frame already turned it 1 degree at full speed.
+    EXPECT_NEAR(named("money").transform().eulerAngles().y, 11 + GetParam().degrees, 1e-2);
+    EXPECT_NEAR(named("money").transform().eulerAngles().x, 0, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, MoneySpinTest,
+                         ::testing::Values(SpinCase{1, 60}, SpinCase{0.5f, 30}, SpinCase{0, 0}));
+
+}  // namespace
+}  // namespace velmora::test
