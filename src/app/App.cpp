@@ -93,7 +93,7 @@ int run(const Options& o) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
-    DevCommands dev(rt, o.winLevel, headless);
+    DevCommands dev(rt, o.winLevel, headless, o.coins);
     std::unique_ptr<Autoplay> autoplay = o.autoplay ? std::make_unique<Autoplay>(rt) : nullptr;
     bool sceneLoaded = false;
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });

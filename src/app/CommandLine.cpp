@@ -28,6 +28,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--win-level", o.winLevel,
                  "Development: the W key wins the level being played (headless: 3 s into each level)");
     cli.add_flag("--autoplay", o.autoplay, "Play by feeding touches: tap to start each level, then steer");
+    int coins = 0;
+    auto* coinsOpt = cli.add_option("--coins", coins, "Development: set the saved coin balance to N once the game runs");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -39,6 +41,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (framesOpt->count()) o.frames = frames;
     if (testSceneOpt->count()) o.testScene = testScene;
+    if (coinsOpt->count()) o.coins = coins;
     if (o.scene.empty()) {
         out.exitCode = 2;
         out.message = "--scene: the scene name is empty\n";

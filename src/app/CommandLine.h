@@ -30,6 +30,7 @@ struct Options {
     std::optional<int> testScene;    // development: play only levelScenes[index]
     bool winLevel = false;
     bool autoplay = false;           // feed touches like a player: tap to start, then steer           // development: W wins the level (headless: 3 s into each level)
+    std::optional<int> coins;        // development: the balance is set to this once the game runs
 
     // Frames to run in a headless run.
     int headlessFrames() const { return frames.value_or(DEFAULT_HEADLESS_FRAMES); }
