@@ -59,6 +59,34 @@ TEST_P(TouchPhases, FrameByFrame) {
     EXPECT_EQ(seen, c.phases);
 }
 
+// What `fed` announces, fed again through `feed` into another runtime, gives the same phases.
+TEST_P(TouchPhases, AnnouncedFeedPlaysBackTheSamePhases) {
+    const PhaseCase& c = GetParam();
+    std::vector<std::vector<PointerFeed>> recorded(c.phases.size());
+    size_t frame = 0;
+    in.fed.add([&](const PointerFeed& e) { recorded[frame].push_back(e); });
+    for (; frame < c.feedsBeforeFrame.size(); ++frame) {
+        for (const Feed& f : c.feedsBeforeFrame[frame]) {
+            switch (f.kind) {
+                case 'd': in.pointerDown({f.x, 100}, f.finger); break;
+                case 'm': in.pointerMove({f.x, 100}, f.finger); break;
+                case 'u': in.pointerUp({f.x, 100}, f.finger); break;
+                case 'c': in.cancel(); break;
+            }
+        }
+    }
+    Runtime other;
+    InputService& again = other.service<InputService>();
+    std::string seen;
+    for (const auto& events : recorded) {
+        for (const PointerFeed& e : events) again.feed(e);
+        other.tick(STEP);
+        const Touch* t = again.findTouch(0);
+        seen += t ? "BMSEC"[static_cast<int>(t->phase)] : '-';
+    }
+    EXPECT_EQ(seen, c.phases);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Input, TouchPhases,
     ::testing::Values(
