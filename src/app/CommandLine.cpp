@@ -12,10 +12,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     int frames = 0;
     auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames (headless default: 600)")
                           ->check(CLI::PositiveNumber);
-    cli.add_option("--seed", o.seed, "Seed of the random source");
+    auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random source");
     cli.add_option("--data-dir", o.dataDir, "Directory for saved progress and analytics");
     cli.add_option("--assets", o.assets, "Root of the scenes, prefabs and resources")->capture_default_str();
-    cli.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
+    auto* sceneOpt = cli.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
     auto* shots = cli.add_option("--screenshots", o.screenshots, "Write PNG frames into DIR");
     cli.add_option("--every", o.every, "Frames between screenshots")
         ->check(CLI::PositiveNumber)
@@ -25,11 +25,21 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* testSceneOpt = cli.add_option("--test-scene", testScene,
                                         "Development: play only the level scene at INDEX of the level list")
                              ->check(CLI::NonNegativeNumber);
-    cli.add_flag("--win-level", o.winLevel,
+    auto* winLevelOpt = cli.add_flag("--win-level", o.winLevel,
                  "Development: the W key wins the level being played (headless: 3 s into each level)");
-    cli.add_flag("--autoplay", o.autoplay, "Play by feeding touches: tap to start each level, then steer");
+    auto* autoplay = cli.add_flag("--autoplay", o.autoplay, "Play by feeding touches: tap to start each level, then steer");
     int coins = 0;
     auto* coinsOpt = cli.add_option("--coins", coins, "Development: set the saved coin balance to N once the game runs");
+    auto* record = cli.add_option("--record", o.record, "Write what the run needs to be replayed into FILE (JSON lines)");
+    cli.add_option("--replay", o.replay, "Play back a recording frame for frame instead of reading input")
+        ->excludes(record)
+        ->excludes(autoplay)
+        ->excludes(coinsOpt)
+        ->excludes(framesOpt)
+        ->excludes(seedOpt)
+        ->excludes(sceneOpt)
+        ->excludes(testSceneOpt)
+        ->excludes(winLevelOpt);
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

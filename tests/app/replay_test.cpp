@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/DevCommands.h"
+#include "app/Recorder.h"
+#include "app/ReplayFile.h"
+#include "app/Replayer.h"
+#include "framework/components/Tools.h"
+#include "platform/core/ClockSeeds.h"
+#include "platform/input/Input.h"
+#include "platform/services/Analytics.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/StorageTestSupport.h"
+
+using namespace velmora;
+using namespace velmora::app;
+
+namespace {
+
+int runGame(std::vector<std::string> args) {
+    args.insert(args.begin(), {"velmora", "--headless", "--assets", VELMORA_ASSETS_DIR});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return runApp(static_cast<int>(argv.size()), argv.data());
+}
+
+// Runs the game and returns what it printed.
+std::string runGamePrinting(std::vector<std::string> args, int& status) {
+    ::testing::internal::CaptureStdout();
+    status = runGame(std::move(args));
+    return ::testing::internal::GetCapturedStdout();
+}
+
+std::string finalFrameIn(const std::string& printed) {
+    const std::string mark = "final frame ";
+    const size_t at = printed.rfind(mark);
+    return at == std::string::npos ? "" : printed.substr(at + mark.size(), 16);
+}
+
+StoreContents storeIn(const std::filesystem::path& dir) {
+    return KeyValueStore::openFile(dir / STORE_FILE_NAME)->contents();
+}
+
+}  // namespace
+
+// An autoplay run through three levels, recorded and played back: the replay ends with the same
+// store, the same analytics lines and the same last frame, and says so.
+TEST(AppReplay, RecordedAutoplayRunOfThreeLevelsReplaysExactly) {
+    test::ScratchDir scratch;
+    const std::filesystem::path recorded = scratch / "recorded", replayed = scratch / "replayed";
+    const std::string file = (recorded / "run.jsonl").string();
+    int status = -1;
+    const std::string live = runGamePrinting(
+        {"--autoplay", "--win-level", "--frames", "600", "--data-dir", recorded.string(), "--record", file}, status);
+    ASSERT_EQ(status, 0) << live;
+    ASSERT_EQ(std::get<std::string>(storeIn(recorded).at("BriskenSaves")),
+              R"({"levelIndex":3,"isTutorialNeeded":false,"coins":0})")
+        << "three levels were won";
+
+    const std::string again =
+        runGamePrinting({"--replay", file, "--data-dir", replayed.string()}, status);
+    EXPECT_EQ(status, 0) << again;
+    EXPECT_NE(again.find("the replay matches its recording"), std::string::npos) << again;
+    EXPECT_EQ(storeIn(replayed), storeIn(recorded));
+    const std::string analytics = test::readFile(recorded / ANALYTICS_FILE_NAME);
+    EXPECT_NE(analytics.find("\"status\":\"Complete\""), std::string::npos);
+    EXPECT_EQ(test::readFile(replayed / ANALYTICS_FILE_NAME), analytics);
+    ASSERT_FALSE(finalFrameIn(live).empty());
+    EXPECT_EQ(finalFrameIn(again), finalFrameIn(live));
+
+    // Without a data directory the replay touches no files and still checks itself.
+    EXPECT_NE(runGamePrinting({"--replay", file}, status).find("matches"), std::string::npos);
+    EXPECT_EQ(status, 0);
+
+    // A recording whose end was changed is caught, naming what differs.
+    std::string text = test::readFile(file);
+    const std::string from = R"(\"coins\":0}"},"analytics")", to = R"(\"coins\":5}"},"analytics")";
+    ASSERT_NE(text.rfind(from), std::string::npos);
+    text.replace(text.rfind(from), from.size(), to);
+    test::writeFile(recorded / "changed.jsonl", text);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame({"--replay", (recorded / "changed.jsonl").string()}), 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("store \"BriskenSaves\""), std::string::npos);
+
+    // Replaying into a data directory that holds progress would overwrite it: refused.
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(runGame({"--replay", file, "--data-dir", recorded.string()}), 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("already holds saved progress"), std::string::npos);
+    EXPECT_EQ(storeIn(recorded), storeIn(replayed)) << "the progress there is untouched";
+}
