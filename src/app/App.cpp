@@ -10,6 +10,7 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
+#include "app/HapticStandIn.h"
 #include "app/DevCommands.h"
 #include "app/InputBridge.h"
 #include "app/Recorder.h"
@@ -19,6 +20,7 @@
 #include "app/Renderer.h"
 #include "app/SceneReader.h"
 #include "app/Screenshots.h"
+#include "app/Sound.h"
 #include "framework/core/LevelLoader.h"
 #include "game/GameTypes.h"
 #include "platform/assets/Assets.h"
@@ -135,6 +137,9 @@ int run(const Options& o, const Replay* replay) {
         }
     }
     std::unique_ptr<Replayer> replayer = replay ? std::make_unique<Replayer>(*replay, rt, dev) : nullptr;
+    // Headless runs never open an audio device.
+    std::unique_ptr<SoundPlayer> sound = headless || o.mute ? nullptr : std::make_unique<SoundPlayer>(rt.log());
+    HapticStandIn pulse(rt, sound.get());
     std::unique_ptr<Autoplay> autoplay = o.autoplay ? std::make_unique<Autoplay>(rt) : nullptr;
     bool sceneLoaded = false;
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
@@ -178,6 +183,7 @@ int run(const Options& o, const Replay* replay) {
         if (autoplay) autoplay->afterTick();
         if (recorder) recorder->frameDone();
         if (replayer) replayer->frameDone();
+        pulse.afterTick();
         if (frames == 0 && !sceneLoaded) {
             std::fprintf(stderr, "velmora: the first scene '%s' could not be loaded (see the log above)\n",
                          o.scene.c_str());
@@ -188,6 +194,7 @@ int run(const Options& o, const Replay* replay) {
         const bool lastFrame = limit >= 0 && frames >= limit;
         if (!headless || shots.due(frames) || (lastFrame && (shots.enabled() || recorder || replayer))) {
             readFrame(rt, frame);
+            pulse.addOverlay(frame);
             renderer.draw(frame);
             target->present();
         }

@@ -40,6 +40,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->excludes(sceneOpt)
         ->excludes(testSceneOpt)
         ->excludes(winLevelOpt);
+    cli.add_flag("--mute", o.mute, "No sound");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

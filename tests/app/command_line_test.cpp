@@ -40,7 +40,7 @@ TEST(AppCommandLine, HelpListsTheFlagsAndExitsCleanly) {
     EXPECT_FALSE(h.run);
     EXPECT_EQ(h.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--scene",
-                             "--screenshots", "--every"})
+                             "--screenshots", "--every", "--coins", "--record", "--replay", "--mute"})
         EXPECT_NE(h.message.find(flag), std::string::npos) << flag;
 }
 
