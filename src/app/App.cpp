@@ -13,6 +13,7 @@
 #include "app/HapticStandIn.h"
 #include "app/DevCommands.h"
 #include "app/InputBridge.h"
+#include "app/LiveReload.h"
 #include "app/Recorder.h"
 #include "app/Replayer.h"
 #include "app/RunEnd.h"
@@ -140,6 +141,8 @@ int run(const Options& o, const Replay* replay) {
     // Headless runs never open an audio device.
     std::unique_ptr<SoundPlayer> sound = headless || o.mute ? nullptr : std::make_unique<SoundPlayer>(rt.log());
     HapticStandIn pulse(rt, sound.get());
+    // File edits cannot be replayed, so recordings and replays play the content as it was loaded.
+    std::unique_ptr<LiveReload> live = headless || recorder || replayer ? nullptr : std::make_unique<LiveReload>(rt);
     std::unique_ptr<Autoplay> autoplay = o.autoplay ? std::make_unique<Autoplay>(rt) : nullptr;
     bool sceneLoaded = false;
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
@@ -162,6 +165,7 @@ int run(const Options& o, const Replay* replay) {
                 if (replayer) continue;   // a replay reads no real input
                 bridge.handle(e, target->windowSize());
                 dev.handle(e);
+                if (live) live->handle(e);
             }
             if (quit) break;
             // Real time in a window, held to the target frame rate.
@@ -184,6 +188,7 @@ int run(const Options& o, const Replay* replay) {
         if (recorder) recorder->frameDone();
         if (replayer) replayer->frameDone();
         pulse.afterTick();
+        if (live) live->poll(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
         if (frames == 0 && !sceneLoaded) {
             std::fprintf(stderr, "velmora: the first scene '%s' could not be loaded (see the log above)\n",
                          o.scene.c_str());
@@ -195,6 +200,7 @@ int run(const Options& o, const Replay* replay) {
         if (!headless || shots.due(frames) || (lastFrame && (shots.enabled() || recorder || replayer))) {
             readFrame(rt, frame);
             pulse.addOverlay(frame);
+            if (live) live->addOverlay(frame);
             renderer.draw(frame);
             target->present();
         }

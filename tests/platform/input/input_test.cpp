@@ -29,6 +29,15 @@ struct Feed {
     int finger = 0;
 };
 
+void feed(InputService& in, const Feed& f) {
+    switch (f.kind) {
+        case 'd': in.pointerDown({f.x, 100}, f.finger); break;
+        case 'm': in.pointerMove({f.x, 100}, f.finger); break;
+        case 'u': in.pointerUp({f.x, 100}, f.finger); break;
+        case 'c': in.cancel(); break;
+    }
+}
+
 struct PhaseCase {
     const char* name;
     std::vector<std::vector<Feed>> feedsBeforeFrame;   // fed before frame 1, 2, ...
@@ -44,14 +53,7 @@ TEST_P(TouchPhases, FrameByFrame) {
     std::string seen;
     for (size_t frame = 0; frame < c.phases.size(); ++frame) {
         if (frame < c.feedsBeforeFrame.size()) {
-            for (const Feed& f : c.feedsBeforeFrame[frame]) {
-                switch (f.kind) {
-                    case 'd': in.pointerDown({f.x, 100}, f.finger); break;
-                    case 'm': in.pointerMove({f.x, 100}, f.finger); break;
-                    case 'u': in.pointerUp({f.x, 100}, f.finger); break;
-                    case 'c': in.cancel(); break;
-                }
-            }
+            for (const Feed& f : c.feedsBeforeFrame[frame]) feed(in, f);
         }
         step();
         seen += phaseOf(0);
@@ -66,14 +68,7 @@ TEST_P(TouchPhases, AnnouncedFeedPlaysBackTheSamePhases) {
     size_t frame = 0;
     in.fed.add([&](const PointerFeed& e) { recorded[frame].push_back(e); });
     for (; frame < c.feedsBeforeFrame.size(); ++frame) {
-        for (const Feed& f : c.feedsBeforeFrame[frame]) {
-            switch (f.kind) {
-                case 'd': in.pointerDown({f.x, 100}, f.finger); break;
-                case 'm': in.pointerMove({f.x, 100}, f.finger); break;
-                case 'u': in.pointerUp({f.x, 100}, f.finger); break;
-                case 'c': in.cancel(); break;
-            }
-        }
+        for (const Feed& f : c.feedsBeforeFrame[frame]) feed(in, f);
     }
     Runtime other;
     InputService& again = other.service<InputService>();
