@@ -124,18 +124,23 @@ int run(const Options& o, const Replay* replay) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
-    if (replay && !startFromRecordedStore(rt, replay->header.store, error)) {
-        std::fprintf(stderr, "velmora: --replay: %s\n", error.c_str());
-        return 1;
-    }
     DevCommands dev(rt, o.winLevel, headless, o.coins);
     std::unique_ptr<Recorder> recorder;
-    if (!o.record.empty()) {
-        recorder = std::make_unique<Recorder>(rt, dev);
-        if (!recorder->open(o.record, {o.seed, o.scene, o.testScene, headless, rt.store().contents()}, error)) {
-            std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
+    try {
+        if (replay && !startFromRecordedStore(rt, replay->header.store, error)) {
+            std::fprintf(stderr, "velmora: --replay: %s\n", error.c_str());
             return 1;
         }
+        if (!o.record.empty()) {
+            recorder = std::make_unique<Recorder>(rt, dev);
+            if (!recorder->open(o.record, {o.seed, o.scene, o.testScene, headless, rt.store().contents()}, error)) {
+                std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
+                return 1;
+            }
+        }
+    } catch (const StorageError& e) {
+        std::fprintf(stderr, "velmora: %s: %s\n", replay ? "--replay" : "--record", e.what());
+        return 1;
     }
     std::unique_ptr<Replayer> replayer = replay ? std::make_unique<Replayer>(*replay, rt, dev) : nullptr;
     // Headless runs never open an audio device.
@@ -211,7 +216,13 @@ int run(const Options& o, const Replay* replay) {
     std::string finalFrame;
     int status = 0;
     if (recorder || replayer) {
-        RunEnd end = captureRunEnd(rt, frames, frames > 0 ? target->capture() : nullptr);
+        RunEnd end;
+        try {
+            end = captureRunEnd(rt, frames, frames > 0 ? target->capture() : nullptr);
+        } catch (const StorageError& e) {
+            std::fprintf(stderr, "velmora: the end of the run could not be read: %s\n", e.what());
+            return 1;
+        }
         finalFrame = ", final frame " + end.frameHash;
         if (recorder && !recorder->finish(end, error)) {
             std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
