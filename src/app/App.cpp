@@ -10,15 +10,15 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/Demo.h"
-#include "app/HapticStandIn.h"
 #include "app/DevCommands.h"
+#include "app/HapticStandIn.h"
 #include "app/InputBridge.h"
 #include "app/LiveReload.h"
 #include "app/Recorder.h"
-#include "app/Replayer.h"
-#include "app/RunEnd.h"
 #include "app/RenderTarget.h"
 #include "app/Renderer.h"
+#include "app/Replayer.h"
+#include "app/RunEnd.h"
 #include "app/SceneReader.h"
 #include "app/Screenshots.h"
 #include "app/Sound.h"
@@ -79,8 +79,10 @@ int reportReplay(const Replay& replay, const Replayer& replayer, const RunEnd& e
     const bool sameTarget = replay.header.headless == headless;
     for (std::string& d : compareRunEnds(*replay.end, end, sameTarget)) differences.push_back(std::move(d));
     if (differences.empty()) {
-        std::printf("velmora: the replay matches its recording: store (%zu keys), analytics (%d events)%s\n",
-                    end.store.size(), end.analyticsEvents, sameTarget ? ", last frame" : "; frames drawn another way, not compared");
+        std::printf("velmora: the replay matches its recording: store (%zu key%s), analytics (%d event%s)%s\n",
+                    end.store.size(), end.store.size() == 1 ? "" : "s", end.analyticsEvents,
+                    end.analyticsEvents == 1 ? "" : "s",
+                    sameTarget ? ", last frame" : "; the last frame was drawn another way and is not compared");
         return 0;
     }
     std::fprintf(stderr, "velmora: the replay differs from its recording:\n");
