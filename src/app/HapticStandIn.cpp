@@ -26,15 +26,19 @@ Color HapticStandIn::tintOf(HapticKind kind) {
     return {1, 1, 1, 0};
 }
 
+HapticStandIn::HapticStandIn(Runtime& rt, SoundOutput* sound) : _rt(rt), _sound(sound) {
+    _token = _rt.service<HapticsService>().pulsed.add([this](HapticKind kind) { _pulses.push_back(kind); });
+}
+
+HapticStandIn::~HapticStandIn() { _rt.service<HapticsService>().pulsed.remove(_token); }
+
 void HapticStandIn::afterTick() {
-    const auto& pulses = _rt.service<HapticsService>().pulses();
-    // A cleared record starts over.
-    if (pulses.size() < _pulsesSeen) _pulsesSeen = 0;
-    for (; _pulsesSeen < pulses.size(); ++_pulsesSeen) {
-        _kind = pulses[_pulsesSeen].kind;
+    for (HapticKind kind : _pulses) {
+        _kind = kind;
         _pulseAt = _rt.time().unscaledTime;
-        if (_sound) _sound->play(soundOf(_kind));
+        if (_sound) _sound->play(soundOf(kind));
     }
+    _pulses.clear();
     auto manager = VelmoraGameManager::Instance();
     std::optional<int> coins;
     if (manager) coins = manager->getCoins();

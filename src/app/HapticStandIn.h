@@ -1,6 +1,6 @@
 #pragma once
 // What a desktop does instead of vibrating: each haptic pulse the game gives (the runtime's
-// haptics service records them) shows as a brief tint over the screen and plays its sound, and
+// haptics service announces them) shows as a brief tint over the screen and plays its sound, and
 // coins added to the balance play the coin sound.
 //
 // The tint fades out over PULSE_SECONDS of unscaled game time, so a replay draws it on the same
@@ -10,6 +10,7 @@
 //   loop: rt.tick(dt); pulse.afterTick(); readFrame(rt, frame); pulse.addOverlay(frame); draw...
 
 #include <optional>
+#include <vector>
 
 #include "app/FrameScene.h"
 #include "app/Sound.h"
@@ -22,7 +23,10 @@ class HapticStandIn {
 public:
     static constexpr double PULSE_SECONDS = 0.18;
 
-    HapticStandIn(Runtime& rt, SoundOutput* sound) : _rt(rt), _sound(sound) {}
+    HapticStandIn(Runtime& rt, SoundOutput* sound);
+    ~HapticStandIn();
+    HapticStandIn(const HapticStandIn&) = delete;
+    HapticStandIn& operator=(const HapticStandIn&) = delete;
 
     // Once per frame, after the tick: sounds and the tint for what happened in it.
     void afterTick();
@@ -37,10 +41,11 @@ public:
 private:
     Runtime& _rt;
     SoundOutput* _sound;
-    size_t _pulsesSeen = 0;
-    std::optional<int> _coins;   // the balance last seen
+    std::vector<HapticKind> _pulses;   // given since the last afterTick
+    std::optional<int> _coins;         // the balance last seen
     HapticKind _kind = HapticKind::Light;
-    double _pulseAt = -1;        // unscaled time of the latest pulse
+    double _pulseAt = -1;              // unscaled time of the latest pulse
+    EventToken _token = 0;
 };
 
 }  // namespace velmora::app
