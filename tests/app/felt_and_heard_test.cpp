@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/App.h"
 #include "app/HapticStandIn.h"
 #include "app/Sound.h"
 #include "platform/core/Log.h"
 #include "platform/services/Haptics.h"
+#include "platform/storage/StorageTestSupport.h"
 #include "run/RunFixture.h"
 
 using namespace velmora;
@@ -29,21 +31,48 @@ public:
     void play(SoundKind kind) override { played.push_back(kind); }
 };
 
-// SDL picks its audio driver from the environment when audio starts.
-class AudioDriver {
+// An environment variable set for one scope (SDL reads its drivers from the environment).
+class Environment {
 public:
-    explicit AudioDriver(const char* name) {
-        if (const char* old = std::getenv("SDL_AUDIODRIVER")) _old = old;
-        ::setenv("SDL_AUDIODRIVER", name, 1);
+    Environment(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        ::setenv(name, value, 1);
     }
-    ~AudioDriver() {
-        if (_old) ::setenv("SDL_AUDIODRIVER", _old->c_str(), 1);
-        else ::unsetenv("SDL_AUDIODRIVER");
+    ~Environment() {
+        if (_old) ::setenv(_name, _old->c_str(), 1);
+        else ::unsetenv(_name);
     }
+    Environment(const Environment&) = delete;
+    Environment& operator=(const Environment&) = delete;
 
 private:
+    const char* _name;
     std::optional<std::string> _old;
 };
+
+class AudioDriver : public Environment {
+public:
+    explicit AudioDriver(const char* name) : Environment("SDL_AUDIODRIVER", name) {}
+};
+
+// What a run of the game wrote to standard error.
+std::string gameErrors(std::vector<std::string> args) {
+    test::ScratchDir data;
+    args.insert(args.begin(), {"velmora", "--frames", "3", "--assets", VELMORA_ASSETS_DIR, "--data-dir", data.path().string()});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStderr();
+    const int status = runApp(static_cast<int>(argv.size()), argv.data());
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 0) << errors;
+    return errors;
+}
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
 
 class AppHapticStandIn : public test::RunTest {};
 
@@ -142,4 +171,15 @@ TEST_F(AppHapticStandIn, PulsesShowAndSoundAndCoinsAddedSound) {
     g.step();
     silent.afterTick();
     EXPECT_EQ(silent.strength(), 1.0f);
+}
+
+// Only a window that is not muted asks for an audio device; without one it plays on silently,
+// saying so once. Headless runs never ask.
+TEST(AppSound, OnlyAnUnmutedWindowOpensAudio) {
+    AudioDriver noDevice("no-such-driver");
+    Environment display("DISPLAY", ":velmora-test");
+    Environment video("SDL_VIDEODRIVER", "dummy");
+    EXPECT_EQ(count(gameErrors({}), "No sound: "), 1);
+    EXPECT_EQ(count(gameErrors({"--mute"}), "No sound: "), 0);
+    EXPECT_EQ(count(gameErrors({"--headless"}), "No sound: "), 0);
 }
