@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "platform/services/Haptics.h"
 #include "platform/storage/StorageTestSupport.h"
 #include "run/RunFixture.h"
+#include "support/Environment.h"
 
 using namespace velmora;
 using namespace velmora::app;
@@ -31,26 +30,7 @@ public:
     void play(SoundKind kind) override { played.push_back(kind); }
 };
 
-// An environment variable set for one scope (SDL reads its drivers from the environment).
-class Environment {
-public:
-    Environment(const char* name, const char* value) : _name(name) {
-        if (const char* old = std::getenv(name)) _old = old;
-        ::setenv(name, value, 1);
-    }
-    ~Environment() {
-        if (_old) ::setenv(_name, _old->c_str(), 1);
-        else ::unsetenv(_name);
-    }
-    Environment(const Environment&) = delete;
-    Environment& operator=(const Environment&) = delete;
-
-private:
-    const char* _name;
-    std::optional<std::string> _old;
-};
-
-class AudioDriver : public Environment {
+class AudioDriver : public test::Environment {
 public:
     explicit AudioDriver(const char* name) : Environment("SDL_AUDIODRIVER", name) {}
 };
@@ -177,8 +157,8 @@ TEST_F(AppHapticStandIn, PulsesShowAndSoundAndCoinsAddedSound) {
 // saying so once. Headless runs never ask.
 TEST(AppSound, OnlyAnUnmutedWindowOpensAudio) {
     AudioDriver noDevice("no-such-driver");
-    Environment display("DISPLAY", ":velmora-test");
-    Environment video("SDL_VIDEODRIVER", "dummy");
+    test::Environment display("DISPLAY", ":velmora-test");
+    test::Environment video("SDL_VIDEODRIVER", "dummy");
     EXPECT_EQ(count(gameErrors({}), "No sound: "), 1);
     EXPECT_EQ(count(gameErrors({"--mute"}), "No sound: "), 0);
     EXPECT_EQ(count(gameErrors({"--headless"}), "No sound: "), 0);

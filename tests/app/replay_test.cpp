@@ -10,6 +10,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageTestSupport.h"
+#include "support/Environment.h"
 
 using namespace velmora;
 using namespace velmora::app;
@@ -85,4 +86,33 @@ TEST(AppReplay, RecordedAutoplayRunOfThreeLevelsReplaysExactly) {
     EXPECT_EQ(runGame({"--replay", file, "--data-dir", recorded.string()}), 1);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("already holds saved progress"), std::string::npos);
     EXPECT_EQ(storeIn(recorded), storeIn(replayed)) << "the progress there is untouched";
+}
+
+// A window run steps by the real time between frames; its replay, headless, repeats those steps
+// to the bit and ends the same (the last frame was drawn by a window, so it is not compared).
+TEST(AppReplay, WindowRunWithRealTimeStepsReplaysHeadless) {
+    test::ScratchDir scratch;
+    const std::string file = (scratch / "window.jsonl").string();
+    int status = -1;
+    {
+        test::Environment display("DISPLAY", ":velmora-test");
+        test::Environment video("SDL_VIDEODRIVER", "dummy");
+        std::vector<std::string> args = {"velmora", "--mute", "--frames", "90", "--assets", VELMORA_ASSETS_DIR,
+                                         "--data-dir", (scratch / "data").string(), "--record", file};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStdout();
+        status = runApp(static_cast<int>(argv.size()), argv.data());
+        const std::string printed = ::testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, 0) << printed;
+        ASSERT_NE(printed.find("(window)"), std::string::npos) << printed;
+    }
+    std::string error;
+    auto replay = readReplayFile(file, error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_FALSE(replay->header.headless);
+    const std::string again = runGamePrinting({"--replay", file}, status);
+    EXPECT_EQ(status, 0) << again;
+    EXPECT_NE(again.find("the replay matches its recording"), std::string::npos) << again;
+    EXPECT_NE(again.find("not compared"), std::string::npos) << again;
 }
