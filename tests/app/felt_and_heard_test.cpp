@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
 #include "app/HapticStandIn.h"
 #include "app/Sound.h"
 #include "platform/core/Log.h"
@@ -11,6 +10,7 @@
 #include "platform/storage/StorageTestSupport.h"
 #include "run/RunFixture.h"
 #include "support/Environment.h"
+#include "support/RunVelmora.h"
 
 using namespace velmora;
 using namespace velmora::app;
@@ -38,12 +38,9 @@ public:
 // What a run of the game wrote to standard error.
 std::string gameErrors(std::vector<std::string> args) {
     test::ScratchDir data;
-    args.insert(args.begin(), {"velmora", "--frames", "3", "--assets", VELMORA_ASSETS_DIR, "--data-dir", data.path().string()});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    ::testing::internal::CaptureStderr();
-    const int status = runApp(static_cast<int>(argv.size()), argv.data());
-    std::string errors = ::testing::internal::GetCapturedStderr();
+    args.insert(args.begin(), {"--frames", "3", "--assets", VELMORA_ASSETS_DIR, "--data-dir", data.path().string()});
+    int status = -1;
+    std::string errors = test::runVelmoraPrinting(std::move(args), status, true);
     EXPECT_EQ(status, 0) << errors;
     return errors;
 }

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/App.h"
 #include "app/ReplayFile.h"
 #include "platform/core/Fields.h"
 #include "platform/services/Analytics.h"
@@ -11,6 +10,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageTestSupport.h"
 #include "support/Environment.h"
+#include "support/RunVelmora.h"
 
 using namespace velmora;
 using namespace velmora::app;
@@ -18,17 +18,13 @@ using namespace velmora::app;
 namespace {
 
 int runGame(std::vector<std::string> args) {
-    args.insert(args.begin(), {"velmora", "--headless", "--assets", VELMORA_ASSETS_DIR});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    return runApp(static_cast<int>(argv.size()), argv.data());
+    args.insert(args.begin(), {"--headless", "--assets", VELMORA_ASSETS_DIR});
+    return test::runVelmora(std::move(args));
 }
 
-// Runs the game and returns what it printed.
 std::string runGamePrinting(std::vector<std::string> args, int& status) {
-    ::testing::internal::CaptureStdout();
-    status = runGame(std::move(args));
-    return ::testing::internal::GetCapturedStdout();
+    args.insert(args.begin(), {"--headless", "--assets", VELMORA_ASSETS_DIR});
+    return test::runVelmoraPrinting(std::move(args), status);
 }
 
 std::string finalFrameIn(const std::string& printed) {
@@ -97,13 +93,9 @@ TEST(AppReplay, WindowRunWithRealTimeStepsReplaysHeadless) {
     {
         test::Environment display("DISPLAY", ":velmora-test");
         test::Environment video("SDL_VIDEODRIVER", "dummy");
-        std::vector<std::string> args = {"velmora", "--mute", "--frames", "90", "--assets", VELMORA_ASSETS_DIR,
-                                         "--data-dir", (scratch / "data").string(), "--record", file};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        ::testing::internal::CaptureStdout();
-        status = runApp(static_cast<int>(argv.size()), argv.data());
-        const std::string printed = ::testing::internal::GetCapturedStdout();
+        const std::string printed = test::runVelmoraPrinting({"--mute", "--frames", "90", "--assets", VELMORA_ASSETS_DIR,
+                                                              "--data-dir", (scratch / "data").string(), "--record", file},
+                                                             status);
         ASSERT_EQ(status, 0) << printed;
         ASSERT_NE(printed.find("(window)"), std::string::npos) << printed;
     }
