@@ -5,7 +5,7 @@
 // unless asked for. Each command taken is announced, so that a recording can repeat it.
 //
 //   DevCommands dev(rt, options.winLevel, headless, options.coins);
-//   dev.won.add([&] { recorder.noteWin(); });
+//   dev.won.add([&] { ++winsTaken; });          // a recorder writes each one down
 //   loop: dev.handle(event); rt.tick(dt); dev.afterTick();
 
 #include <optional>
