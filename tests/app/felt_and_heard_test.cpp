@@ -154,8 +154,7 @@ TEST_F(AppHapticStandIn, PulsesShowAndSoundAndCoinsAddedSound) {
 // saying so once. Headless runs never ask.
 TEST(AppSound, OnlyAnUnmutedWindowOpensAudio) {
     AudioDriver noDevice("no-such-driver");
-    test::Environment display("DISPLAY", ":velmora-test");
-    test::Environment video("SDL_VIDEODRIVER", "dummy");
+    test::ScreenlessWindow window;
     EXPECT_EQ(count(gameErrors({}), "No sound: "), 1);
     EXPECT_EQ(count(gameErrors({"--mute"}), "No sound: "), 0);
     EXPECT_EQ(count(gameErrors({"--headless"}), "No sound: "), 0);

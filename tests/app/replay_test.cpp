@@ -91,8 +91,7 @@ TEST(AppReplay, WindowRunWithRealTimeStepsReplaysHeadless) {
     const std::string file = (scratch / "window.jsonl").string();
     int status = -1;
     {
-        test::Environment display("DISPLAY", ":velmora-test");
-        test::Environment video("SDL_VIDEODRIVER", "dummy");
+        test::ScreenlessWindow window;
         const std::string printed = test::runVelmoraPrinting({"--mute", "--frames", "90", "--assets", VELMORA_ASSETS_DIR,
                                                               "--data-dir", (scratch / "data").string(), "--record", file},
                                                              status);

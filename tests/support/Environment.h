@@ -2,8 +2,8 @@
 // An environment variable set for one scope, restored after it (SDL picks its video and audio
 // drivers from the environment when they start).
 //
-//   Environment video("SDL_VIDEODRIVER", "dummy");
-//   Environment display("DISPLAY", ":velmora-test");   // a "window" without a screen
+//   Environment audio("SDL_AUDIODRIVER", "dummy");
+//   ScreenlessWindow window;     // the program opens its window on SDL's dummy video driver
 
 #include <cstdlib>
 #include <optional>
@@ -27,6 +27,15 @@ public:
 private:
     const char* _name;
     std::optional<std::string> _old;
+};
+
+// Makes the program take the window path without a screen or a desktop: a display is named, SDL
+// draws on its dummy video driver, and no session bus is reached (its client library keeps
+// memory that the leak checker would report).
+struct ScreenlessWindow {
+    Environment display{"DISPLAY", ":velmora-test"};
+    Environment video{"SDL_VIDEODRIVER", "dummy"};
+    Environment bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
 };
 
 }  // namespace velmora::test
