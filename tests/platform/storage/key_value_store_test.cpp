@@ -97,8 +97,11 @@ TEST(KeyValueStoreValues, ContentsListEveryIntAndStringByKey) {
             const auto contents = store->contents();
             EXPECT_EQ(contents.at("a"), (std::variant<int, std::string>("first")));
             ASSERT_EQ(contents.count("k"), c.has ? 1u : 0u);
-            if (c.has && c.asString != "none") EXPECT_EQ(std::get<std::string>(contents.at("k")), c.asString);
-            if (c.has && c.asString == "none") EXPECT_EQ(std::get<int>(contents.at("k")), c.asInt);
+            if (c.has && c.asString != "none") {
+                EXPECT_EQ(std::get<std::string>(contents.at("k")), c.asString);
+            } else if (c.has) {
+                EXPECT_EQ(std::get<int>(contents.at("k")), c.asInt);
+            }
             EXPECT_EQ(contents.size(), c.has ? 2u : 1u);
             store->save();
         }
