@@ -11,11 +11,17 @@
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/DevCommands.h"
+#include "app/HapticStandIn.h"
 #include "app/InputBridge.h"
+#include "app/LiveReload.h"
+#include "app/Recorder.h"
 #include "app/RenderTarget.h"
 #include "app/Renderer.h"
+#include "app/Replayer.h"
+#include "app/RunEnd.h"
 #include "app/SceneReader.h"
 #include "app/Screenshots.h"
+#include "app/Sound.h"
 #include "framework/core/LevelLoader.h"
 #include "game/GameTypes.h"
 #include "platform/assets/Assets.h"
@@ -40,10 +46,15 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
         std::optional<std::string> dir;
         if (!o.dataDir.empty()) dir = o.dataDir;
         std::vector<std::string> warnings;
-        std::filesystem::path data = dataDirectory(dir);
-        rt.setStore(KeyValueStore::openFile(data / STORE_FILE_NAME, &warnings));
-        for (auto& w : warnings) rt.log().warning(w);
-        rt.service<AnalyticsJournal>().setDirectory(data);
+        if (!o.replay.empty() && !dir) {
+            // A replay without a data directory leaves the player's files alone.
+            rt.setStore(KeyValueStore::openMemory());
+        } else {
+            std::filesystem::path data = dataDirectory(dir);
+            rt.setStore(KeyValueStore::openFile(data / STORE_FILE_NAME, &warnings));
+            for (auto& w : warnings) rt.log().warning(w);
+            rt.service<AnalyticsJournal>().setDirectory(data);
+        }
     } catch (const std::exception& e) {
         error = std::string("cannot open the saved progress: ") + e.what();
         return false;
@@ -57,7 +68,29 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
     return true;
 }
 
-int run(const Options& o) {
+// Prints whether the replay ended as its recording did; 0 when it did.
+int reportReplay(const Replay& replay, const Replayer& replayer, const RunEnd& end, bool headless) {
+    std::vector<std::string> differences;
+    if (!replayer.divergence().empty()) differences.push_back(replayer.divergence());
+    if (!replay.end) {
+        std::printf("velmora: replayed %d frames; the recording has no end to compare with\n", end.frames);
+        return differences.empty() ? 0 : 1;
+    }
+    const bool sameTarget = replay.header.headless == headless;
+    for (std::string& d : compareRunEnds(*replay.end, end, sameTarget)) differences.push_back(std::move(d));
+    if (differences.empty()) {
+        std::printf("velmora: the replay matches its recording: store (%zu key%s), analytics (%d event%s)%s\n",
+                    end.store.size(), end.store.size() == 1 ? "" : "s", end.analyticsEvents,
+                    end.analyticsEvents == 1 ? "" : "s",
+                    sameTarget ? ", last frame" : "; the last frame was drawn another way and is not compared");
+        return 0;
+    }
+    std::fprintf(stderr, "velmora: the replay differs from its recording:\n");
+    for (const std::string& d : differences) std::fprintf(stderr, "  %s\n", d.c_str());
+    return 1;
+}
+
+int run(const Options& o, const Replay* replay) {
     bool headless = o.headless;
     if (!headless && !displayAvailable()) {
         std::puts("No display found; running headless.");
@@ -93,7 +126,30 @@ int run(const Options& o) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
-    DevCommands dev(rt, o.winLevel, headless);
+    DevCommands dev(rt, o.winLevel, headless, o.coins);
+    std::unique_ptr<Recorder> recorder;
+    try {
+        if (replay && !startFromRecordedStore(rt, replay->header.store, error)) {
+            std::fprintf(stderr, "velmora: --replay: %s\n", error.c_str());
+            return 1;
+        }
+        if (!o.record.empty()) {
+            recorder = std::make_unique<Recorder>(rt, dev);
+            if (!recorder->open(o.record, {o.seed, o.scene, o.testScene, headless, rt.store().contents()}, error)) {
+                std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
+                return 1;
+            }
+        }
+    } catch (const StorageError& e) {
+        std::fprintf(stderr, "velmora: %s: %s\n", replay ? "--replay" : "--record", e.what());
+        return 1;
+    }
+    std::unique_ptr<Replayer> replayer = replay ? std::make_unique<Replayer>(*replay, rt, dev) : nullptr;
+    // Headless runs never open an audio device.
+    std::unique_ptr<SoundPlayer> sound = headless || o.mute ? nullptr : std::make_unique<SoundPlayer>(rt.log());
+    HapticStandIn pulse(rt, sound.get());
+    // File edits cannot be replayed, so recordings and replays play the content as it was loaded.
+    std::unique_ptr<LiveReload> live = headless || recorder || replayer ? nullptr : std::make_unique<LiveReload>(rt);
     std::unique_ptr<Autoplay> autoplay = o.autoplay ? std::make_unique<Autoplay>(rt) : nullptr;
     bool sceneLoaded = false;
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
@@ -113,8 +169,10 @@ int run(const Options& o) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) quit = true;
+                if (replayer) continue;   // a replay reads no real input
                 bridge.handle(e, target->windowSize());
                 dev.handle(e);
+                if (live) live->handle(e);
             }
             if (quit) break;
             // Real time in a window, held to the target frame rate.
@@ -127,9 +185,17 @@ int run(const Options& o) {
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
         }
+        if (replayer) replayer->beforeTick(dt);
+        if (recorder) recorder->tickStarting(dt);
         rt.tick(dt);
+        if (recorder) recorder->tickDone();
+        if (replayer) replayer->afterTick();
         dev.afterTick();
         if (autoplay) autoplay->afterTick();
+        if (recorder) recorder->frameDone();
+        if (replayer) replayer->frameDone();
+        pulse.afterTick();
+        if (live) live->poll(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
         if (frames == 0 && !sceneLoaded) {
             std::fprintf(stderr, "velmora: the first scene '%s' could not be loaded (see the log above)\n",
                          o.scene.c_str());
@@ -138,8 +204,10 @@ int run(const Options& o) {
         ++frames;
         // Off screen, only the frames that become pictures need drawing.
         const bool lastFrame = limit >= 0 && frames >= limit;
-        if (!headless || shots.due(frames) || (lastFrame && shots.enabled())) {
+        if (!headless || shots.due(frames) || (lastFrame && (shots.enabled() || recorder || replayer))) {
             readFrame(rt, frame);
+            pulse.addOverlay(frame);
+            if (live) live->addOverlay(frame);
             renderer.draw(frame);
             target->present();
         }
@@ -147,10 +215,27 @@ int run(const Options& o) {
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
     }
     if (frames > 0 && !shots.save(target->capture(), frames, error)) std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    std::printf("velmora: %d frames from scene '%s' to '%s' (%s), %zu screenshots written%s%s\n", frames,
+    std::string finalFrame;
+    int status = 0;
+    if (recorder || replayer) {
+        RunEnd end;
+        try {
+            end = captureRunEnd(rt, frames, frames > 0 ? target->capture() : nullptr);
+        } catch (const StorageError& e) {
+            std::fprintf(stderr, "velmora: the end of the run could not be read: %s\n", e.what());
+            return 1;
+        }
+        finalFrame = ", final frame " + end.frameHash;
+        if (recorder && !recorder->finish(end, error)) {
+            std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
+            status = 1;
+        }
+        if (replayer) status = reportReplay(*replay, *replayer, end, headless);
+    }
+    std::printf("velmora: %d frames from scene '%s' to '%s' (%s), %zu screenshots written%s%s%s\n", frames,
                 o.scene.c_str(), rt.activeScene().name().c_str(), headless ? "headless" : "window", shots.written().size(), shots.enabled() ? " to " : "",
-                shots.enabled() ? o.screenshots.c_str() : "");
-    return 0;
+                shots.enabled() ? o.screenshots.c_str() : "", finalFrame.c_str());
+    return status;
 }
 
 }  // namespace
@@ -163,5 +248,19 @@ int runApp(int argc, char** argv) {
         std::fputs(cl.message.c_str(), cl.exitCode ? stderr : stdout);
         return cl.exitCode;
     }
-    return run(cl.options);
+    std::optional<Replay> replay;
+    if (!cl.options.replay.empty()) {
+        std::string error;
+        replay = readReplayFile(cl.options.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "velmora: --replay: %s\n", error.c_str());
+            return 2;
+        }
+        // The run is the recorded one.
+        cl.options.seed = replay->header.seed;
+        cl.options.scene = replay->header.scene;
+        cl.options.testScene = replay->header.testScene;
+        cl.options.frames = static_cast<int>(replay->frames.size());
+    }
+    return run(cl.options, replay ? &*replay : nullptr);
 }

@@ -12,10 +12,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     int frames = 0;
     auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames (headless default: 600)")
                           ->check(CLI::PositiveNumber);
-    cli.add_option("--seed", o.seed, "Seed of the random source");
+    auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random source");
     cli.add_option("--data-dir", o.dataDir, "Directory for saved progress and analytics");
     cli.add_option("--assets", o.assets, "Root of the scenes, prefabs and resources")->capture_default_str();
-    cli.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
+    auto* sceneOpt = cli.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
     auto* shots = cli.add_option("--screenshots", o.screenshots, "Write PNG frames into DIR");
     cli.add_option("--every", o.every, "Frames between screenshots")
         ->check(CLI::PositiveNumber)
@@ -25,9 +25,22 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* testSceneOpt = cli.add_option("--test-scene", testScene,
                                         "Development: play only the level scene at INDEX of the level list")
                              ->check(CLI::NonNegativeNumber);
-    cli.add_flag("--win-level", o.winLevel,
+    auto* winLevelOpt = cli.add_flag("--win-level", o.winLevel,
                  "Development: the W key wins the level being played (headless: 3 s into each level)");
-    cli.add_flag("--autoplay", o.autoplay, "Play like a person, by touches only: upgrades, play, steering, the shop");
+    auto* autoplay = cli.add_flag("--autoplay", o.autoplay, "Play like a person, by touches only: upgrades, play, steering, the shop");
+    int coins = 0;
+    auto* coinsOpt = cli.add_option("--coins", coins, "Development: set the saved coin balance to N once the game runs");
+    auto* record = cli.add_option("--record", o.record, "Write what the run needs to be replayed into FILE (JSON lines)");
+    cli.add_option("--replay", o.replay, "Play back a recording frame for frame instead of reading input")
+        ->excludes(record)
+        ->excludes(autoplay)
+        ->excludes(coinsOpt)
+        ->excludes(framesOpt)
+        ->excludes(seedOpt)
+        ->excludes(sceneOpt)
+        ->excludes(testSceneOpt)
+        ->excludes(winLevelOpt);
+    cli.add_flag("--mute", o.mute, "No sound");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -39,6 +52,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (framesOpt->count()) o.frames = frames;
     if (testSceneOpt->count()) o.testScene = testScene;
+    if (coinsOpt->count()) o.coins = coins;
     if (o.scene.empty()) {
         out.exitCode = 2;
         out.message = "--scene: the scene name is empty\n";

@@ -30,6 +30,10 @@ struct Options {
     std::optional<int> testScene;    // development: play only levelScenes[index]
     bool winLevel = false;           // development: W wins the level (headless: 3 s into each level)
     bool autoplay = false;           // feed touches like a player: tap to start, then steer
+    std::optional<int> coins;        // development: the balance is set to this once the game runs
+    std::string record;              // empty: no recording; else the JSON-lines file to write
+    std::string replay;              // empty: play live; else the recording to play back
+    bool mute = false;               // no sound (headless runs are always silent)
 
     // Frames to run in a headless run.
     int headlessFrames() const { return frames.value_or(DEFAULT_HEADLESS_FRAMES); }

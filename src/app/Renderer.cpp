@@ -145,6 +145,8 @@ SDL_FRect Renderer::toTarget(Vector2 center, Vector2 size) const {
 }
 
 void Renderer::drawUi(const FrameScene& scene) {
+    // Translucent panels blend also in frames without a world (no camera).
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     float sy = static_cast<float>(_height) / LOGICAL_HEIGHT;
     for (const UiItem& item : scene.ui) {
         if (item.hasRect) {

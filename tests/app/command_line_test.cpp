@@ -40,7 +40,7 @@ TEST(AppCommandLine, HelpListsTheFlagsAndExitsCleanly) {
     EXPECT_FALSE(h.run);
     EXPECT_EQ(h.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--scene",
-                             "--screenshots", "--every"})
+                             "--screenshots", "--every", "--coins", "--record", "--replay", "--mute"})
         EXPECT_NE(h.message.find(flag), std::string::npos) << flag;
 }
 
@@ -58,6 +58,13 @@ TEST(AppCommandLine, BadInputIsRefusedWithItsName) {
         {{"--every", "5"}, "--screenshots"},   // --every means nothing without a directory
         {{"--screenshots", "/tmp/s", "--every", "0"}, "--every"},
         {{"--scene", ""}, "--scene"},
+        {{"--coins", "many"}, "--coins"},
+        // A replay is the recorded run: its input, seed, first scene and length come from the file.
+        {{"--replay", "r.jsonl", "--record", "s.jsonl"}, "--record"},
+        {{"--replay", "r.jsonl", "--autoplay"}, "--autoplay"},
+        {{"--replay", "r.jsonl", "--seed", "4"}, "--seed"},
+        {{"--replay", "r.jsonl", "--frames", "10"}, "--frames"},
+        {{"--replay", "r.jsonl", "--win-level"}, "--win-level"},
     };
     for (const Case& c : cases) {
         CommandLine r = parse(c.args);

@@ -49,3 +49,9 @@ TEST(AppDevFlow, TestSceneFlagPlaysOneLevelAndAnIndexOutsideTheListIsAnError) {
         << "a test scene never advances the level index";
     ASSERT_EQ(runGame(data, {"--frames", "5", "--test-scene", "7"}), 0) << "the game keeps running in Boot";
 }
+
+TEST(AppDevFlow, CoinsFlagSetsTheSavedBalanceOnceTheGameRuns) {
+    test::ScratchDir data;
+    ASSERT_EQ(runGame(data, {"--frames", "5", "--coins", "-1234567"}), 0);
+    EXPECT_EQ(storedProgress(data), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":-1234567})");
+}

@@ -60,6 +60,32 @@ TEST(ToolsShuffle, MovesEveryElementToEveryPlace) {
             EXPECT_GT(seen[value][place], 0) << value << " never lands in place " << place;
 }
 
+// The clock seed goes through the runtime: a replay that supplies the recorded seed gets the
+// recorded order, and every seed taken is announced to the recorder.
+TEST_F(SharedComponentsTest, ShuffleTakesItsClockSeedFromTheRuntime) {
+    auto& seeds = rt.service<velmora::ClockSeeds>();
+    std::vector<uint64_t> taken;
+    seeds.taken.add([&](uint64_t seed) { taken.push_back(seed); });
+    std::vector<int> values(40);
+    std::iota(values.begin(), values.end(), 0);
+    auto shuffledWith = [&](uint64_t seed) {
+        seeds.supply(seed);
+        std::vector<int> v = values;
+        Tools::Shuffle(std::span(v));
+        return v;
+    };
+    const std::vector<int> first = shuffledWith(42), again = shuffledWith(42), other = shuffledWith(43);
+    EXPECT_EQ(first, again);
+    EXPECT_NE(first, other);
+    EXPECT_EQ(seeds.clockReadings(), 0);
+    std::vector<int> v = values;
+    Tools::Shuffle(std::span(v));
+    EXPECT_EQ(seeds.clockReadings(), 1) << "nothing supplied: the clock is read";
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(std::vector<uint64_t>(taken.begin(), taken.begin() + 3), (std::vector<uint64_t>{42, 42, 43}));
+    EXPECT_EQ(seeds.suppliedLeft(), 0u);
+}
+
 TEST_F(SharedComponentsTest, HasParameterMatchesExactNames) {
     auto animator = object("Hero").addComponent<velmora::Animator>();
     rt.registry().addComponent<velmora::Animator>("Animator");

@@ -5,12 +5,12 @@
 //   Tools::Shuffle(std::span(cards));                // Fisher–Yates, clock-seeded generator
 //   Tools::StopRoutine(_blinkRoutine, *this);        // stops it if running, clears the handle
 
-#include <chrono>
 #include <random>
 #include <span>
 #include <string>
 #include <utility>
 
+#include "platform/core/ClockSeeds.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/render/Animator.h"
@@ -24,11 +24,11 @@ struct Tools {
     static float Map(velmora::Vector2 inputRange, velmora::Vector2 outputRange, float numForMapping);
 
     // Shuffles in place with a fresh standard generator seeded from the clock (not the game's
-    // seeded source), so two calls in the same clock tick may give the same order.
+    // seeded source), so two calls in the same clock tick may give the same order. The clock is
+    // read through the runtime, so a replay sees the recorded seeds.
     template <class T>
     static void Shuffle(std::span<T> mas) {
-        std::mt19937 generator(static_cast<std::mt19937::result_type>(
-            std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+        std::mt19937 generator(static_cast<std::mt19937::result_type>(velmora::ClockSeed::next()));
         for (size_t i = mas.size(); i-- > 1;) {
             std::uniform_int_distribution<size_t> pick(0, i);
             std::swap(mas[pick(generator)], mas[i]);

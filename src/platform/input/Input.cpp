@@ -12,10 +12,31 @@ constexpr int ALL_FINGERS = -1;
 bool finished(TouchPhase p) { return p == TouchPhase::Ended || p == TouchPhase::Canceled; }
 }  // namespace
 
-void InputService::pointerDown(Vector2 position, int fingerId) { _queue.push_back({Kind::Down, position, fingerId}); }
-void InputService::pointerMove(Vector2 position, int fingerId) { _queue.push_back({Kind::Move, position, fingerId}); }
-void InputService::pointerUp(Vector2 position, int fingerId) { _queue.push_back({Kind::Up, position, fingerId}); }
-void InputService::cancel() { _queue.push_back({Kind::Cancel, {}, ALL_FINGERS}); }
+void InputService::pointerDown(Vector2 position, int fingerId) {
+    _queue.push_back({Kind::Down, position, fingerId});
+    fed.invoke({PointerFeedKind::Down, position, fingerId});
+}
+void InputService::pointerMove(Vector2 position, int fingerId) {
+    _queue.push_back({Kind::Move, position, fingerId});
+    fed.invoke({PointerFeedKind::Move, position, fingerId});
+}
+void InputService::pointerUp(Vector2 position, int fingerId) {
+    _queue.push_back({Kind::Up, position, fingerId});
+    fed.invoke({PointerFeedKind::Up, position, fingerId});
+}
+void InputService::cancel() {
+    _queue.push_back({Kind::Cancel, {}, ALL_FINGERS});
+    fed.invoke({PointerFeedKind::Cancel, {}, 0});
+}
+
+void InputService::feed(const PointerFeed& e) {
+    switch (e.kind) {
+        case PointerFeedKind::Down: pointerDown(e.position, e.fingerId); break;
+        case PointerFeedKind::Move: pointerMove(e.position, e.fingerId); break;
+        case PointerFeedKind::Up: pointerUp(e.position, e.fingerId); break;
+        case PointerFeedKind::Cancel: cancel(); break;
+    }
+}
 
 const Touch& InputService::touch(int index) const {
     if (index < 0 || index >= touchCount())

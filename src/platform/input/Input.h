@@ -40,9 +40,22 @@ struct Touch {
     Vector2 deltaPosition;   // movement since the previous frame (zero in Began)
 };
 
+// One event as it was fed (what a recording keeps, to feed it again).
+enum class PointerFeedKind { Down, Move, Up, Cancel };
+struct PointerFeed {
+    PointerFeedKind kind = PointerFeedKind::Move;
+    Vector2 position;   // unused by Cancel
+    int fingerId = 0;   // unused by Cancel
+};
+
 // The runtime-owned input state: queued feed, per-frame touches.
 class InputService final : public Service {
 public:
+    // Every event, as it is fed.
+    Event<const PointerFeed&> fed;
+    // Feeds one event through the matching call below.
+    void feed(const PointerFeed& event);
+
     // ---- feeding (queued until the next input step) ----
     // A finger goes down; a second down for a finger already held counts as a move.
     void pointerDown(Vector2 position, int fingerId = 0);

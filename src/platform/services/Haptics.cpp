@@ -17,6 +17,7 @@ const char* hapticKindName(HapticKind kind) {
 void HapticsService::pulse(HapticKind kind) {
     int frame = Runtime::hasCurrent() ? Runtime::current().time().frameCount : 0;
     _pulses.push_back({kind, frame});
+    pulsed.invoke(kind);
 }
 
 int HapticsService::count(HapticKind kind) const {

@@ -23,6 +23,8 @@ struct HapticPulse {
 class HapticsService : public Service {
 public:
     void pulse(HapticKind kind);
+    // Raised with every pulse as it is given (the front end shows and plays it).
+    Event<HapticKind> pulsed;
     const std::vector<HapticPulse>& pulses() const { return _pulses; }
     // Pulses of one kind so far.
     int count(HapticKind kind) const;

@@ -252,6 +252,31 @@ std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) 
 
 bool KeyValueStore::hasKey(const std::string& key) const { return read(key).has_value(); }
 
+std::map<std::string, std::variant<int, std::string>> KeyValueStore::contents() const {
+    std::vector<std::string> keys;
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(_db->db.get(), "SELECT key FROM entries", -1, &raw, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(raw)) == SQLITE_ROW)
+            keys.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)),
+                              static_cast<size_t>(sqlite3_column_bytes(raw, 0)));
+    }
+    const std::string error = rc == SQLITE_DONE ? "" : sqlite3_errmsg(_db->db.get());
+    sqlite3_finalize(raw);
+    if (!error.empty())
+        throw StorageError("Listing the keys of " + (_file.empty() ? "the memory store" : _file.string()) +
+                           " failed: " + error);
+    for (const auto& [key, value] : _staged) keys.push_back(key);
+    std::map<std::string, std::variant<int, std::string>> out;
+    for (const std::string& key : keys) {
+        const auto v = read(key);
+        if (!v) continue;
+        if (const int* i = std::get_if<int>(&*v)) out[key] = *i;
+        else if (const std::string* text = std::get_if<std::string>(&*v)) out[key] = *text;
+    }
+    return out;
+}
+
 int KeyValueStore::getInt(const std::string& key, int fallback) const {
     const auto v = read(key);
     const int* i = v ? std::get_if<int>(&*v) : nullptr;

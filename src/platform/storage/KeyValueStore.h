@@ -78,6 +78,10 @@ public:
     // file); the changes then stay staged and the next save tries again.
     void save();
 
+    // Every key holding an int or a string, staged changes included, by key (a recording starts
+    // from them). Throws StorageError when the file cannot be read.
+    std::map<std::string, std::variant<int, std::string>> contents() const;
+
     // Whether sets or deletes wait for a commit.
     bool hasUnsavedChanges() const { return !_staged.empty(); }
     // The database file; empty for a memory store.

@@ -29,6 +29,15 @@ struct Feed {
     int finger = 0;
 };
 
+void feed(InputService& in, const Feed& f) {
+    switch (f.kind) {
+        case 'd': in.pointerDown({f.x, 100}, f.finger); break;
+        case 'm': in.pointerMove({f.x, 100}, f.finger); break;
+        case 'u': in.pointerUp({f.x, 100}, f.finger); break;
+        case 'c': in.cancel(); break;
+    }
+}
+
 struct PhaseCase {
     const char* name;
     std::vector<std::vector<Feed>> feedsBeforeFrame;   // fed before frame 1, 2, ...
@@ -44,17 +53,31 @@ TEST_P(TouchPhases, FrameByFrame) {
     std::string seen;
     for (size_t frame = 0; frame < c.phases.size(); ++frame) {
         if (frame < c.feedsBeforeFrame.size()) {
-            for (const Feed& f : c.feedsBeforeFrame[frame]) {
-                switch (f.kind) {
-                    case 'd': in.pointerDown({f.x, 100}, f.finger); break;
-                    case 'm': in.pointerMove({f.x, 100}, f.finger); break;
-                    case 'u': in.pointerUp({f.x, 100}, f.finger); break;
-                    case 'c': in.cancel(); break;
-                }
-            }
+            for (const Feed& f : c.feedsBeforeFrame[frame]) feed(in, f);
         }
         step();
         seen += phaseOf(0);
+    }
+    EXPECT_EQ(seen, c.phases);
+}
+
+// What `fed` announces, fed again through `feed` into another runtime, gives the same phases.
+TEST_P(TouchPhases, AnnouncedFeedPlaysBackTheSamePhases) {
+    const PhaseCase& c = GetParam();
+    std::vector<std::vector<PointerFeed>> recorded(c.phases.size());
+    size_t frame = 0;
+    in.fed.add([&](const PointerFeed& e) { recorded[frame].push_back(e); });
+    for (; frame < c.feedsBeforeFrame.size(); ++frame) {
+        for (const Feed& f : c.feedsBeforeFrame[frame]) feed(in, f);
+    }
+    Runtime other;
+    InputService& again = other.service<InputService>();
+    std::string seen;
+    for (const auto& events : recorded) {
+        for (const PointerFeed& e : events) again.feed(e);
+        other.tick(STEP);
+        const Touch* t = again.findTouch(0);
+        seen += t ? "BMSEC"[static_cast<int>(t->phase)] : '-';
     }
     EXPECT_EQ(seen, c.phases);
 }

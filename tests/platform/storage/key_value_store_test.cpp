@@ -82,6 +82,42 @@ TEST(KeyValueStoreValues, FileStoreKeepsValuesAcrossReopen) {
     }
 }
 
+// The whole contents, as a recording takes them: each case's value under "k" (or none), with
+// staged changes over saved ones, and values of another kind written from outside left out.
+TEST(KeyValueStoreValues, ContentsListEveryIntAndStringByKey) {
+    ScratchDir dir;
+    for (const auto& c : VALUE_CASES) {
+        SCOPED_TRACE(c.name);
+        auto store = KeyValueStore::openFile(dir / (std::string(c.name) + ".db"));
+        store->setString("a", "first");
+        store->save();
+        c.write(*store);
+        for (const char* stage : {"staged", "saved"}) {
+            SCOPED_TRACE(stage);
+            const auto contents = store->contents();
+            EXPECT_EQ(contents.at("a"), (std::variant<int, std::string>("first")));
+            ASSERT_EQ(contents.count("k"), c.has ? 1u : 0u);
+            if (c.has && c.asString != "none") {
+                EXPECT_EQ(std::get<std::string>(contents.at("k")), c.asString);
+            } else if (c.has) {
+                EXPECT_EQ(std::get<int>(contents.at("k")), c.asInt);
+            }
+            EXPECT_EQ(contents.size(), c.has ? 2u : 1u);
+            store->save();
+        }
+    }
+    const auto file = dir / "foreign.db";
+    {
+        auto store = KeyValueStore::openFile(file);
+        store->setInt("kept", 1);
+        store->save();
+    }
+    RawDatabase(file).exec("INSERT INTO entries(key, value) VALUES ('blob', x'00ff'), ('real', 1.5)");
+    const auto contents = KeyValueStore::openFile(file)->contents();
+    EXPECT_EQ(contents.size(), 1u);
+    EXPECT_EQ(contents.count("kept"), 1u);
+}
+
 // ---- durability --------------------------------------------------------------------------------
 
 TEST(KeyValueStoreDurability, OnlySavedChangesSurviveClosing) {

@@ -1,0 +1,66 @@
+#include "app/HapticStandIn.h"
+
+#include <algorithm>
+
+#include "run/VelmoraGameManager.h"
+
+namespace velmora::app {
+
+SoundKind HapticStandIn::soundOf(HapticKind kind) {
+    switch (kind) {
+        case HapticKind::Light: return SoundKind::Light;
+        case HapticKind::Medium: return SoundKind::Medium;
+        case HapticKind::Success: return SoundKind::Success;
+        case HapticKind::Failure: return SoundKind::Failure;
+    }
+    return SoundKind::Light;
+}
+
+Color HapticStandIn::tintOf(HapticKind kind) {
+    switch (kind) {
+        case HapticKind::Light: return {1, 1, 1, 0.12f};
+        case HapticKind::Medium: return {1, 1, 1, 0.22f};
+        case HapticKind::Success: return {0.3f, 1, 0.4f, 0.28f};
+        case HapticKind::Failure: return {1, 0.2f, 0.2f, 0.32f};
+    }
+    return {1, 1, 1, 0};
+}
+
+HapticStandIn::HapticStandIn(Runtime& rt, SoundOutput* sound) : _rt(rt), _sound(sound) {
+    _token = _rt.service<HapticsService>().pulsed.add([this](HapticKind kind) { _pulses.push_back(kind); });
+}
+
+HapticStandIn::~HapticStandIn() { _rt.service<HapticsService>().pulsed.remove(_token); }
+
+void HapticStandIn::afterTick() {
+    for (HapticKind kind : _pulses) {
+        _kind = kind;
+        _pulseAt = _rt.time().unscaledTime;
+        if (_sound) _sound->play(soundOf(kind));
+    }
+    _pulses.clear();
+    auto manager = VelmoraGameManager::Instance();
+    std::optional<int> coins;
+    if (manager) coins = manager->getCoins();
+    if (coins && _coins && *coins > *_coins && _sound) _sound->play(SoundKind::Coin);
+    _coins = coins;
+}
+
+float HapticStandIn::strength() const {
+    if (_pulseAt < 0) return 0;
+    const double since = _rt.time().unscaledTime - _pulseAt;
+    return static_cast<float>(std::clamp(1.0 - since / PULSE_SECONDS, 0.0, 1.0));
+}
+
+void HapticStandIn::addOverlay(FrameScene& frame) const {
+    const float s = strength();
+    if (s <= 0) return;
+    Color tint = tintOf(_kind);
+    tint.a *= s;
+    UiItem item;
+    item.hasRect = true;
+    item.rect = UiRect{{LOGICAL_WIDTH / 2, LOGICAL_HEIGHT / 2}, {LOGICAL_WIDTH, LOGICAL_HEIGHT}, tint};
+    frame.ui.push_back(item);
+}
+
+}  // namespace velmora::app
