@@ -66,6 +66,17 @@ public:
         sqlite3_free(error);
     }
 
+    // The first column of the first row of `sql` as text ("" when there is no row).
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(_db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(_db);
+        std::string out;
+        if (s && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        return out;
+    }
+
 private:
     sqlite3* _db = nullptr;
 };
