@@ -13,6 +13,7 @@
 #include "app/DevCommands.h"
 #include "app/InputBridge.h"
 #include "app/RenderTarget.h"
+#include "app/SaveNotice.h"
 #include "app/Renderer.h"
 #include "app/SceneReader.h"
 #include "app/Screenshots.h"
@@ -37,10 +38,8 @@ constexpr int DEFAULT_FRAME_RATE = 60;
 bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
     rt.random().seed(o.seed);
     try {
-        std::optional<std::string> dir;
-        if (!o.dataDir.empty()) dir = o.dataDir;
         std::vector<std::string> warnings;
-        std::filesystem::path data = dataDirectory(dir);
+        std::filesystem::path data = dataDirectory(o.dataDir);
         rt.setStore(KeyValueStore::openFile(data / STORE_FILE_NAME, &warnings));
         for (auto& w : warnings) rt.log().warning(w);
         rt.service<AnalyticsJournal>().setDirectory(data);
@@ -140,6 +139,7 @@ int run(const Options& o) {
         const bool lastFrame = limit >= 0 && frames >= limit;
         if (!headless || shots.due(frames) || (lastFrame && shots.enabled())) {
             readFrame(rt, frame);
+            addSaveNotice(rt.store().saveStatus(), frame);
             renderer.draw(frame);
             target->present();
         }

@@ -22,14 +22,14 @@ struct Options {
     bool headless = false;
     std::optional<int> frames;       // none: until the window closes (or the headless default)
     uint64_t seed = 1;
-    std::string dataDir;             // empty: the user's data directory
+    std::optional<std::string> dataDir;   // none: the user's data directory; never empty
     std::string assets = "assets";
     std::string scene = DEFAULT_SCENE;
     std::string screenshots;         // empty: no PNG files
     int every = 60;                  // frames between screenshots
     std::optional<int> testScene;    // development: play only levelScenes[index]
     bool winLevel = false;
-    bool autoplay = false;           // feed touches like a player: tap to start, then steer           // development: W wins the level (headless: 3 s into each level)
+    bool autoplay = false;           // feed touches like a player: tap to start, then steer
 
     // Frames to run in a headless run.
     int headlessFrames() const { return frames.value_or(DEFAULT_HEADLESS_FRAMES); }

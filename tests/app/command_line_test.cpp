@@ -58,6 +58,7 @@ TEST(AppCommandLine, BadInputIsRefusedWithItsName) {
         {{"--every", "5"}, "--screenshots"},   // --every means nothing without a directory
         {{"--screenshots", "/tmp/s", "--every", "0"}, "--every"},
         {{"--scene", ""}, "--scene"},
+        {{"--data-dir", ""}, "--data-dir: the directory name is empty"},
     };
     for (const Case& c : cases) {
         CommandLine r = parse(c.args);
