@@ -74,8 +74,9 @@ TEST_F(SaveStorageTest, ControllersWithDifferentKeysKeepIndependentRecords) {
 std::string backupKeyIn(const velmora::Log& log) {
     std::string key;
     for (const auto& e : log.entries()) {
-        const auto at = e.text.find("kept as it was under \"") != std::string::npos ? e.text.find("kept as it was under \"")
-                                                                                    : e.text.find("kept under \"");
+        // The last mention: the problems quoted before it may hold any text.
+        const auto at = e.text.rfind("kept as it was under \"") != std::string::npos ? e.text.rfind("kept as it was under \"")
+                                                                                     : e.text.rfind("kept under \"");
         if (e.level != velmora::LogLevel::Warning || at == std::string::npos) continue;
         const auto start = e.text.find('"', at) + 1;
         key = e.text.substr(start, e.text.find('"', start) - start);
@@ -98,6 +99,7 @@ TEST_F(SaveStorageTest, UnreadableRecordStartsWithWhatCanBeReadAndKeepsTheText) 
         {R"({"levelIndex":2,"coins":4294967296})", 2, true, 0, "member 'coins': number out of range"},
         {R"([1,2])", 0, true, 0, "expected a JSON object"},
         {"", 0, true, 0, "not JSON"},
+        {R"({"levelIndex":2,"coins":2147e483647})", 0, true, 0, "number overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);

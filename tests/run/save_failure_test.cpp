@@ -22,7 +22,7 @@ struct DiskFault {
     std::function<void(const std::filesystem::path&)> clear;
 };
 
-std::unique_ptr<RawDatabase> otherProgram;
+HeldLock otherProgram;
 
 const DiskFault DISK_FAULTS[] = {
     {"read-only file", "the save file is read-only", true,
@@ -32,14 +32,7 @@ const DiskFault DISK_FAULTS[] = {
      [](const auto& f) { FaultyFiles::installed().set(f, FaultyFiles::Fault::Full); },
      [](const auto& f) { FaultyFiles::installed().set(f, FaultyFiles::Fault::None); }},
     {"lock held by a second connection", "the save file is in use by another program", false,
-     [](const auto& f) {
-         otherProgram = std::make_unique<RawDatabase>(f);
-         otherProgram->exec("BEGIN IMMEDIATE");
-     },
-     [](const auto&) {
-         otherProgram->exec("COMMIT");
-         otherProgram.reset();
-     }},
+     [](const auto& f) { otherProgram.take(f); }, [](const auto&) { otherProgram.release(); }},
 };
 
 class SaveFailureTest : public RunTest {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -79,6 +80,22 @@ public:
 
 private:
     sqlite3* _db = nullptr;
+};
+
+// Another program holding a store's write lock (an open write transaction) until released.
+class HeldLock {
+public:
+    void take(const std::filesystem::path& file) {
+        _db = std::make_unique<RawDatabase>(file);
+        _db->exec("BEGIN IMMEDIATE");
+    }
+    void release() {
+        _db->exec("COMMIT");
+        _db.reset();
+    }
+
+private:
+    std::unique_ptr<RawDatabase> _db;
 };
 
 }  // namespace velmora::test

@@ -193,7 +193,7 @@ struct SaveFault {
 
 using velmora::test::FaultyFiles;
 
-std::unique_ptr<RawDatabase> lockHolder;
+velmora::test::HeldLock lockHolder;
 
 const SaveFault SAVE_FAULTS[] = {
     {"disk full", "the disk is full", "database or disk is full", false,
@@ -203,14 +203,7 @@ const SaveFault SAVE_FAULTS[] = {
      [](const auto& f) { FaultyFiles::installed().set(f, FaultyFiles::Fault::ReadOnly); },
      [](const auto& f) { FaultyFiles::installed().set(f, FaultyFiles::Fault::None); }},
     {"lock held by another program", "in use by another program", "database is locked", false,
-     [](const auto& f) {
-         lockHolder = std::make_unique<RawDatabase>(f);
-         lockHolder->exec("BEGIN IMMEDIATE");
-     },
-     [](const auto&) {
-         lockHolder->exec("COMMIT");
-         lockHolder.reset();
-     }},
+     [](const auto& f) { lockHolder.take(f); }, [](const auto&) { lockHolder.release(); }},
     {"writes refused by the database", "constraint failed", "disk is full", false,
      [](const auto& f) {
          RawDatabase(f).exec("CREATE TRIGGER refuse BEFORE INSERT ON entries BEGIN "
