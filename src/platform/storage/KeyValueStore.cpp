@@ -180,8 +180,10 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
     c->readOnly = !inMemory && sqlite3_db_readonly(db, "main") == 1;
 
     // Look before changing anything, so that a file that is moved aside keeps its exact bytes.
+    // The full check, not the quick one: keys out of order pass the quick check, and then lookups
+    // miss what is stored and saves land beside it. A store this small is checked in microseconds.
     std::string check;
-    rc = queryText(db, "PRAGMA quick_check", check);
+    rc = queryText(db, "PRAGMA integrity_check(1)", check);
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot check the database");
     if (check != "ok") return fail(SQLITE_CORRUPT, "the database is damaged", check);
     std::string tables, ours;

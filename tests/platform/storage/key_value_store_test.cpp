@@ -368,10 +368,26 @@ void damagedDatabase(const std::filesystem::path& file) {
     velmora::test::writeFile(file, bytes);
 }
 
+// Keys stored out of order: every page reads, yet a lookup can miss what is there.
+void keysOutOfOrder(const std::filesystem::path& file) {
+    {
+        auto store = KeyValueStore::openFile(file);
+        store->setInt("lenght", 1);
+        store->setInt("volume", 2);
+        store->save();
+    }
+    std::string bytes = velmora::test::readFile(file);
+    const auto at = bytes.find("lenght");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 6, "zzzzzz");
+    velmora::test::writeFile(file, bytes);
+}
+
 const BrokenCase BROKEN_CASES[] = {
     {"text", [](const auto& f) { velmora::test::writeFile(f, "this is not a database, just some words\n"); }},
     {"header then garbage", [](const auto& f) { velmora::test::writeFile(f, std::string("SQLite format 3\0", 16) + std::string(200, '\x7f')); }},
     {"damaged pages", damagedDatabase},
+    {"keys out of order", keysOutOfOrder},
     {"another program's table of entries",
      [](const auto& f) { RawDatabase(f).exec("CREATE TABLE entries(id INTEGER PRIMARY KEY, payload BLOB)"); }},
     {"another program's tables", [](const auto& f) { RawDatabase(f).exec("CREATE TABLE scores(name TEXT, points INT)"); }},
