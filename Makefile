@@ -1,14 +1,18 @@
 # Thin wrapper over the CMake presets.
 JOBS ?= $(shell nproc)
 ARGS ?=
+# CI sets VELMORA_WERROR=ON in the environment; a local build only warns.
+VELMORA_WERROR ?= OFF
+CONFIGURE = cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset
+
 FUZZ_SECONDS ?= 20
 
-.PHONY: setup build run test bench asan clean fuzz crash-test soak
+.PHONY: setup build run test bench asan clang clean fuzz crash-test soak
 setup:
 	@scripts/setup
 
 build: setup
-	@cmake --preset dev >/dev/null
+	@$(CONFIGURE) dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 
 run: build
@@ -18,12 +22,17 @@ test: build
 	ctest --preset dev
 
 asan: setup
-	@cmake --preset asan >/dev/null
+	@$(CONFIGURE) asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 
+clang: setup
+	@$(CONFIGURE) clang >/dev/null
+	@cmake --build --preset clang -j $(JOBS)
+	ctest --preset clang
+
 bench: setup
-	@cmake --preset release >/dev/null
+	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora_bench
 	./build/release/velmora_bench $(ARGS)
 
@@ -37,7 +46,7 @@ crash-test: build
 
 # One hour of headless autoplay: memory at start and end, and every warning or error line.
 soak: setup
-	@cmake --preset release >/dev/null
+	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora
 	@scripts/soak
 

@@ -28,7 +28,7 @@ struct Options {
     std::string screenshots;         // empty: no PNG files
     int every = 60;                  // frames between screenshots
     std::optional<int> testScene;    // development: play only levelScenes[index]
-    bool winLevel = false;
+    bool winLevel = false;           // development: W wins the level (headless: 3 s into each level)
     bool autoplay = false;           // feed touches like a player: tap to start, then steer
 
     // Frames to run in a headless run.

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the framework's components and settings assets under the names scene files use
-// ("MenuController", "Menu", "SceneLoaderSettings", "DoNotDestroy", ...).
+// Registers the framework's own components and settings assets under the names scene files use
+// ("SceneLoaderSettings", "BlendShape", "DoNotDestroy", "RagDoll", "RayDrawer", "VisualPosition").
 //
 //   registerFrameworkTypes(runtime.registry());
 

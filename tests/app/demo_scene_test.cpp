@@ -3,34 +3,24 @@
 #include "app/Demo.h"
 #include "app/FrameScene.h"
 #include "app/SceneReader.h"
-#include "platform/input/Input.h"
-#include "platform/PlatformTypes.h"
 #include "platform/ui/Elements.h"
-#include "support/Fixture.h"
+#include "support/GameFixture.h"
 
 using namespace velmora;
 using namespace velmora::app;
 
 // The demo as the designer wrote it in assets/Scenes/Demo.json.
-class AppDemoScene : public velmora::test::RuntimeTest {
+class AppDemoScene : public velmora::test::GameTest {
 protected:
     void SetUp() override {
-        rt.assets().setRoot(VELMORA_ASSETS_DIR);
-        registerPlatformTypes(rt.registry());
         registerDemoTypes(rt.registry());
-        rt.setSceneBuilder([this](const std::string& name, Scene& scene, std::string& error) {
-            return rt.assets().buildScene(name, scene, error);
-        });
-        rt.loadScene(DEMO_SCENE);
-        step();
+        ASSERT_TRUE(loadShippedScene(DEMO_SCENE)) << loadError();
         ASSERT_EQ(errors(), 0);
     }
+    // A tap, and the frame after it in which the button's effect shows.
     void click(Vector2 at) {
-        InputService& input = rt.service<InputService>();
-        input.pointerDown(at);
+        tap(at);
         step();
-        input.pointerUp(at);
-        step(2);
     }
 };
 
@@ -44,13 +34,10 @@ TEST_F(AppDemoScene, ShowsEveryPieceAndTheCameraGlides) {
     EXPECT_EQ(frame.labels[0].text, "Velmora");
     // Title, button, its caption and the joystick's area; the stick shows only while touched.
     EXPECT_EQ(frame.ui.size(), 4u);
-    InputService& input = rt.service<InputService>();
-    input.pointerDown({300, 300});
-    step();
+    press({300, 300});
     readFrame(rt, frame);
     EXPECT_EQ(frame.ui.size(), 6u) << "base and handle under the finger";
-    input.pointerUp({300, 300});
-    step();
+    release({300, 300});
     float z = frame.camera.position.z;
     advance(1);
     readFrame(rt, frame);

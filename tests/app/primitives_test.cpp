@@ -89,7 +89,7 @@ TEST_P(PrimitiveShapes, NormalsPointOutward) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AppPrimitives, PrimitiveShapes, ::testing::ValuesIn(SHAPES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 class AppProjection : public ::testing::Test {
 protected:

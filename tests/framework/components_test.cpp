@@ -5,13 +5,12 @@
 #include <memory>
 #include <numeric>
 
-#include "framework/FrameworkTypes.h"
 #include "framework/components/BlendShape.h"
 #include "framework/components/CameraController.h"
 #include "framework/components/Markers.h"
 #include "framework/components/RagDoll.h"
 #include "framework/components/Tools.h"
-#include "support/Fixture.h"
+#include "support/GameFixture.h"
 
 using namespace RoruzaVIRovudarodizor;
 using velmora::GameObject;
@@ -20,10 +19,7 @@ using velmora::Vector3;
 
 namespace {
 
-class SharedComponentsTest : public velmora::test::RuntimeTest {
-protected:
-    SharedComponentsTest() { registerFrameworkTypes(rt.registry()); }
-};
+using SharedComponentsTest = velmora::test::GameTest;
 
 TEST(ToolsMap, IsLinearWithoutClamping) {
     struct Case { velmora::Vector2 in, out; float x, expected; };
@@ -47,6 +43,21 @@ TEST(ToolsShuffle, KeepsEveryElementOnceAndLeavesShortArraysAlone) {
     Tools::Shuffle(std::span(one));
     Tools::Shuffle(std::span(none));
     EXPECT_EQ(one, std::vector<std::string>{"only"});
+}
+
+// A shuffle that left the order alone, or never moved some element, would still keep every element
+// once. The generator is seeded from the clock, so the test asks only what any fair shuffle gives:
+// over 400 shuffles of four, each element lands in each place (a fair one misses with odds ~1e-49).
+TEST(ToolsShuffle, MovesEveryElementToEveryPlace) {
+    int seen[4][4] = {};
+    for (int round = 0; round < 400; ++round) {
+        std::vector<int> values{0, 1, 2, 3};
+        Tools::Shuffle(std::span(values));
+        for (int place = 0; place < 4; ++place) ++seen[values[place]][place];
+    }
+    for (int value = 0; value < 4; ++value)
+        for (int place = 0; place < 4; ++place)
+            EXPECT_GT(seen[value][place], 0) << value << " never lands in place " << place;
 }
 
 TEST_F(SharedComponentsTest, HasParameterMatchesExactNames) {

@@ -3,11 +3,10 @@
 #include <functional>
 #include <map>
 
-#include "framework/FrameworkTypes.h"
 #include "framework/core/GameManager.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Scene.h"
-#include "support/Fixture.h"
+#include "support/GameFixture.h"
 #include "ui/menu/Menu.h"
 
 using namespace RoruzaVIRovudarodizor;
@@ -64,10 +63,9 @@ protected:
     }
 };
 
-class LevelFlowTest : public velmora::test::RuntimeTest {
+class LevelFlowTest : public velmora::test::GameTest {
 protected:
     LevelFlowTest() {
-        registerFrameworkTypes(rt.registry());
         rt.registry().addComponent<FlowManager>("FlowManager");
         rt.registry().addComponent<FlowLevel>("FlowLevel");
         rt.setSceneBuilder([this](const std::string& name, velmora::Scene& scene, std::string& error) {
@@ -187,9 +185,13 @@ TEST_F(LevelFlowTest, FailReloadsTheSameLevelWithoutAdvancing) {
     finish(false);
     EXPECT_TRUE(menuShown(MenuType::FAIL));
     EXPECT_FALSE(menuShown(MenuType::WIN));
-    step(121);
+    step(120);
+    EXPECT_TRUE(first) << "the level stays for the 2 s of the fail menu";
+    EXPECT_EQ(manager().levelLoads, 1);
+    step(1);
     EXPECT_EQ(scene(), "L0");
     EXPECT_FALSE(first) << "the level scene was replaced";
+    EXPECT_EQ(manager().levelLoads, 2);
     EXPECT_TRUE(manager().levelController());
     EXPECT_EQ(savedLevelIndex(), 0);
     EXPECT_EQ(manager().loader()->CurrentLevelNumber(), 1);

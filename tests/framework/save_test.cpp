@@ -60,6 +60,25 @@ TEST_F(SaveStorageTest, IncreaseLevelIndexStoresAtOnce) {
     EXPECT_EQ(store().getString("TestSaves"), R"({"levelIndex":5,"isTutorialNeeded":false,"coins":3})");
 }
 
+// A write left staged is lost by a crash: every write a controller makes must be committed.
+TEST_F(SaveStorageTest, EveryWriteIsCommittedAtOnce) {
+    TestSaveController c;
+    EXPECT_TRUE(savedToStore()) << "the fresh record of a first launch";
+    c.IncreaseLevelIndex();
+    EXPECT_TRUE(savedToStore()) << "IncreaseLevelIndex";
+    c.addCoins(3);
+    EXPECT_TRUE(savedToStore()) << "SaveData";
+
+    store().setString("TestSaves", R"({"levelIndex":)");
+    store().save();
+    TestSaveController fromText;
+    EXPECT_TRUE(savedToStore()) << "the unreadable text kept aside";
+    store().setInt("TestSaves", 7);
+    store().save();
+    TestSaveController fromInteger;
+    EXPECT_TRUE(savedToStore()) << "the integer kept aside";
+}
+
 TEST_F(SaveStorageTest, ControllersWithDifferentKeysKeepIndependentRecords) {
     TestSaveController a("A"), b("B");
     a.IncreaseLevelIndex();

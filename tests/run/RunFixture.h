@@ -6,45 +6,41 @@
 //   RunTest: auto& game = launch();      // Boot, then the first level
 //   game.tap(); game.manager()->win(); game.step(3);
 //   relaunch();                           // a new runtime on the same data directory
+//
+// A Game has every helper of support/Driver.h (press, release, dragJoystick, enterTrigger, stored...).
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "platform/PlatformTypes.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/services/Analytics.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageTestSupport.h"
-#include "game/GameTypes.h"
 #include "run/VelmoraGameManager.h"
+#include "support/Driver.h"
+#include "support/GameFixture.h"
 
 namespace velmora::test {
 
 constexpr float RUN_STEP = 1.0f / 60.0f;
 
-struct Game {
+struct Game : Driver {
     std::unique_ptr<Runtime> rt;
 
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) rt->tick(RUN_STEP);
-    }
-    // A press and release in the middle of the screen, one frame each.
-    void tap() {
-        rt->service<InputService>().pointerDown({540, 960});
-        step();
-        rt->service<InputService>().pointerUp({540, 960});
-        step();
-    }
     Ref<VelmoraGameManager> manager() const { return VelmoraGameManager::Instance(); }
     std::string scene() const { return rt->activeScene().name(); }
+    using Driver::stored;
     std::string stored() const { return rt->store().getString("BriskenSaves"); }
     GameObject* find(const std::string& name) const { return rt->find(name); }
     bool shown(const std::string& objectName) const { return rt->find(objectName) != nullptr; }
     AnalyticsService& analytics() const { return rt->service<AnalyticsService>(); }
     PublisherAnalytics& publisher() const { return rt->service<PublisherAnalytics>(); }
+
+protected:
+    Runtime& driven() override { return *rt; }
 };
 
 class RunTest : public ::testing::Test {
@@ -66,8 +62,7 @@ protected:
         rt.setStore(KeyValueStore::openFile(_dir / "velmora.db"));
         rt.service<AnalyticsJournal>().setDirectory(_dir.path());
         rt.assets().setRoot(VELMORA_ASSETS_DIR);
-        registerPlatformTypes(rt.registry());
-        registerGameTypes(rt.registry());
+        registerEveryType(rt.registry());
         if (types) types(rt.registry());
         if (content) content(rt.assets());
         if (prepare) prepare(rt);

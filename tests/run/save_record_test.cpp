@@ -10,28 +10,30 @@ namespace {
 
 using QuilletSaveTest = RuntimeTest;
 
-std::string stored(Runtime& rt) { return rt.store().getString("BriskenSaves"); }
+const std::string KEY = "BriskenSaves";
 
 }  // namespace
 
 // Each change is stored at once; the balance is neither clamped nor checked.
 TEST_F(QuilletSaveTest, EveryChangeIsStoredAtOnceAndTheBalanceMayGoNegative) {
     QuilletSaveController save;
-    EXPECT_EQ(stored(rt), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":0})");
+    EXPECT_EQ(stored(KEY), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":0})");
 
     struct Step { int coins; int balance; };
     for (const Step& s : {Step{5, 5}, Step{-3, 2}, Step{-10, -8}}) {
         save.addCoins(s.coins);
         EXPECT_EQ(save.getCoins(), s.balance);
-        EXPECT_EQ(stored(rt), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":)" + std::to_string(s.balance) + "}")
+        EXPECT_EQ(stored(KEY), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":)" + std::to_string(s.balance) + "}")
             << "after addCoins(" << s.coins << ")";
+        EXPECT_TRUE(savedToStore()) << "after addCoins(" << s.coins << ")";
     }
 
     for (int call = 0; call < 2; ++call) {
-        rt.store().setString("BriskenSaves", "overwritten");
+        rt.store().setString(KEY, "overwritten");
         save.TutorialReaded();
         EXPECT_FALSE(save.IsTutorialNeeded());
-        EXPECT_EQ(stored(rt), R"({"levelIndex":0,"isTutorialNeeded":false,"coins":-8})") << "call " << call;
+        EXPECT_EQ(stored(KEY), R"({"levelIndex":0,"isTutorialNeeded":false,"coins":-8})") << "call " << call;
+        EXPECT_TRUE(savedToStore()) << "call " << call;
     }
 
     QuilletSaveController reread;

@@ -1,6 +1,7 @@
 #pragma once
 // The test fixture: a fresh runtime with an in-memory store, a quiet log that tests read, a fixed
-// step of 1/60 s and a seeded random source.
+// step of 1/60 s and a seeded random source. The helpers of support/Driver.h (frames, touches, the
+// joystick, trigger contacts, the store) act on it; support/GameFixture.h adds every type and scenes.
 //
 //   TEST_F(RuntimeTest, Spins) {
 //       auto& o = object("Spinner");
@@ -16,12 +17,14 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Runtime.h"
+#include "platform/services/Joystick.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiService.h"
+#include "support/Driver.h"
 
 namespace velmora::test {
 
-constexpr float STEP = 1.0f / 60.0f;
-
-class RuntimeTest : public ::testing::Test {
+class RuntimeTest : public ::testing::Test, public Driver {
 protected:
     RuntimeTest() {
         rt.log().setEcho(false);
@@ -31,22 +34,34 @@ protected:
     }
     static constexpr const char* NO_ASSETS_ROOT = "/nonexistent/velmora-test-assets";
 
-    // Runs `frames` ticks of the fixed step.
-    void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) rt.tick(STEP);
-    }
-    // Runs ticks until `seconds` of real time have passed (rounded to whole frames).
-    void advance(double seconds) { step(static_cast<int>(std::lround(seconds / STEP))); }
-
     GameObject& object(const std::string& name = "Object", Transform* parent = nullptr) {
         GameObject& o = rt.createObject(name);
         if (parent) o.transform().setParent(parent, false);
         return o;
     }
+    // A canvas with a joystick over the lower 800 pixels of the screen (centre (540, 400)), its
+    // base hidden until touched, started by one frame.
+    Ref<Joystick> addJoystick(float handleRange = 100) {
+        auto& canvasObject = object("Canvas");
+        canvasObject.addComponent<Canvas>();
+        auto& area = object("Joystick", &canvasObject.transform());
+        area.transform().setPosition({540, 400, 0});
+        area.addComponent<RectTransform>()->size = {1080, 800};
+        auto& baseObject = object("Base", &area.transform());
+        auto& handleObject = object("Handle", &baseObject.transform());
+        Ref<Joystick> stick = area.addComponent<Joystick>();
+        stick->handleRange = handleRange;
+        stick->base = baseObject.transform();
+        stick->handle = handleObject.transform();
+        step();
+        return stick;
+    }
 
     bool logged(const std::string& part) const { return const_cast<Runtime&>(rt).log().contains(part); }
     int warnings(const std::string& part = "") { return rt.log().count(LogLevel::Warning, part); }
     int errors(const std::string& part = "") { return rt.log().count(LogLevel::Error, part); }
+
+    Runtime& driven() override { return rt; }
 
     Runtime rt;
 };

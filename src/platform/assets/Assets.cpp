@@ -36,7 +36,8 @@ Json parseDocument(const std::string& text, const std::string& label) {
 }
 
 void checkKeys(const Json& j, std::initializer_list<const char*> allowed, const std::string& where) {
-    for (auto& [key, value] : j.items()) {
+    for (auto& item : j.items()) {
+        const std::string& key = item.key();
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; }) != allowed.end())
             continue;
         std::string all;
@@ -306,11 +307,13 @@ private:
         const TypeInfo* info = _rt.registry().find(type);
         if (!info || info->isAsset) throw LoadError(at + ": unknown component type '" + type + "'");
         Component* comp = nullptr;
-        for (auto& owned : target.components())
-            if (owned->alive() && std::type_index(typeid(*owned)) == info->type) {
+        for (auto& owned : target.components()) {
+            const Component& candidate = *owned;
+            if (candidate.alive() && std::type_index(typeid(candidate)) == info->type) {
                 comp = owned.get();
                 break;
             }
+        }
         if (!comp) throw LoadError(at + ": the object '" + target.name() + "' has no " + type);
         if (!c.is_object()) throw LoadError(at + ": expected an object, got " + jsonTypeName(c));
         checkKeys(c, {"enabled", "fields"}, at);

@@ -192,7 +192,8 @@ GameObject& Runtime::instantiate(const GameObject& original, Transform* parent, 
     for (size_t i = 0; i < sources.size(); ++i) {
         for (auto& c : sources[i]->_components) {
             if (c.get() == &sources[i]->transform() || !c->alive()) continue;
-            const TypeInfo* info = _registry.find(std::type_index(typeid(*c)));
+            const Component& source = *c;
+            const TypeInfo* info = _registry.find(std::type_index(typeid(source)));
             if (!info || !info->create) {
                 _log.error("'" + sources[i]->name() + "': a component of an unregistered type cannot be copied");
                 continue;

@@ -173,6 +173,10 @@ void HoldToAvoidTutorial::describe(velmora::Fields<HoldToAvoidTutorial>& f) {
 }
 
 void HoldToAvoidTutorial::ResetValues() {
+    // Loops of an earlier show would keep driving the hand and the text through this show, and the
+    // next hand loop would then start from wherever they left it.
+    pointerAnimation.kill();
+    instructionAnimation.kill();
     Tutorial::ResetValues();
     if (pointer && upPoinerPos) pointer->transform().setPosition(upPoinerPos->position());
 }

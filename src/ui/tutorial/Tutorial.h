@@ -134,6 +134,7 @@ public:
     velmora::Sequence pointerAnimation;
     velmora::Sequence instructionAnimation;
 
+    // Stops the running hand and text loops, then the base reset, then the hand to `upPoinerPos`.
     void ResetValues() override;
     void OnShown() override;
     void Hide(float timeToHide = 1) override;

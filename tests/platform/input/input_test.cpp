@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhaseCase{"LiftWithoutPress", {{{'u', 10}}}, "--"},
         PhaseCase{"MoveBackToStartIsStationary", {{{'d', 10}}, {{'m', 30}, {'m', 10}}}, "BS"},
         PhaseCase{"SecondPressOfHeldFingerIsMove", {{{'d', 10}}, {{'d', 60}}}, "BM"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(InputTest, PositionsAndDeltasFollowTheFinger) {
     in.pointerDown({100, 200});

@@ -16,21 +16,7 @@ namespace {
 // A joystick over the lower 800 pixels of the screen, handle range 100.
 class JoystickTest : public RuntimeTest {
 protected:
-    JoystickTest() {
-        auto& canvasObject = object("Canvas");
-        canvasObject.addComponent<Canvas>();
-        auto& area = object("Joystick", &canvasObject.transform());
-        area.transform().setPosition({540, 400, 0});
-        area.addComponent<RectTransform>()->size = {1080, 800};
-        auto& baseObject = object("Base", &area.transform());
-        auto& handleObject = object("Handle", &baseObject.transform());
-        stick = area.addComponent<Joystick>();
-        stick->handleRange = 100;
-        stick->base = baseObject.transform();
-        stick->handle = handleObject.transform();
-        step();
-    }
-    InputService& in() { return rt.service<InputService>(); }
+    JoystickTest() { stick = addJoystick(100); }
     bool baseShown() { return stick->base->gameObject().activeSelf(); }
     Vector2 at(const Ref<Transform>& t) { return {t->position().x, t->position().y}; }
 
@@ -57,10 +43,10 @@ class JoystickDrags : public JoystickTest, public ::testing::WithParamInterface<
 
 TEST_P(JoystickDrags, DirectionFromTheDrag) {
     const DragCase& c = GetParam();
-    in().pointerDown(c.press);
+    input().pointerDown(c.press);
     step();
     if (c.dragTo) {
-        in().pointerMove(*c.dragTo);
+        input().pointerMove(*c.dragTo);
         step();
     }
     expectNear(stick->direction(), c.direction, "direction");
@@ -83,57 +69,57 @@ INSTANTIATE_TEST_SUITE_P(
         DragCase{"ExactlyAtRange", {300, 300}, Vector2{300, 200}, {0, -1}, true, {300, 200}},
         DragCase{"BeyondRangeClampedToOne", {300, 300}, Vector2{600, 700}, {0.6f, 0.8f}, true, {360, 380}},
         DragCase{"PressOutsideTheArea", {540, 1500}, Vector2{640, 1500}, {0, 0}, false, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(JoystickTest, BaseStartsHiddenAndReleaseResets) {
     EXPECT_FALSE(baseShown());
-    in().pointerDown({300, 300});
+    input().pointerDown({300, 300});
     step();
-    in().pointerMove({380, 300});
+    input().pointerMove({380, 300});
     step();
     expectNear(stick->direction(), {0.8f, 0}, "held");
-    in().pointerUp({380, 300});
+    input().pointerUp({380, 300});
     step();
     expectNear(stick->direction(), {0, 0}, "released");
     EXPECT_FALSE(baseShown());
     EXPECT_FALSE(stick->isHeld());
 
     // A new press starts from its own point.
-    in().pointerDown({800, 600});
+    input().pointerDown({800, 600});
     step();
-    in().pointerMove({800, 650});
+    input().pointerMove({800, 650});
     step();
     expectNear(stick->direction(), {0, 0.5f}, "second press");
 }
 
 TEST_F(JoystickTest, InactiveJoystickReadsZeroAndForgetsTheFinger) {
-    in().pointerDown({300, 300});
+    input().pointerDown({300, 300});
     step();
-    in().pointerMove({400, 300});
+    input().pointerMove({400, 300});
     step();
     stick->gameObject().setActive(false);
     expectNear(stick->direction(), {0, 0}, "inactive");
     step();
     stick->gameObject().setActive(true);
-    in().pointerMove({450, 300});
+    input().pointerMove({450, 300});
     step();
     expectNear(stick->direction(), {0, 0}, "the old finger no longer steers");
     EXPECT_FALSE(baseShown());
-    in().pointerUp({450, 300});
+    input().pointerUp({450, 300});
     step();
-    in().pointerDown({300, 300});
+    input().pointerDown({300, 300});
     step();
-    in().pointerMove({300, 250});
+    input().pointerMove({300, 250});
     step();
     expectNear(stick->direction(), {0, -0.5f}, "a new press works again");
 }
 
 TEST_F(JoystickTest, CancelReleases) {
-    in().pointerDown({300, 300});
+    input().pointerDown({300, 300});
     step();
-    in().pointerMove({350, 300});
+    input().pointerMove({350, 300});
     step();
-    in().cancel();
+    input().cancel();
     step();
     expectNear(stick->direction(), {0, 0}, "cancelled");
     EXPECT_FALSE(baseShown());
@@ -147,25 +133,25 @@ TEST_F(JoystickTest, ButtonAboveTheAreaTakesThePress) {
     int clicks = 0;
     pause.addComponent<Button>()->onClick.add([&] { ++clicks; });
 
-    in().pointerDown({1000, 700});
+    input().pointerDown({1000, 700});
     step();
-    in().pointerMove({900, 700});
+    input().pointerMove({900, 700});
     step();
     EXPECT_FALSE(stick->isHeld());
     expectNear(stick->direction(), {0, 0}, "the button has the finger");
 }
 
 TEST_F(JoystickTest, SecondFingerDoesNotStealTheStick) {
-    in().pointerDown({300, 300}, 0);
+    input().pointerDown({300, 300}, 0);
     step();
-    in().pointerDown({700, 300}, 1);
-    in().pointerMove({350, 300}, 0);
+    input().pointerDown({700, 300}, 1);
+    input().pointerMove({350, 300}, 0);
     step();
-    in().pointerMove({200, 200}, 1);
+    input().pointerMove({200, 200}, 1);
     step();
     expectNear(stick->direction(), {0.5f, 0}, "first finger only");
     expectNear(at(stick->base), {300, 300}, "base");
-    in().pointerUp({200, 200}, 1);
+    input().pointerUp({200, 200}, 1);
     step();
     EXPECT_TRUE(stick->isHeld()) << "lifting the other finger does not release the stick";
     expectNear(stick->direction(), {0.5f, 0}, "after the other finger lifted");

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"ParentScaleGrowsIt", {500, 300, 0}, {100, 40}, {0.5f, 0.5f}, {2, 2, 1}, {1, 1, 1}, {400, 260}, {600, 340}},
         RectCase{"OwnAndParentScaleMultiply", {500, 300, 0}, {100, 40}, {0, 0.5f}, {2, 1, 1}, {0.5f, 3, 1}, {500, 240}, {600, 360}},
         RectCase{"MirroredScaleFlipsPivot", {500, 300, 0}, {100, 40}, {0, 0}, {1, 1, 1}, {-1, 1, 1}, {400, 300}, {500, 340}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RuntimeTest, RectHitTestIgnoresRotation) {
     auto& o = object("Rotated");
@@ -92,13 +92,6 @@ protected:
         b->onClick.add([this, name] { clicks.push_back(name); });
         return b;
     }
-    void tap(Vector2 p) {
-        in().pointerDown(p);
-        step();
-        in().pointerUp(p);
-        step();
-    }
-    InputService& in() { return rt.service<InputService>(); }
 
     std::vector<std::string> clicks;
 };
@@ -106,12 +99,12 @@ protected:
 TEST_F(UiTest, PressAndReleaseOverTheSameButtonClicksOnRelease) {
     auto& c = canvas("HUD");
     button("Play", c, {540, 300});
-    in().pointerDown({540, 300});
+    input().pointerDown({540, 300});
     step();
     EXPECT_TRUE(clicks.empty()) << "a press alone is no click";
-    in().pointerMove({600, 320});
+    input().pointerMove({600, 320});
     step();
-    in().pointerUp({600, 320});
+    input().pointerUp({600, 320});
     step();
     EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
     step(3);
@@ -121,8 +114,8 @@ TEST_F(UiTest, PressAndReleaseOverTheSameButtonClicksOnRelease) {
 TEST_F(UiTest, TapFedBetweenTwoTicksStillClicks) {
     auto& c = canvas("HUD");
     button("Play", c, {540, 300});
-    in().pointerDown({540, 300});
-    in().pointerUp({540, 300});
+    input().pointerDown({540, 300});
+    input().pointerUp({540, 300});
     step(2);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
 }
@@ -132,19 +125,19 @@ TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameButton) {
     button("A", c, {200, 300});
     button("B", c, {800, 300});
 
-    in().pointerDown({200, 300});
+    input().pointerDown({200, 300});
     step();
-    in().pointerUp({800, 300});   // released over another button
+    input().pointerUp({800, 300});   // released over another button
     step();
-    in().pointerDown({540, 1500});   // pressed on nothing
+    input().pointerDown({540, 1500});   // pressed on nothing
     step();
-    in().pointerUp({200, 300});
+    input().pointerUp({200, 300});
     step();
-    in().pointerDown({200, 300});
+    input().pointerDown({200, 300});
     step();
-    in().pointerMove({540, 1500});   // dragged off and back on
+    input().pointerMove({540, 1500});   // dragged off and back on
     step();
-    in().pointerUp({210, 300});
+    input().pointerUp({210, 300});
     step();
     EXPECT_EQ(clicks, (std::vector<std::string>{"A"}));
 }
@@ -152,10 +145,10 @@ TEST_F(UiTest, ClickNeedsPressAndReleaseOnTheSameButton) {
 TEST_F(UiTest, CancelledPressDoesNotClick) {
     auto& c = canvas("HUD");
     auto b = button("A", c, {200, 300});
-    in().pointerDown({200, 300});
+    input().pointerDown({200, 300});
     step();
     EXPECT_TRUE(b->isPressed());
-    in().cancel();
+    input().cancel();
     step(2);
     EXPECT_FALSE(b->isPressed());
     EXPECT_TRUE(clicks.empty());
@@ -214,12 +207,12 @@ TEST_F(UiTest, DisabledOrInactiveButtonsAreIgnored) {
 TEST_F(UiTest, ButtonSwitchedOffWhileHeldDoesNotClick) {
     auto& c = canvas("HUD");
     auto b = button("A", c, {540, 300});
-    in().pointerDown({540, 300});
+    input().pointerDown({540, 300});
     step();
     b->gameObject().setActive(false);
     step();
     b->gameObject().setActive(true);
-    in().pointerUp({540, 300});
+    input().pointerUp({540, 300});
     step();
     EXPECT_TRUE(clicks.empty());
 }

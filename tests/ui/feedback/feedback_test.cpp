@@ -5,8 +5,7 @@
 
 #include "platform/core/Transform.h"
 #include "platform/ui/UiService.h"
-#include "support/Fixture.h"
-#include "ui/UiFrameworkTypes.h"
+#include "support/GameFixture.h"
 #include "ui/feedback/Feedback.h"
 
 using namespace RoruzaVIRovudarodizor::UI::Feedback;
@@ -17,11 +16,9 @@ using velmora::Vector3;
 
 namespace {
 
-class FeedbackTest : public velmora::test::RuntimeTest {
+class FeedbackTest : public velmora::test::GameTest {
 protected:
     FeedbackTest() {
-        velmora::registerUiTypes(rt.registry());
-        registerUiFrameworkTypes(rt.registry());
         // Templates wait under a switched-off holder, as a scene keeps them.
         GameObject& holder = object("Templates");
         holder.setActive(false);
@@ -105,6 +102,17 @@ TEST_F(FeedbackTest, PopUpGrowsWithOvershootHoldsShrinksAndIsGoneAfterThreeSecon
     EXPECT_TRUE(popup);
     step();
     EXPECT_FALSE(popup) << "gone 3 s after the request";
+}
+
+// OutElastic is far past the target early and dips below it later, where OutBack still overshoots
+// (0.71 and 1.10 at the same points).
+TEST_F(FeedbackTest, PopUpGrowsWithOutElastic) {
+    spawnPoints({{200, 1500, 0}, {800, 1500, 0}});
+    controller->Show(FeedbackType::PERFECT);
+    auto shown = popups();
+    ASSERT_EQ(shown.size(), 1u);
+    Ref<GameObject> popup(shown[0]);
+    expectSamples([&] { return popup->transform().localScale().x; }, {{6, 1.125f}, {18, 0.984375f}, {30, 1}});
 }
 
 TEST_F(FeedbackTest, RequestsWhileOnScreenAreDroppedUntilTheShrinkBegins) {

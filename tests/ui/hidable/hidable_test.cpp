@@ -5,8 +5,7 @@
 #include "platform/input/Input.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/ui/UiService.h"
-#include "support/SceneFixture.h"
-#include "ui/UiFrameworkTypes.h"
+#include "support/GameFixture.h"
 #include "ui/hidable/HidableUI.h"
 
 using namespace RoruzaVIRovudarodizor::UI::HidableUI;
@@ -16,11 +15,9 @@ using velmora::Vector3;
 
 namespace {
 
-class PanelTest : public velmora::test::SceneTest {
+class PanelTest : public velmora::test::GameTest {
 protected:
     PanelTest() {
-        velmora::registerUiTypes(rt.registry());
-        registerUiFrameworkTypes(rt.registry());
         canvas = &object("Canvas");
         canvas->addComponent<velmora::Canvas>();
     }
@@ -29,13 +26,6 @@ protected:
         o.transform().setPosition(at);
         o.addComponent<velmora::RectTransform>()->size = {200, 100};
         return o;
-    }
-    void tap(velmora::Vector2 at) {
-        auto& in = rt.service<velmora::InputService>();
-        in.pointerDown(at);
-        step();
-        in.pointerUp(at);
-        step();
     }
     static float scaleOf(const velmora::Component& c) { return c.transform().localScale().x; }
 
@@ -79,6 +69,21 @@ TEST_F(PanelTest, OpensAndClosesOnRealTimeWithTheBackgroundFollowing) {
     step();
     EXPECT_LT(scaleOf(*panel), midway) << "a close during an open starts from the current scale";
     EXPECT_EQ(rt.tweens().runningCount(), 1) << "the open was killed";
+}
+
+// Two points of each Tween tell OutBack and InSine from their neighbours (Linear, OutQuad, OutSine).
+TEST_F(PanelTest, OpenOvershootsWithOutBackAndCloseStartsSlowWithInSine) {
+    Ref<UIPanel> panel = element("Panel", {540, 960, 0}).addComponent<UIPanel>();
+    panel->transform().setLocalScale(Vector3::zero());
+    auto scale = [&] { return scaleOf(*panel); };
+    panel->Open();
+    {
+        SCOPED_TRACE("open, 0 to 1 over 0.6 s");
+        expectSamples(scale, {{9, 0.81741f}, {18, 1.08770f}, {36, 1}});
+    }
+    panel->Close();
+    SCOPED_TRACE("close, 1 to 0 over 0.3 s");
+    expectSamples(scale, {{6, 0.86603f}, {9, 0.70711f}, {18, 0}});
 }
 
 TEST_F(PanelTest, PanelWithoutBackgroundOnlyScalesAndKeepsItsLogLine) {

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/FrameworkTypes.h"
-#include "support/Fixture.h"
+#include "support/GameFixture.h"
 #include "ui/menu/Menu.h"
 
 using namespace RoruzaVIRovudarodizor::UI::Menu;
@@ -10,10 +9,8 @@ using velmora::Ref;
 
 namespace {
 
-class MenuRegistryTest : public velmora::test::RuntimeTest {
+class MenuRegistryTest : public velmora::test::GameTest {
 protected:
-    MenuRegistryTest() { registerFrameworkTypes(rt.registry()); }
-
     Ref<Menu> menu(const std::string& name) { return object(name).addComponent<Menu>(); }
 
     // A registry whose list is set before it wakes up, as a scene file would.

@@ -41,10 +41,21 @@ protected:
         t->onHideStart = [this] { ++hideStarts; };
         return t;
     }
-    void press() {
-        rt.service<velmora::InputService>().pointerDown({540, 960});
-        step();
-        rt.service<velmora::InputService>().pointerUp({540, 960});
+    // A press seen this frame; the lift is seen by the next one.
+    void pressAndLift() {
+        press();
+        input().pointerUp(velmora::test::SCREEN_CENTRE);
+    }
+    // A hold-to-avoid overlay whose hand (its only part) slides from (100, 600) down to (100, 200).
+    Ref<HoldToAvoidTutorial> holdToAvoid() {
+        Ref<HoldToAvoidTutorial> t = overlay<HoldToAvoidTutorial>(0);
+        t->pointer = Ref<GameObject>(&object("Hand", &t->transform()));
+        t->upPoinerPos = Ref<velmora::Transform>(&object("Up").transform());
+        t->downPointerPos = Ref<velmora::Transform>(&object("Down").transform());
+        t->upPoinerPos->setPosition({100, 600, 0});
+        t->downPointerPos->setPosition({100, 200, 0});
+        t->type(TutorialType::MANUAL_SIMPLE);
+        return t;
     }
     static float partScale(const Tutorial& t, int i = 0) { return t.transform().child(i).localScale().x; }
     static bool planeOn(const Tutorial& t) {
@@ -73,7 +84,7 @@ TEST_F(TutorialTest, ClickHandledTutorialGrowsThenHidesOnThePressOverOneSecond) 
     step(30);
     EXPECT_EQ(hideStarts, 0);
 
-    press();
+    pressAndLift();
     EXPECT_EQ(hideStarts, 1) << "the hide starts in the frame of the press";
     step(59);
     EXPECT_TRUE(t->gameObject().activeSelf());
@@ -97,7 +108,7 @@ TEST_F(TutorialTest, ThePressThatShowsAClickHandledTutorialDoesNotHideIt) {
     Ref<CountingTutorial> t = overlay(1);
     t->gameObject().setActive(false);
     object("Button").addComponent<ShowOnPress>()->tutorial = t;
-    press();
+    pressAndLift();
     EXPECT_TRUE(t->gameObject().activeSelf());
     step(120);
     EXPECT_EQ(hideStarts, 0) << "only a press after the show hides it";
@@ -143,7 +154,7 @@ TEST_F(TutorialTest, EachKindSetsThePlaneAndHidesByItsOwnRule) {
         t->Show();
         EXPECT_EQ(planeOn(*t), c.planeAtShow);
         step(60);
-        press();
+        pressAndLift();
         EXPECT_EQ(hideStarts, c.hidesOnPress ? 1 : 0);
         EXPECT_EQ(planeOn(*t), c.planeAtShow && !c.hidesOnPress) << "the hide switched the plane off";
         step(179 - 61);   // 3 s after the show, less one frame
@@ -185,7 +196,7 @@ TEST_F(TutorialTest, ManualTutorialStaysUntilHiddenAndEveryHideRunsTheCallbackAn
     t->type(TutorialType::MANUAL_PLANE);
     t->Show();
     step(60);
-    press();
+    pressAndLift();
     step(300);
     EXPECT_TRUE(t->gameObject().activeSelf());
     EXPECT_TRUE(planeOn(*t));
@@ -228,7 +239,7 @@ TEST_F(TutorialTest, EmptyTutorialNeverReportsShownAndSwitchesOffOnTheNextTweenU
     EXPECT_TRUE(t->gameObject().activeSelf());
     step(120);
     EXPECT_EQ(t->shown, 0);
-    press();
+    pressAndLift();
     EXPECT_EQ(hideStarts, 1);
     EXPECT_TRUE(t->gameObject().activeSelf());
     step();
@@ -267,6 +278,28 @@ TEST_F(TutorialTest, PulseTutorialPulsesOnRealTimeOnceShownAndStopsOnHide) {
     EXPECT_EQ(rt.tweens().runningCount(), 0) << "the pulse was killed with the hide";
 }
 
+// The show, the hide and both halves of the pulse name no ease, so they take the default OutQuad:
+// two points of each tell it from Linear (0.25, 0.5) and InSine (0.08, 0.29).
+TEST_F(TutorialTest, ShowHideAndPulseFollowTheDefaultEase) {
+    Ref<PulseTutorial> t = overlay<PulseTutorial>(1);
+    t->instructionText = t->transform().child(0).gameObject().addComponent<Text>();
+    t->type(TutorialType::MANUAL_SIMPLE);
+    auto scale = [&] { return partScale(*t); };
+
+    t->Show();
+    {
+        SCOPED_TRACE("show, 0 to 1 over 1 s");
+        expectSamples(scale, {{15, 0.4375f}, {30, 0.75f}, {60, 1}});
+    }
+    {
+        SCOPED_TRACE("pulse, 1 to 0.9 over 0.5 s and back");
+        expectSamples(scale, {{6, 0.964f}, {15, 0.925f}, {45, 0.975f}, {60, 1}});
+    }
+    t->Hide(1);
+    SCOPED_TRACE("hide, 1 to 0 over 1 s");
+    expectSamples(scale, {{15, 0.5625f}, {30, 0.25f}});
+}
+
 TEST_F(TutorialTest, TapToPlayInstructionStaysStillUnlessAsked) {
     Ref<TapToPlayTutorial> t = overlay<TapToPlayTutorial>(1);
     t->instructionText = t->transform().child(0).gameObject().addComponent<Text>();
@@ -290,14 +323,8 @@ TEST_F(TutorialTest, TapToPlayInstructionStaysStillUnlessAsked) {
 }
 
 TEST_F(TutorialTest, HoldToAvoidHandPressesSlidesReleasesPausesAndJumpsBack) {
-    Ref<HoldToAvoidTutorial> t = overlay<HoldToAvoidTutorial>(0);
-    GameObject& hand = object("Hand", &t->transform());
-    t->pointer = Ref<GameObject>(&hand);
-    t->upPoinerPos = Ref<velmora::Transform>(&object("Up").transform());
-    t->downPointerPos = Ref<velmora::Transform>(&object("Down").transform());
-    t->upPoinerPos->setPosition({100, 600, 0});
-    t->downPointerPos->setPosition({100, 200, 0});
-    t->type(TutorialType::MANUAL_SIMPLE);
+    Ref<HoldToAvoidTutorial> t = holdToAvoid();
+    GameObject& hand = *t->pointer;
     setTimeScale(0);
 
     t->Show();
@@ -327,4 +354,38 @@ TEST_F(TutorialTest, HoldToAvoidHandPressesSlidesReleasesPausesAndJumpsBack) {
     step(60);
     EXPECT_EQ(rt.tweens().runningCount(), 0);
     EXPECT_FALSE(t->gameObject().activeSelf());
+}
+
+// A show while the hand is mid-slide must not leave the old loop driving it: the hand waits at the
+// top through the show, and the new loop runs from there, not from where the old one stood.
+TEST_F(TutorialTest, HoldToAvoidShownAgainMidSlideRestartsTheHandFromTheTop) {
+    Ref<HoldToAvoidTutorial> t = holdToAvoid();
+    t->instructionText = object("Instruction", &t->transform()).addComponent<Text>();
+    velmora::Transform& hand = t->pointer->transform();
+    const velmora::Transform& text = t->instructionText->transform();
+    t->Show();
+    step(60 + 30 + 30);
+    ASSERT_NEAR(hand.position().y, 300, 1) << "mid-slide";
+
+    t->Show();
+    EXPECT_EQ(hand.position().y, 600);
+    struct Point {
+        int frame;
+        float y, scale, textScale;
+        const char* what;
+    };
+    int at = 0;
+    for (const Point& p : {Point{30, 600, 0.75f, 0.75f, "growing at the top"},
+                           Point{60, 600, 1, 1, "shown at the top"},
+                           Point{90, 600, 0.8f, 0.9f, "pressed at the top"},
+                           Point{150, 200, 0.8f, 0.9f, "slid down over 1 s"},
+                           Point{210, 600, 1, 0.9f, "back at the top after 2.5 s"}}) {
+        SCOPED_TRACE(p.what);
+        step(p.frame - at);
+        at = p.frame;
+        EXPECT_NEAR(hand.position().y, p.y, 1e-3);
+        EXPECT_NEAR(hand.localScale().x, p.scale, 1e-5);
+        EXPECT_NEAR(text.localScale().x, p.textScale, 1e-5);
+    }
+    EXPECT_EQ(rt.tweens().runningCount(), 2) << "one hand loop and one pulse";
 }
