@@ -5,7 +5,9 @@ ARGS ?=
 VELMORA_WERROR ?= OFF
 CONFIGURE = cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset
 
-.PHONY: setup build run test bench asan clang clean
+FUZZ_SECONDS ?= 20
+
+.PHONY: setup build run test bench asan clang clean fuzz crash-test soak
 setup:
 	@scripts/setup
 
@@ -33,6 +35,20 @@ bench: setup
 	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora_bench
 	./build/release/velmora_bench $(ARGS)
+
+# Each fuzz target for FUZZ_SECONDS; the corpus grows in ~/.cache/velmora/fuzz.
+fuzz: setup
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz
+
+# The game killed at random moments while it plays; the store must survive every kill.
+crash-test: build
+	@scripts/crash-test
+
+# One hour of headless autoplay: memory at start and end, and every warning or error line.
+soak: setup
+	@$(CONFIGURE) release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target velmora
+	@scripts/soak
 
 clean:
 	rm -rf build

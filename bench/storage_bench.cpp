@@ -1,11 +1,15 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
+#include "platform/core/Runtime.h"
 #include "platform/storage/KeyValueStore.h"
 
 using namespace velmora;
@@ -62,3 +66,49 @@ static void BM_RawFsync(benchmark::State& state) {
     ::close(fd);
 }
 BENCHMARK(BM_RawFsync)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+// Another program holding the write lock on `file` while it lives.
+class OtherProgramLock {
+public:
+    explicit OtherProgramLock(const std::filesystem::path& file) {
+        sqlite3_open(file.c_str(), &_db);
+        sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    ~OtherProgramLock() {
+        sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(_db);
+    }
+    OtherProgramLock(const OtherProgramLock&) = delete;
+    OtherProgramLock& operator=(const OtherProgramLock&) = delete;
+
+private:
+    sqlite3* _db = nullptr;
+};
+
+}  // namespace
+
+// A frame that makes `range(0)` saves while another program holds the lock: every save fails
+// after a brief wait, and the whole frame's waiting stays under a 1/60 s frame (16.7 ms).
+static void BM_StoreSavesWhileLocked(benchmark::State& state) {
+    Runtime rt;   // takes the store's error lines, quietly
+    rt.log().setEcho(false);
+    BenchDir dir;
+    const auto file = dir.path() / "velmora.db";
+    auto store = KeyValueStore::openFile(file);
+    store->setString("BriskenSaves", PAYLOAD);
+    store->save();
+    OtherProgramLock lock(file);
+    for (auto _ : state) {
+        for (int i = 0; i < state.range(0); ++i) {
+            store->setString("BriskenSaves", PAYLOAD);
+            if (store->save()) state.SkipWithError("a save succeeded although the lock was held");
+        }
+        // The next frame starts a fresh budget.
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(17));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StoreSavesWhileLocked)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(20);

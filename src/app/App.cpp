@@ -16,6 +16,7 @@
 #include "app/LiveReload.h"
 #include "app/Recorder.h"
 #include "app/RenderTarget.h"
+#include "app/SaveNotice.h"
 #include "app/Renderer.h"
 #include "app/Replayer.h"
 #include "app/RunEnd.h"
@@ -43,14 +44,12 @@ constexpr int DEFAULT_FRAME_RATE = 60;
 bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
     rt.random().seed(o.seed);
     try {
-        std::optional<std::string> dir;
-        if (!o.dataDir.empty()) dir = o.dataDir;
         std::vector<std::string> warnings;
-        if (!o.replay.empty() && !dir) {
+        if (!o.replay.empty() && !o.dataDir) {
             // A replay without a data directory leaves the player's files alone.
             rt.setStore(KeyValueStore::openMemory());
         } else {
-            std::filesystem::path data = dataDirectory(dir);
+            std::filesystem::path data = dataDirectory(o.dataDir);
             rt.setStore(KeyValueStore::openFile(data / STORE_FILE_NAME, &warnings));
             for (auto& w : warnings) rt.log().warning(w);
             rt.service<AnalyticsJournal>().setDirectory(data);
@@ -208,6 +207,7 @@ int run(const Options& o, const Replay* replay) {
             readFrame(rt, frame);
             pulse.addOverlay(frame);
             if (live) live->addOverlay(frame);
+            addSaveNotice(rt.store().saveStatus(), frame);
             renderer.draw(frame);
             target->present();
         }

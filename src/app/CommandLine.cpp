@@ -13,7 +13,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames (headless default: 600)")
                           ->check(CLI::PositiveNumber);
     auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random source");
-    cli.add_option("--data-dir", o.dataDir, "Directory for saved progress and analytics");
+    std::string dataDir;
+    auto* dataDirOpt = cli.add_option("--data-dir", dataDir, "Directory for saved progress and analytics");
     cli.add_option("--assets", o.assets, "Root of the scenes, prefabs and resources")->capture_default_str();
     auto* sceneOpt = cli.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
     auto* shots = cli.add_option("--screenshots", o.screenshots, "Write PNG frames into DIR");
@@ -53,6 +54,14 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (framesOpt->count()) o.frames = frames;
     if (testSceneOpt->count()) o.testScene = testScene;
     if (coinsOpt->count()) o.coins = coins;
+    if (dataDirOpt->count()) o.dataDir = dataDir;
+    // An empty name would quietly mean the user's own data directory, not the one asked for.
+    if (o.dataDir && o.dataDir->empty()) {
+        out.exitCode = 2;
+        out.message = "--data-dir: the directory name is empty; name a directory, or leave the option out to use "
+                      "the user's data directory\n";
+        return out;
+    }
     if (o.scene.empty()) {
         out.exitCode = 2;
         out.message = "--scene: the scene name is empty\n";

@@ -22,7 +22,7 @@ struct Options {
     bool headless = false;
     std::optional<int> frames;       // none: until the window closes (or the headless default)
     uint64_t seed = 1;
-    std::string dataDir;             // empty: the user's data directory
+    std::optional<std::string> dataDir;   // none: the user's data directory; never empty
     std::string assets = "assets";
     std::string scene = DEFAULT_SCENE;
     std::string screenshots;         // empty: no PNG files

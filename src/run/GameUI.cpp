@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/storage/SaturatingAdd.h"
+
 using namespace velmora;
 
 void GameUI::describe(Fields<GameUI>& f) {
@@ -10,7 +12,7 @@ void GameUI::describe(Fields<GameUI>& f) {
 
 void GameUI::Init(const QuilletSaveController& saveController) {
     // The number comes from the save record, not from the level loader.
-    if (levelNumberText) levelNumberText->text = "LEVEL " + std::to_string(saveController.GetLevelIndex() + 1);
+    if (levelNumberText) levelNumberText->text = "LEVEL " + std::to_string(saturatingAdd(saveController.GetLevelIndex(), 1));
     if (coinsUI) coinsUI->UpdateCoins(saveController.getCoins());
 }
 

@@ -8,6 +8,6 @@ void QuilletSaveController::TutorialReaded() {
 }
 
 void QuilletSaveController::addCoins(int coinNum) {
-    _save.coins += coinNum;
+    _save.coins = velmora::saturatingAdd(_save.coins, coinNum);
     SaveData();
 }

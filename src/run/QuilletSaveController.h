@@ -15,7 +15,8 @@ public:
     bool IsTutorialNeeded() const { return _save.isTutorialNeeded; }
     // Clears the tutorial flag and stores the record.
     void TutorialReaded();
-    // Adds `coinNum` (negative spends) and stores the record; the balance is not checked.
+    // Adds `coinNum` (negative spends) and stores the record; the balance is not checked, only held
+    // to the int limits.
     void addCoins(int coinNum);
     int getCoins() const { return _save.coins; }
 

@@ -65,6 +65,7 @@ TEST(AppCommandLine, BadInputIsRefusedWithItsName) {
         {{"--replay", "r.jsonl", "--seed", "4"}, "--seed"},
         {{"--replay", "r.jsonl", "--frames", "10"}, "--frames"},
         {{"--replay", "r.jsonl", "--win-level"}, "--win-level"},
+        {{"--data-dir", ""}, "--data-dir: the directory name is empty"},
     };
     for (const Case& c : cases) {
         CommandLine r = parse(c.args);

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 #include "framework/save/Save.h"
 #include "platform/storage/KeyValueStore.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/StorageTestSupport.h"
 #include "support/Fixture.h"
 
 namespace {
@@ -84,6 +89,20 @@ TEST_F(SaveStorageTest, ControllersWithDifferentKeysKeepIndependentRecords) {
     EXPECT_EQ(TestSaveController("B").record().coins, 9);
 }
 
+// The backup key named by the last warning that mentions one.
+std::string backupKeyIn(const velmora::Log& log) {
+    std::string key;
+    for (const auto& e : log.entries()) {
+        // The last mention: the problems quoted before it may hold any text.
+        const auto at = e.text.rfind("kept as it was under \"") != std::string::npos ? e.text.rfind("kept as it was under \"")
+                                                                                     : e.text.rfind("kept under \"");
+        if (e.level != velmora::LogLevel::Warning || at == std::string::npos) continue;
+        const auto start = e.text.find('"', at) + 1;
+        key = e.text.substr(start, e.text.find('"', start) - start);
+    }
+    return key;
+}
+
 TEST_F(SaveStorageTest, UnreadableRecordStartsWithWhatCanBeReadAndKeepsTheText) {
     struct Case {
         const char* stored;
@@ -96,35 +115,94 @@ TEST_F(SaveStorageTest, UnreadableRecordStartsWithWhatCanBeReadAndKeepsTheText) 
         {R"({"levelIndex":3,"isTutorialNeeded":fal)", 0, true, 0, "not JSON"},
         {R"({"levelIndex":3,"isTutorialNeeded":"no","coins":8})", 3, true, 8, "member 'isTutorialNeeded'"},
         {R"({"levelIndex":"three","coins":[1]})", 0, true, 0, "member 'coins'"},
+        {R"({"levelIndex":2,"coins":4294967296})", 2, true, 0, "member 'coins': number out of range"},
         {R"([1,2])", 0, true, 0, "expected a JSON object"},
+        {"", 0, true, 0, "not JSON"},
+        {R"({"levelIndex":2,"coins":2147e483647})", 0, true, 0, "number overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
         rt.log().clear();
-        store().deleteKey("TestSaves.unreadable");
         store().setString("TestSaves", c.stored);
 
         TestSaveController controller;
         EXPECT_EQ(controller.GetLevelIndex(), c.levelIndex);
         EXPECT_EQ(controller.record().isTutorialNeeded, c.isTutorialNeeded);
         EXPECT_EQ(controller.record().coins, c.coins);
-        EXPECT_EQ(store().getString("TestSaves.unreadable"), c.stored);
         EXPECT_EQ(warnings("\"TestSaves\""), 1);
         EXPECT_EQ(warnings(c.problem), 1);
+        const std::string backup = backupKeyIn(rt.log());
+        EXPECT_TRUE(backup.starts_with("TestSaves.unreadable-")) << backup;
+        EXPECT_EQ(store().getString(backup, "missing"), c.stored);
 
-        controller.IncreaseLevelIndex();  // writing over the record keeps the unreadable copy
-        EXPECT_EQ(store().getString("TestSaves.unreadable"), c.stored);
+        controller.IncreaseLevelIndex();  // writing over the record keeps the backup
+        EXPECT_EQ(store().getString(backup, "missing"), c.stored);
     }
 }
 
-TEST_F(SaveStorageTest, IntegerUnderTheKeyIsKeptAsAnInteger) {
-    store().setInt("TestSaves", 7);
+// Values of kinds this game never writes reach the store from outside (another program, a
+// damaged page); each is kept exactly as it was, however the database holds it.
+TEST_F(SaveStorageTest, UnreadableValueOfAnyKindIsKeptByteForByte) {
+    velmora::test::ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    rt.setStore(velmora::KeyValueStore::openFile(file));
+    const char* values[] = {"'{\"levelIndex\":3,'", "X'7B00FF'", "X''", "0.1", "9223372036854775807", "7", "NULL"};
+    for (const char* sql : values) {
+        SCOPED_TRACE(sql);
+        rt.log().clear();
+        velmora::test::RawDatabase(file).exec(std::string("REPLACE INTO entries VALUES('TestSaves', ") + sql + ")");
+        const std::string original =
+            velmora::test::RawDatabase(file).text("SELECT typeof(value) || ':' || hex(value) FROM entries WHERE key = 'TestSaves'");
+
+        TestSaveController controller;
+        EXPECT_EQ(controller.GetLevelIndex(), 0);
+        EXPECT_EQ(warnings("\"TestSaves\""), 1);
+        const std::string backup = backupKeyIn(rt.log());
+        ASSERT_TRUE(backup.starts_with("TestSaves.unreadable-")) << backup;
+        controller.IncreaseLevelIndex();
+        EXPECT_EQ(store().getString("TestSaves"), R"({"levelIndex":1,"isTutorialNeeded":true,"coins":0})");
+        EXPECT_EQ(velmora::test::RawDatabase(file).text("SELECT typeof(value) || ':' || hex(value) FROM entries WHERE key = '" +
+                                                        backup + "'"),
+                  original);
+    }
+}
+
+TEST_F(SaveStorageTest, SecondDamageNeverOverwritesTheFirstBackup) {
+    std::vector<std::string> backups;
+    for (const char* damaged : {"first damage", "second damage", "third damage"}) {
+        rt.log().clear();
+        store().setString("TestSaves", damaged);
+        TestSaveController controller;
+        backups.push_back(backupKeyIn(rt.log()));
+        EXPECT_EQ(store().getString(backups.back()), damaged);
+    }
+    EXPECT_NE(backups[0], backups[1]);
+    EXPECT_NE(backups[1], backups[2]);
+    EXPECT_NE(backups[0], backups[2]);
+    EXPECT_EQ(store().getString(backups[0]), "first damage") << "damages in the same second keep their own keys";
+}
+
+TEST_F(SaveStorageTest, NegativeLevelIndexReadsAsZeroWithAWarning) {
+    for (const char* stored : {R"({"levelIndex":-1,"coins":3})", R"({"levelIndex":-2147483648,"coins":3})"}) {
+        SCOPED_TRACE(stored);
+        rt.log().clear();
+        store().setString("TestSaves", stored);
+        TestSaveController controller;
+        EXPECT_EQ(controller.GetLevelIndex(), 0);
+        EXPECT_EQ(controller.record().coins, 3) << "the rest of the record still reads";
+        EXPECT_EQ(warnings("\"TestSaves\" holds the level index -"), 1);
+        controller.IncreaseLevelIndex();
+        EXPECT_EQ(controller.GetLevelIndex(), 1);
+    }
+}
+
+TEST_F(SaveStorageTest, LevelIndexAtTheIntLimitStaysThere) {
+    store().setString("TestSaves", R"({"levelIndex":2147483647,"isTutorialNeeded":false,"coins":0})");
     TestSaveController controller;
-    EXPECT_EQ(controller.GetLevelIndex(), 0);
-    EXPECT_EQ(warnings("\"TestSaves\" holds the integer 7"), 1);
     controller.IncreaseLevelIndex();
-    EXPECT_EQ(store().getInt("TestSaves.unreadable", -1), 7);
-    EXPECT_EQ(store().getString("TestSaves"), R"({"levelIndex":1,"isTutorialNeeded":true,"coins":0})");
+    EXPECT_EQ(controller.GetLevelIndex(), INT_MAX);
+    EXPECT_EQ(store().getString("TestSaves"), R"({"levelIndex":2147483647,"isTutorialNeeded":false,"coins":0})");
+    EXPECT_EQ(warnings(), 0);
 }
 
 TEST_F(SaveStorageTest, OlderRecordWithMissingMembersKeepsDefaultsWithoutWarning) {
@@ -133,7 +211,7 @@ TEST_F(SaveStorageTest, OlderRecordWithMissingMembersKeepsDefaultsWithoutWarning
     EXPECT_EQ(c.GetLevelIndex(), 2);
     EXPECT_TRUE(c.record().isTutorialNeeded);
     EXPECT_EQ(warnings(), 0);
-    EXPECT_FALSE(store().hasKey("TestSaves.unreadable"));
+    EXPECT_EQ(backupKeyIn(rt.log()), "");
 }
 
 }  // namespace

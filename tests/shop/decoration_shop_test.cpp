@@ -277,7 +277,7 @@ TEST_F(DecorationShopTest, PurchaseIsOneCommitThatAFailureLeavesWhole) {
     press("HAIR_RING_1");
     EXPECT_EQ(coins(), 40) << "the game goes on with the purchase";
     EXPECT_TRUE(worn("HAIR_RING_1"));
-    EXPECT_GE(g.rt->log().count(LogLevel::Warning, "database or disk is full"), 1);
+    EXPECT_GE(g.rt->log().count(LogLevel::Error, "database or disk is full"), 1);
     {
         auto file = storeFile();
         EXPECT_NE(file->getString("BriskenSaves").find("\"coins\":100"), std::string::npos) << file->getString("BriskenSaves");

@@ -218,7 +218,7 @@ TEST_F(UpgradeScreenTest, PurchaseIsOneCommitThatAFailureLeavesWhole) {
     upgrades()->levelUpLenght();
     EXPECT_EQ(coins(), 150);
     EXPECT_EQ(labels()[0], "Level 1");
-    EXPECT_GE(g.rt->log().count(LogLevel::Warning, "database or disk is full"), 1);
+    EXPECT_GE(g.rt->log().count(LogLevel::Error, "database or disk is full"), 1);
     {
         auto file = storeFile();
         EXPECT_NE(file->getString("BriskenSaves").find("\"coins\":200"), std::string::npos) << file->getString("BriskenSaves");

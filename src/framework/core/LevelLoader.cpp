@@ -5,6 +5,7 @@
 
 #include "platform/assets/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/storage/SaturatingAdd.h"
 
 namespace RoruzaVIRovudarodizor::Core {
 
@@ -61,7 +62,7 @@ void LevelLoader::LoadNextScene() {
 }
 
 int LevelLoader::CurrentLevelNumber() const {
-    return _loadTestScene ? _sceneLoaderSettings->fakeLevelNumber : _levelIndex + 1;
+    return _loadTestScene ? _sceneLoaderSettings->fakeLevelNumber : velmora::saturatingAdd(_levelIndex, 1);
 }
 
 void LevelLoader::OnLevelLoaded(velmora::Scene&) {

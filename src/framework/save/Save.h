@@ -4,16 +4,18 @@
 // A game derives its record from `Save` (adding public fields and describing them after the
 // base's) and its controller from `SaveController<Record>`. The controller reads the record when
 // it is built, or creates a fresh one and stores it at once on the first launch; every change is
-// stored and flushed right away.
+// stored and flushed right away. A save that fails never stops the game: the store keeps the
+// change for its next save and tells the player (see KeyValueStore::saveStatus).
 //
 //   struct Progress : Save { int coins = 0;
 //       static void describe(velmora::Fields<Progress>& f) { Save::describe(f); f("coins", &Progress::coins); } };
 //   class ProgressController : public SaveController<Progress> {
 //   public:
 //       ProgressController() : SaveController("BriskenSaves") {}
-//       void addCoins(int n) { _save.coins += n; SaveData(); }
+//       void addCoins(int n) { _save.coins = velmora::saturatingAdd(_save.coins, n); SaveData(); }
 //   };
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,6 +24,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Record.h"
+#include "platform/storage/SaturatingAdd.h"
+#include "platform/storage/TimeStamp.h"
 
 namespace RoruzaVIRovudarodizor::Save {
 
@@ -37,7 +41,7 @@ protected:
     Save() = default;
 };
 
-// Suffix of the key under which a stored record that could not be read is kept.
+// Start of the suffix of the keys under which stored records that could not be read are kept.
 inline constexpr const char* UNREADABLE_SUFFIX = ".unreadable";
 
 template <class T>
@@ -51,7 +55,7 @@ public:
     int GetLevelIndex() const { return _save.levelIndex; }
     // Adds one to the level index and stores the record.
     void IncreaseLevelIndex() {
-        _save.levelIndex = _save.levelIndex + 1;
+        _save.levelIndex = velmora::saturatingAdd(_save.levelIndex, 1);
         SaveData();
     }
 
@@ -59,39 +63,43 @@ protected:
     // Reads the record stored under `savesName`, or stores a fresh one.
     explicit SaveController(std::string savesName) : _savesName(std::move(savesName)) { InitializeSaves(); }
 
-    // Reads the record stored under `fileName`. A record that cannot be read fully gives a
-    // warning naming the key; its text is kept under the key + ".unreadable" before anything can
-    // overwrite it, members that could be read keep their values and the rest their defaults.
-    // A key holding an int instead of text is kept the same way, as an int.
+    // Reads the record stored under `fileName`. A stored value that cannot be read fully (text
+    // that is no record, or a value of another kind) is first kept as it was, byte for byte, under
+    // a backup key holding the time (key + ".unreadable-<UTC time>", never one already used), and
+    // a warning names that key; members that could be read keep their values and the rest their
+    // defaults. A negative level index reads as 0, with a warning.
     // The construction-time read always uses this base version (a constructor does not reach
     // overrides); later LoadData calls use the override.
     virtual T LoadDataFromJson(std::string fileName) {
         velmora::KeyValueStore& store = velmora::Runtime::current().store();
-        const std::string keptAt = fileName + UNREADABLE_SUFFIX;
         T record;
-        // An int under the key (written by something else) is no record; it is kept as it is.
-        if (const int stored = store.getInt(fileName, 0); stored == store.getInt(fileName, 1)) {
-            store.setInt(keptAt, stored);
-            store.save();
-            velmora::Debug::logWarning("The saved record under \"" + fileName + "\" holds the integer " +
-                                       std::to_string(stored) + ", not a record; it is kept under \"" + keptAt +
+        const std::optional<velmora::ValueKind> kind = store.kindOf(fileName);
+        if (!kind) return record;
+        if (*kind != velmora::ValueKind::Text) {
+            const std::string backup = keepAside(store, fileName);
+            velmora::Debug::logWarning("The saved record under \"" + fileName + "\" holds " + kindName(*kind) +
+                                       ", not a record; it is kept under \"" + backup +
                                        "\" and the record takes its defaults");
             return record;
         }
-        const std::string text = store.getString(fileName);
-        const velmora::RecordReadResult read = velmora::recordFromJson(text, record);
+        const velmora::RecordReadResult read = velmora::recordFromJson(store.getString(fileName), record);
         if (!read.ok()) {
-            store.setString(keptAt, text);
-            store.save();
+            const std::string backup = keepAside(store, fileName);
             velmora::Debug::logWarning("The saved record under \"" + fileName + "\" could not be fully read (" +
-                                       read.summary() + "); its text is kept under \"" + keptAt +
+                                       read.summary() + "); it is kept as it was under \"" + backup +
                                        "\" and unreadable members take their defaults");
+        }
+        if (record.levelIndex < 0) {
+            velmora::Debug::logWarning("The saved record under \"" + fileName + "\" holds the level index " +
+                                       std::to_string(record.levelIndex) + "; it is read as 0");
+            record.levelIndex = 0;
         }
         return record;
     }
 
-    // Stores the record under its key and flushes the store.
-    void SaveData() { SaveDataToJson(_savesName); }
+    // Stores the record under its key and flushes the store; false when the store could not
+    // write it (the change stays staged for the next save, and the store says why).
+    bool SaveData() { return SaveDataToJson(_savesName); }
     // Replaces the record with the one stored under its key.
     void LoadData() { _save = LoadDataFromJson(_savesName); }
 
@@ -100,10 +108,31 @@ protected:
 private:
     bool IsDataSaved() const { return velmora::Runtime::current().store().hasKey(_savesName); }
 
-    void SaveDataToJson(std::string fileName) {
+    bool SaveDataToJson(std::string fileName) {
         velmora::KeyValueStore& store = velmora::Runtime::current().store();
         store.setString(fileName, velmora::recordToJson(_save));
+        return store.save();
+    }
+
+    // Copies what is stored under `key` to a backup key of its own and returns that key.
+    static std::string keepAside(velmora::KeyValueStore& store, const std::string& key) {
+        const std::string base = key + UNREADABLE_SUFFIX + "-" + velmora::utcStamp();
+        std::string backup = base;
+        for (int n = 2; store.hasKey(backup); ++n) backup = base + "-" + std::to_string(n);
+        store.copyValue(key, backup);
         store.save();
+        return backup;
+    }
+
+    static const char* kindName(velmora::ValueKind kind) {
+        switch (kind) {
+            case velmora::ValueKind::Integer: return "an integer";
+            case velmora::ValueKind::Real: return "a fractional number";
+            case velmora::ValueKind::Blob: return "binary data";
+            case velmora::ValueKind::Null: return "a null value";
+            case velmora::ValueKind::Text: break;
+        }
+        return "text";
     }
 
     void InitializeSaves() {

@@ -16,7 +16,9 @@ std::optional<std::string> environment(const char* name) {
 }
 
 std::filesystem::path chooseDirectory(const std::optional<std::string>& override) {
-    if (override && !override->empty()) return *override;
+    if (override && override->empty())
+        throw StorageError("The data directory name is empty; name a directory, or give none to use the user's");
+    if (override) return *override;
     if (auto xdg = environment("XDG_DATA_HOME"); xdg && std::filesystem::path(*xdg).is_absolute())
         return std::filesystem::path(*xdg) / "velmora";
     if (auto home = environment("HOME")) return std::filesystem::path(*home) / ".local" / "share" / "velmora";

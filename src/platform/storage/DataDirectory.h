@@ -16,9 +16,9 @@ namespace velmora {
 // The name of the store file inside the data directory.
 inline constexpr const char* STORE_FILE_NAME = "velmora.db";
 
-// The data directory, created if missing. An empty override counts as none; a relative
-// XDG_DATA_HOME is ignored, as the XDG rules ask. Throws StorageError when no directory can be
-// found (no HOME either) or it cannot be created.
+// The data directory, created if missing. A relative XDG_DATA_HOME is ignored, as the XDG rules
+// ask. Throws StorageError when the override is empty (it would silently mean another
+// directory), when no directory can be found (no HOME either) or it cannot be created.
 std::filesystem::path dataDirectory(const std::optional<std::string>& override);
 
 }  // namespace velmora

@@ -5,11 +5,14 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
-#include <ctime>
 #include <system_error>
+#include <thread>
+
+#include <unistd.h>
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/storage/TimeStamp.h"
 
 namespace velmora {
 
@@ -25,6 +28,9 @@ struct DatabaseDeleter {
 };
 using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
 
+using Clock = std::chrono::steady_clock;
+constexpr auto FRAME = std::chrono::microseconds(16667);
+
 // Why a database could not be opened, and whether the file itself is at fault (then it is moved
 // aside) or something around it (permissions, a lock held too long; then nothing is touched).
 struct OpenFailure {
@@ -35,6 +41,23 @@ struct OpenFailure {
 bool meansBrokenFile(int code) {
     const int primary = code & 0xff;
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+// What the player is told when a save fails with `code`.
+std::string causeOf(int code) {
+    switch (code & 0xff) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_READONLY: return "the save file is read-only";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "the save file is in use by another program";
+        case SQLITE_IOERR: return "the disk could not be written";
+        case SQLITE_CANTOPEN: return "the save file cannot be opened";
+        case SQLITE_PERM:
+        case SQLITE_AUTH: return "no permission to write the save file";
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return "the save file is damaged";
+        default: return sqlite3_errstr(code);
+    }
 }
 
 // Runs one statement to completion and leaves it ready for the next use; the error text, if any,
@@ -63,10 +86,10 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-void report(const std::string& warning, std::vector<std::string>* warnings) {
-    if (warnings) warnings->push_back(warning);
-    else if (Runtime::hasCurrent()) Runtime::current().log().warning(warning);
-    else std::fprintf(stderr, "[warning] %s\n", warning.c_str());
+void report(LogLevel level, const std::string& text, std::vector<std::string>* warnings = nullptr) {
+    if (warnings) warnings->push_back(text);
+    else if (Runtime::hasCurrent()) Runtime::current().log().write(level, text);
+    else std::fprintf(stderr, "[%s] %s\n", level == LogLevel::Error ? "error" : "warning", text.c_str());
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix) {
@@ -77,12 +100,7 @@ std::filesystem::path withSuffix(const std::filesystem::path& file, const std::s
 
 // `<file>.broken-<UTC time>`, with a counter when that name (or its journals) is taken.
 std::filesystem::path brokenName(const std::filesystem::path& file) {
-    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-    const std::filesystem::path base = withSuffix(file, std::string(".broken-") + stamp);
+    const std::filesystem::path base = withSuffix(file, ".broken-" + utcStamp());
     std::filesystem::path candidate = base;
     std::error_code ec;
     for (int n = 1; std::filesystem::exists(candidate, ec) || std::filesystem::exists(withSuffix(candidate, "-wal"), ec) ||
@@ -106,16 +124,40 @@ void moveAside(const std::filesystem::path& file, const std::filesystem::path& t
     }
 }
 
+// Waits for another connection's lock in short sleeps, at most LOCK_WAIT_MS in each 1/60 s, so
+// that however many saves a frame makes, the frame is never held much past its budget.
+struct LockWait {
+    Clock::time_point windowStart{};
+    Clock::duration waited{};
+};
+
+int waitBriefly(void* arg, int) {
+    auto& w = *static_cast<LockWait*>(arg);
+    const auto now = Clock::now();
+    if (now - w.windowStart >= FRAME) {
+        w.windowStart = now;
+        w.waited = {};
+    }
+    if (w.waited >= std::chrono::milliseconds(KeyValueStore::LOCK_WAIT_MS)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    w.waited += Clock::now() - now;
+    return 1;
+}
+
 }  // namespace
 
 struct KeyValueStore::Connection {
     Database db;
     Statement select, upsert, remove, begin, commit, rollback;
+    LockWait lockWait;
+    bool readOnly = false;
 };
 
 namespace {
 
-std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& name, bool inMemory,
+// `patient`: wait up to OPEN_BUSY_TIMEOUT_MS for a lock while opening (before play starts); a
+// connection opened during play waits no longer than a save would.
+std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& name, bool inMemory, bool patient,
                                                           OpenFailure& failure) {
     auto c = std::make_unique<KeyValueStore::Connection>();
     sqlite3* raw = nullptr;
@@ -132,11 +174,16 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
     };
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot open the database");
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, KeyValueStore::BUSY_TIMEOUT_MS);
+    if (patient) sqlite3_busy_timeout(db, KeyValueStore::OPEN_BUSY_TIMEOUT_MS);
+    else sqlite3_busy_handler(db, waitBriefly, &c->lockWait);
+    // A file the system lets us read but not write opens read-only.
+    c->readOnly = !inMemory && sqlite3_db_readonly(db, "main") == 1;
 
     // Look before changing anything, so that a file that is moved aside keeps its exact bytes.
+    // The full check, not the quick one: keys out of order pass the quick check, and then lookups
+    // miss what is stored and saves land beside it. A store this small is checked in microseconds.
     std::string check;
-    rc = queryText(db, "PRAGMA quick_check", check);
+    rc = queryText(db, "PRAGMA integrity_check(1)", check);
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot check the database");
     if (check != "ok") return fail(SQLITE_CORRUPT, "the database is damaged", check);
     std::string tables, ours;
@@ -152,7 +199,7 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
         if (rc != SQLITE_OK) return fail(SQLITE_NOTADB, "the database is not a key-value store", sqlite3_errmsg(db));
     }
 
-    if (!inMemory) {
+    if (!inMemory && !c->readOnly) {
         std::string mode;
         rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
         if (rc != SQLITE_OK) return sqliteFail(rc, "cannot switch to the write-ahead journal");
@@ -160,8 +207,11 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
     }
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot set full synchronous commits");
-    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID",
-                      nullptr, nullptr, nullptr);
+    // A read-only file without a table yet reads as empty; saves fail until it can be written.
+    const char* table = c->readOnly && ours != "1"
+                            ? "CREATE TEMP TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"
+                            : "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+    rc = sqlite3_exec(db, table, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot create the table of entries");
 
     const std::pair<Statement*, const char*> statements[] = {
@@ -178,19 +228,68 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
         slot->reset(s);
         if (rc != SQLITE_OK) return sqliteFail(rc, "cannot prepare the store's statements");
     }
+    // From here on the store is used during play.
+    if (patient) sqlite3_busy_handler(db, waitBriefly, &c->lockWait);
     return c;
+}
+
+void bindValue(sqlite3_stmt* s, int index, const KeyValueStore::Value& v) {
+    switch (v.kind) {
+        case ValueKind::Integer: sqlite3_bind_int64(s, index, v.integer); break;
+        case ValueKind::Real: sqlite3_bind_double(s, index, v.real); break;
+        case ValueKind::Text:
+            sqlite3_bind_text(s, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
+            break;
+        // A zero-length blob bound from a null pointer would become NULL.
+        case ValueKind::Blob:
+            if (v.bytes.empty()) sqlite3_bind_zeroblob(s, index, 0);
+            else sqlite3_bind_blob(s, index, v.bytes.data(), static_cast<int>(v.bytes.size()), SQLITE_STATIC);
+            break;
+        case ValueKind::Null: sqlite3_bind_null(s, index); break;
+    }
+}
+
+KeyValueStore::Value columnValue(sqlite3_stmt* s, int column) {
+    KeyValueStore::Value v;
+    switch (sqlite3_column_type(s, column)) {
+        case SQLITE_INTEGER:
+            v.kind = ValueKind::Integer;
+            v.integer = sqlite3_column_int64(s, column);
+            break;
+        case SQLITE_FLOAT:
+            v.kind = ValueKind::Real;
+            v.real = sqlite3_column_double(s, column);
+            break;
+        case SQLITE_TEXT: {
+            v.kind = ValueKind::Text;
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+            v.bytes.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, column)));
+            break;
+        }
+        case SQLITE_BLOB: {
+            v.kind = ValueKind::Blob;
+            const auto* blob = static_cast<const char*>(sqlite3_column_blob(s, column));
+            const auto size = static_cast<size_t>(sqlite3_column_bytes(s, column));
+            if (blob) v.bytes.assign(blob, size);
+            break;
+        }
+        default: v.kind = ValueKind::Null;
+    }
+    return v;
 }
 
 }  // namespace
 
 KeyValueStore::KeyValueStore(Passkey, std::unique_ptr<Connection> connection, std::filesystem::path file)
-    : _db(std::move(connection)), _file(std::move(file)) {}
+    : _db(std::move(connection)), _file(std::move(file)) {
+    if (_db->readOnly) _status = {true, causeOf(SQLITE_READONLY)};
+}
 
 KeyValueStore::~KeyValueStore() = default;
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openMemory() {
     OpenFailure failure;
-    auto connection = openConnection(":memory:", true, failure);
+    auto connection = openConnection(":memory:", true, true, failure);
     if (!connection) throw StorageError("Cannot open a memory store: " + failure.message);
     return std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), std::filesystem::path());
 }
@@ -205,48 +304,41 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
                                ec.message());
     }
     OpenFailure failure;
-    auto connection = openConnection(file.string(), false, failure);
+    auto connection = openConnection(file.string(), false, true, failure);
     if (!connection && failure.fileIsBroken) {
         const std::filesystem::path target = brokenName(file);
         moveAside(file, target);
-        report("The store " + file.string() + " could not be read (" + failure.message + "); it was moved to " +
+        report(LogLevel::Warning,
+               "The store " + file.string() + " could not be read (" + failure.message + "); it was moved to " +
                    target.string() + " and a fresh store was started",
                warnings);
-        connection = openConnection(file.string(), false, failure);
+        connection = openConnection(file.string(), false, true, failure);
     }
     if (!connection) throw StorageError("Cannot open the store " + file.string() + ": " + failure.message);
+    if (connection->readOnly)
+        report(LogLevel::Warning,
+               "The store " + file.string() + " can be read but not written (" + causeOf(SQLITE_READONLY) +
+                   "); progress is not saved until it can be written",
+               warnings);
     return std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), file);
 }
 
+std::string KeyValueStore::name() const { return _file.empty() ? "the memory store" : _file.string(); }
+
 std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) const {
-    if (auto it = _staged.find(key); it != _staged.end()) {
-        if (!it->second) return std::nullopt;
-        return *it->second;
-    }
+    if (auto it = _staged.find(key); it != _staged.end()) return it->second;
+    if (!_db) throw StorageError("Reading \"" + key + "\" from " + name() + " failed: the file cannot be opened");
     sqlite3* db = _db->db.get();
     sqlite3_stmt* s = _db->select.get();
     sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     std::optional<Value> result;
     const int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW) {
-        if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(s, 0);
-            // A number too large for an int (written by something else) reads as no usable value.
-            result = v >= INT_MIN && v <= INT_MAX ? Value(static_cast<int>(v)) : Value(std::monostate{});
-        } else if (sqlite3_column_type(s, 0) == SQLITE_TEXT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            result = Value(std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 0))));
-        } else {
-            result = Value(std::monostate{});
-        }
-    }
+    if (rc == SQLITE_ROW) result = columnValue(s, 0);
     const std::string error = rc == SQLITE_ROW || rc == SQLITE_DONE ? "" : sqlite3_errmsg(db);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     // Reporting a failed read as a missing key could make a caller overwrite what is stored.
-    if (!error.empty())
-        throw StorageError("Reading \"" + key + "\" from " + (_file.empty() ? "the memory store" : _file.string()) +
-                           " failed: " + error);
+    if (!error.empty()) throw StorageError("Reading \"" + key + "\" from " + name() + " failed: " + error);
     return result;
 }
 
@@ -271,86 +363,141 @@ std::map<std::string, std::variant<int, std::string>> KeyValueStore::contents() 
     for (const std::string& key : keys) {
         const auto v = read(key);
         if (!v) continue;
-        if (const int* i = std::get_if<int>(&*v)) out[key] = *i;
-        else if (const std::string* text = std::get_if<std::string>(&*v)) out[key] = *text;
+        if (v->kind == ValueKind::Integer) out[key] = static_cast<int>(v->integer);
+        else if (v->kind == ValueKind::Text) out[key] = v->bytes;
     }
     return out;
 }
 
+std::optional<ValueKind> KeyValueStore::kindOf(const std::string& key) const {
+    const auto v = read(key);
+    if (!v) return std::nullopt;
+    return v->kind;
+}
+
 int KeyValueStore::getInt(const std::string& key, int fallback) const {
     const auto v = read(key);
-    const int* i = v ? std::get_if<int>(&*v) : nullptr;
-    return i ? *i : fallback;
+    // A number too large for an int (written by something else) is no usable value.
+    if (!v || v->kind != ValueKind::Integer || v->integer < INT_MIN || v->integer > INT_MAX) return fallback;
+    return static_cast<int>(v->integer);
 }
 
 std::string KeyValueStore::getString(const std::string& key, const std::string& fallback) const {
     const auto v = read(key);
-    const std::string* s = v ? std::get_if<std::string>(&*v) : nullptr;
-    return s ? *s : fallback;
+    return v && v->kind == ValueKind::Text ? v->bytes : fallback;
 }
 
-void KeyValueStore::setInt(const std::string& key, int value) { _staged[key] = Value(value); }
+void KeyValueStore::setInt(const std::string& key, int value) {
+    Value v;
+    v.kind = ValueKind::Integer;
+    v.integer = value;
+    _staged[key] = std::move(v);
+}
 
-void KeyValueStore::setString(const std::string& key, const std::string& value) { _staged[key] = Value(value); }
+void KeyValueStore::setString(const std::string& key, const std::string& value) {
+    Value v;
+    v.kind = ValueKind::Text;
+    v.bytes = value;
+    _staged[key] = std::move(v);
+}
+
+bool KeyValueStore::copyValue(const std::string& from, const std::string& to) {
+    auto v = read(from);
+    if (!v) return false;
+    _staged[to] = std::move(v);
+    return true;
+}
 
 void KeyValueStore::deleteKey(const std::string& key) { _staged[key] = std::nullopt; }
 
-void KeyValueStore::save() {
+bool KeyValueStore::save() {
     if (_scopeDepth > 0) {
         _saveRequested = true;
-        return;
+        return true;
     }
-    commitStaged();
+    return commitStaged();
 }
 
-void KeyValueStore::commitStaged() {
-    if (_staged.empty()) return;
+bool KeyValueStore::fail(int code, const std::string& step, const std::string& detail) {
+    _status = {true, causeOf(code)};
+    report(LogLevel::Error, "Saving " + name() + " failed while " + step + ": " + _status.cause + " (" + detail +
+                                "); " + std::to_string(_staged.size()) +
+                                " change(s) are kept in memory and the next save tries again");
+    return false;
+}
+
+// A store opened read-only is opened again at each save, so that it is written as soon as the
+// file may be written again. The old connection goes first: the system shares one open file among
+// a process's connections, and a read-only one would keep the new one from writing.
+bool KeyValueStore::reopenWritable(std::string& why) {
+    _db.reset();
+    // The shared-memory index made while the file was read-only was given the file's permissions
+    // then; it would keep the file read-only for us after the file itself can be written again.
+    const std::filesystem::path index = withSuffix(_file, "-shm");
+    if (::access(_file.c_str(), W_OK) == 0 && ::access(index.c_str(), F_OK) == 0 && ::access(index.c_str(), W_OK) != 0) {
+        std::error_code ec;
+        std::filesystem::permissions(index, std::filesystem::status(_file, ec).permissions(), ec);
+    }
+    why = "the file cannot be written";
+    // The first connection after a read-only one may still find the journal index read-only;
+    // SQLite sets it right for the next one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        OpenFailure failure;
+        _db.reset();
+        _db = openConnection(_file.string(), false, false, failure);
+        if (!_db) {
+            why = failure.message;
+            return false;
+        }
+        if (_db->readOnly) return false;
+        sqlite3* db = _db->db.get();
+        if (run(db, _db->begin.get()) == SQLITE_DONE) {
+            run(db, _db->rollback.get());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool KeyValueStore::commitStaged() {
+    if (_staged.empty()) return true;
+    if (std::string why; (!_db || _db->readOnly) && !reopenWritable(why))
+        return fail(_db ? SQLITE_READONLY : SQLITE_CANTOPEN, "opening it for writing", why);
     sqlite3* db = _db->db.get();
     std::string error;
-    auto failed = [&](const char* step) {
+    auto failed = [&](int code, const std::string& step) {
         if (!sqlite3_get_autocommit(db)) run(db, _db->rollback.get());
-        throw StorageError("Saving " + (_file.empty() ? std::string("the memory store") : _file.string()) +
-                           " failed while " + step + " (" + error + "); " + std::to_string(_staged.size()) +
-                           " change(s) are kept in memory, not saved");
+        return fail(code, step, error);
     };
-    if (run(db, _db->begin.get(), &error) != SQLITE_DONE) failed("starting the transaction");
+    if (int rc = run(db, _db->begin.get(), &error); rc != SQLITE_DONE) return failed(rc, "starting the transaction");
     for (const auto& [key, value] : _staged) {
         sqlite3_stmt* s = value ? _db->upsert.get() : _db->remove.get();
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-        if (value) {
-            if (const int* i = std::get_if<int>(&*value)) sqlite3_bind_int(s, 2, *i);
-            else {
-                const std::string& text = std::get<std::string>(*value);
-                sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-            }
-        }
-        if (run(db, s, &error) != SQLITE_DONE) failed(("writing \"" + key + "\"").c_str());
+        if (value) bindValue(s, 2, *value);
+        if (int rc = run(db, s, &error); rc != SQLITE_DONE) return failed(rc, "writing \"" + key + "\"");
     }
-    if (run(db, _db->commit.get(), &error) != SQLITE_DONE) failed("committing");
+    if (int rc = run(db, _db->commit.get(), &error); rc != SQLITE_DONE) return failed(rc, "committing");
     _staged.clear();
+    _status = {};
+    return true;
 }
 
-void KeyValueStore::endScope() {
-    if (--_scopeDepth > 0 || !_saveRequested) return;
-    commitStaged();
-    _saveRequested = false;
+bool KeyValueStore::endScope() {
+    if (--_scopeDepth > 0 || !_saveRequested) return true;
+    const bool saved = commitStaged();
+    // A failed commit is owed to the next save, which commits everything still staged.
+    _saveRequested = !saved;
+    return saved;
 }
 
 KeyValueStore::Transaction::Transaction(KeyValueStore& store) : _store(store) { ++_store._scopeDepth; }
 
-KeyValueStore::Transaction::~Transaction() {
-    if (!_open) return;
-    try {
-        commit();
-    } catch (const StorageError& e) {
-        report(e.what(), nullptr);
-    }
-}
+KeyValueStore::Transaction::~Transaction() { commit(); }
 
-void KeyValueStore::Transaction::commit() {
-    if (!_open) return;
+bool KeyValueStore::Transaction::commit() {
+    if (!_open) return true;
     _open = false;
-    _store.endScope();
+    return _store.endScope();
 }
 
 }  // namespace velmora

@@ -7,9 +7,13 @@
 // (WAL journal, synchronous=FULL), so a change that was saved survives a crash or a power cut,
 // while a change that was never saved is lost when the game ends or crashes.
 //
+// A save that fails (disk full, read-only file, another program holding the file) never throws
+// and never stops the game: the changes stay staged, one error naming the file and the cause is
+// logged, `saveStatus()` says why, and the next save tries again. Waiting for another program's
+// lock is held to a fraction of a frame, so a held lock never freezes the frame loop.
+//
 // A `Transaction` scope groups several saves into one commit: inside it `save()` only asks for a
-// commit, which happens once when the outermost scope ends. Several games may open the same file;
-// each waits for the other's commit (up to BUSY_TIMEOUT_MS) instead of failing.
+// commit, which happens once when the outermost scope ends.
 //
 //   auto store = KeyValueStore::openFile(dataDirectory(std::nullopt) / STORE_FILE_NAME, &warnings);
 //   {
@@ -19,8 +23,9 @@
 //       store->setString("ELASTIC_3", "ELASTIC_3");
 //       store->save();
 //   }                                           // both committed here, together
-//   int length = store->getInt("lenght");
+//   if (store->saveStatus().failing) show("Progress is not being saved: " + store->saveStatus().cause);
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -32,9 +37,21 @@
 
 namespace velmora {
 
-// A store that could not be opened or a commit that failed; the text says which file and why.
+// A store that could not be opened or read; the text says which file and why.
 struct StorageError : std::runtime_error {
     using std::runtime_error::runtime_error;
+};
+
+// How the database holds a value: an int or a string as this store writes them, or a kind that
+// something else wrote (a fraction, bytes, an integer too large for an int, nothing).
+enum class ValueKind { Integer, Real, Text, Blob, Null };
+
+// Whether saves are reaching the disk.
+struct SaveStatus {
+    // True from a failed save (or a store opened read-only) until a save succeeds.
+    bool failing = false;
+    // Why, in a few words for the player ("the disk is full").
+    std::string cause;
 };
 
 class KeyValueStore {
@@ -45,16 +62,20 @@ class KeyValueStore {
 public:
     class Transaction;
 
-    // How long an open or a commit waits for another game's commit on the same file.
-    static constexpr int BUSY_TIMEOUT_MS = 5000;
+    // How long opening waits for another game's commit on the same file (before play starts).
+    static constexpr int OPEN_BUSY_TIMEOUT_MS = 5000;
+    // Longest wait for another program's lock within any 1/60 s, once the store is open: a
+    // save that cannot get the lock in time fails and the next save tries again.
+    static constexpr int LOCK_WAIT_MS = 6;
 
     // A store that lives only as long as the object (tests, and games without a data directory).
     static std::unique_ptr<KeyValueStore> openMemory();
     // Opens (or creates, with its parent directories) the database `file`. A file that is not a
     // database, or one SQLite finds damaged, is moved aside to `<file>.broken-<UTC time>` (with its
-    // journal files) and a fresh store starts; the warning names both files and goes to `warnings`
+    // journal files) and a fresh store starts. A file that can be read but not written opens
+    // read-only: saves fail (and say so) until it can be written again. Warnings go to `warnings`
     // when given, else to the current runtime's log. Throws StorageError when the file cannot be
-    // opened at all (no permission, a directory, another game holding it past the busy timeout).
+    // opened at all (no permission, a directory, another game holding it past the open timeout).
     static std::unique_ptr<KeyValueStore> openFile(const std::filesystem::path& file,
                                                    std::vector<std::string>* warnings = nullptr);
 
@@ -66,17 +87,22 @@ public:
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
     bool hasKey(const std::string& key) const;
-    // The int under `key`, or `fallback` when the key is missing or holds a string.
+    // The kind of value under `key`, none when it is missing.
+    std::optional<ValueKind> kindOf(const std::string& key) const;
+    // The int under `key`, or `fallback` when the key is missing or holds something else.
     int getInt(const std::string& key, int fallback = 0) const;
-    // The string under `key`, or `fallback` when the key is missing or holds an int.
+    // The string under `key`, or `fallback` when the key is missing or holds something else.
     std::string getString(const std::string& key, const std::string& fallback = "") const;
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
+    // Stages an exact copy of the value under `from`, whatever its kind, under `to`; false (and
+    // nothing staged) when `from` is missing.
+    bool copyValue(const std::string& from, const std::string& to);
     void deleteKey(const std::string& key);
-    // Commits every staged change in one transaction, or inside a Transaction scope asks for a
-    // commit at the scope's end. Throws StorageError when the commit fails (disk full, read-only
-    // file); the changes then stay staged and the next save tries again.
-    void save();
+    // Commits every staged change in one transaction; inside a Transaction scope only asks for a
+    // commit at the scope's end. False when the commit failed: the changes stay staged, the error
+    // is logged and saveStatus() tells why; the next save tries again.
+    bool save();
 
     // Every key holding an int or a string, staged changes included, by key (a recording starts
     // from them). Throws StorageError when the file cannot be read.
@@ -84,23 +110,33 @@ public:
 
     // Whether sets or deletes wait for a commit.
     bool hasUnsavedChanges() const { return !_staged.empty(); }
+    const SaveStatus& saveStatus() const { return _status; }
     // The database file; empty for a memory store.
     const std::filesystem::path& file() const { return _file; }
 
-private:
-    // An int, a string, or a stored value of another kind (written by something else).
-    using Value = std::variant<std::monostate, int, std::string>;
+    // A value as the database holds it.
+    struct Value {
+        ValueKind kind = ValueKind::Null;
+        int64_t integer = 0;
+        double real = 0;
+        std::string bytes;   // Text and Blob
+    };
 
+private:
     // The staged value, else the stored one; none when the key is missing.
     std::optional<Value> read(const std::string& key) const;
-    void commitStaged();
-    void endScope();
+    bool commitStaged();
+    bool fail(int code, const std::string& step, const std::string& detail);
+    bool reopenWritable(std::string& why);
+    bool endScope();
+    std::string name() const;
 
-    std::unique_ptr<Connection> _db;
+    std::unique_ptr<Connection> _db;   // none when reopening the file failed
     std::filesystem::path _file;
     std::map<std::string, std::optional<Value>, std::less<>> _staged;  // none: deleted
     int _scopeDepth = 0;
     bool _saveRequested = false;
+    SaveStatus _status;
 };
 
 // One commit for every save made while it lives (nested scopes commit at the outermost end).
@@ -108,14 +144,14 @@ private:
 class KeyValueStore::Transaction {
 public:
     explicit Transaction(KeyValueStore& store);
-    // Ends the scope if commit() was not called; a failed commit is logged as a warning and the
+    // Ends the scope if commit() was not called; a failed commit is logged by the store and the
     // changes stay staged for the next save.
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-    // Ends the scope now; throws StorageError when the commit fails (changes stay staged).
-    void commit();
+    // Ends the scope now; false when the commit failed (changes stay staged).
+    bool commit();
 
 private:
     KeyValueStore& _store;

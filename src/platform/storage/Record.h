@@ -47,7 +47,7 @@ RecordReadResult recordFromJson(const std::string& text, T& record) {
     Json j;
     try {
         j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {   // a syntax error, or a number too large to hold
         const std::string what = e.what();
         const auto cut = what.find("] ");
         result.parsed = false;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -66,8 +67,35 @@ public:
         sqlite3_free(error);
     }
 
+    // The first column of the first row of `sql` as text ("" when there is no row).
+    std::string text(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(_db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(_db);
+        std::string out;
+        if (s && sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0))
+            out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        sqlite3_finalize(s);
+        return out;
+    }
+
 private:
     sqlite3* _db = nullptr;
+};
+
+// Another program holding a store's write lock (an open write transaction) until released.
+class HeldLock {
+public:
+    void take(const std::filesystem::path& file) {
+        _db = std::make_unique<RawDatabase>(file);
+        _db->exec("BEGIN IMMEDIATE");
+    }
+    void release() {
+        _db->exec("COMMIT");
+        _db.reset();
+    }
+
+private:
+    std::unique_ptr<RawDatabase> _db;
 };
 
 }  // namespace velmora::test

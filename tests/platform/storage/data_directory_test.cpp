@@ -45,7 +45,6 @@ struct DirectoryCase {
 TEST(DataDirectory, ChoosesOverrideThenXdgThenHome) {
     const DirectoryCase cases[] = {
         {"override wins", "custom", "xdg", "home", "custom"},
-        {"empty override counts as none", "", "xdg", "home", "xdg/velmora"},
         {"xdg", std::nullopt, "xdg", "home", "xdg/velmora"},
         {"empty xdg falls back to home", std::nullopt, "!", "home", "home/.local/share/velmora"},
         {"relative xdg is ignored", std::nullopt, "!relative/dir", "home", "home/.local/share/velmora"},
@@ -83,6 +82,7 @@ TEST(DataDirectory, ReportsWhatWentWrong) {
     env.set("XDG_DATA_HOME", std::nullopt);
     env.set("HOME", std::nullopt);
     EXPECT_THROW(dataDirectory(std::nullopt), velmora::StorageError);
+    EXPECT_THROW(dataDirectory(std::string()), velmora::StorageError) << "an empty name is not the home directory";
 
     velmora::test::writeFile(dir / "file", "x");
     try {

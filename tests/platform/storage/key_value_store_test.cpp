@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/FaultyFiles.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageTestSupport.h"
 #include "support/Fixture.h"
@@ -139,7 +140,7 @@ TEST(KeyValueStoreDurability, OnlySavedChangesSurviveClosing) {
 TEST(KeyValueStoreDurability, SaveWithNothingStagedIsHarmless) {
     ScratchDir dir;
     auto store = KeyValueStore::openFile(dir / "a.db");
-    EXPECT_NO_THROW(store->save());
+    EXPECT_TRUE(store->save());
     EXPECT_FALSE(store->hasKey("anything"));
 }
 
@@ -216,68 +217,172 @@ TEST(KeyValueStoreTransaction, ExplicitCommitEndsTheScopeEarly) {
 
 // ---- failing commits ----------------------------------------------------------------------------
 
-// A trigger makes every write fail, as a full or read-only disk would (the tests run as a user for
-// whom file permissions do not stop writes).
-void breakWrites(const std::filesystem::path& file) {
-    RawDatabase(file).exec(
-        "CREATE TRIGGER fail_insert BEFORE INSERT ON entries BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-}
-void mendWrites(const std::filesystem::path& file) { RawDatabase(file).exec("DROP TRIGGER fail_insert"); }
+// One way for the disk under a store to refuse writes, and the way it mends.
+struct SaveFault {
+    const char* name;
+    const char* cause;    // what the player is told
+    const char* detail;   // SQLite's own words, in the log
+    bool atOpen;          // the fault is there before the store opens
+    std::function<void(const std::filesystem::path&)> apply;
+    std::function<void(const std::filesystem::path&)> clear;
+};
 
-TEST(KeyValueStoreFailure, FailedSaveThrowsAndKeepsTheChanges) {
-    ScratchDir dir;
-    const auto file = dir / velmora::STORE_FILE_NAME;
-    auto game = KeyValueStore::openFile(file);
-    game->setInt("coins", 1);
-    game->save();
-    breakWrites(file);
+using velmora::test::FaultyFiles;
 
-    game->deleteKey("coins");
-    game->setString("BriskenSaves", "{}");
-    try {
-        game->save();
-        FAIL() << "a failed commit must not look like success";
-    } catch (const StorageError& e) {
-        const std::string text = e.what();
-        EXPECT_NE(text.find(file.string()), std::string::npos) << text;
-        EXPECT_NE(text.find("database or disk is full"), std::string::npos) << text;
-        EXPECT_NE(text.find("BriskenSaves"), std::string::npos) << text;
+velmora::test::HeldLock lockHolder;
+
+const SaveFault SAVE_FAULTS[] = {
+    {"disk full", "the disk is full", "database or disk is full", false,
+     [](const auto& f) { FaultyFiles::installed().set(f, FaultyFiles::Fault::Full); },
+     [](const auto& f) { FaultyFiles::installed().set(f, FaultyFiles::Fault::None); }},
+    {"read-only file", "the save file is read-only", "cannot be written", true,
+     [](const auto& f) { FaultyFiles::installed().set(f, FaultyFiles::Fault::ReadOnly); },
+     [](const auto& f) { FaultyFiles::installed().set(f, FaultyFiles::Fault::None); }},
+    {"lock held by another program", "in use by another program", "database is locked", false,
+     [](const auto& f) { lockHolder.take(f); }, [](const auto&) { lockHolder.release(); }},
+    {"writes refused by the database", "constraint failed", "disk is full", false,
+     [](const auto& f) {
+         RawDatabase(f).exec("CREATE TRIGGER refuse BEFORE INSERT ON entries BEGIN "
+                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+     },
+     [](const auto& f) { RawDatabase(f).exec("DROP TRIGGER refuse"); }},
+};
+
+class KeyValueStoreFailure : public velmora::test::RuntimeTest {
+protected:
+    // Stores opened from here on go through the fault layer.
+    KeyValueStoreFailure() { FaultyFiles::installed(); }
+};
+
+TEST_F(KeyValueStoreFailure, FailedSaveKeepsTheChangesSaysWhyAndTheNextSaveWritesThem) {
+    for (const SaveFault& c : SAVE_FAULTS) {
+        SCOPED_TRACE(c.name);
+        rt.log().clear();
+        ScratchDir dir;
+        const auto file = dir / velmora::STORE_FILE_NAME;
+        {
+            auto first = KeyValueStore::openFile(file);
+            first->setInt("coins", 1);
+            ASSERT_TRUE(first->save());
+        }
+        if (c.atOpen) c.apply(file);
+        auto game = KeyValueStore::openFile(file);
+        EXPECT_EQ(game->saveStatus().failing, c.atOpen) << "a store that cannot be written says so at once";
+        EXPECT_EQ(game->getInt("coins"), 1) << "what was saved still reads";
+        if (!c.atOpen) c.apply(file);
+
+        game->deleteKey("coins");
+        game->setString("BriskenSaves", "{}");
+        EXPECT_FALSE(game->save()) << "a failed commit never looks like success";
+        EXPECT_FALSE(game->save()) << "and neither does the retry while the fault lasts";
+        EXPECT_TRUE(game->saveStatus().failing);
+        EXPECT_NE(game->saveStatus().cause.find(c.cause), std::string::npos) << game->saveStatus().cause;
+        EXPECT_EQ(errors(), 2) << "one error per failed save";
+        EXPECT_EQ(errors(file.string()), 2);
+        EXPECT_EQ(errors(c.detail), 2);
+        EXPECT_TRUE(game->hasUnsavedChanges());
+        EXPECT_EQ(game->getString("BriskenSaves"), "{}") << "the game goes on with its changes";
+        EXPECT_FALSE(game->hasKey("coins"));
+
+        c.clear(file);
+        {
+            auto other = KeyValueStore::openFile(file);
+            EXPECT_EQ(other->getInt("coins"), 1) << "a failed commit writes nothing";
+            EXPECT_FALSE(other->hasKey("BriskenSaves"));
+        }
+        EXPECT_TRUE(game->save()) << "the next save after the fault writes everything staged";
+        EXPECT_FALSE(game->saveStatus().failing);
+        EXPECT_FALSE(game->hasUnsavedChanges());
+        game.reset();
+        auto reopened = KeyValueStore::openFile(file);
+        EXPECT_FALSE(reopened->hasKey("coins"));
+        EXPECT_EQ(reopened->getString("BriskenSaves"), "{}");
     }
-    EXPECT_TRUE(game->hasUnsavedChanges());
-    EXPECT_EQ(game->getString("BriskenSaves"), "{}");
-    auto other = KeyValueStore::openFile(file);
-    EXPECT_EQ(other->getInt("coins"), 1) << "the failed transaction was rolled back as a whole";
-    EXPECT_FALSE(other->hasKey("BriskenSaves"));
-
-    mendWrites(file);
-    game->save();
-    EXPECT_FALSE(other->hasKey("coins"));
-    EXPECT_EQ(other->getString("BriskenSaves"), "{}");
 }
 
-class KeyValueStoreScopeFailure : public velmora::test::RuntimeTest {};
+// The system's own write protection, where the tests run as a user it applies to.
+TEST_F(KeyValueStoreFailure, WriteProtectedFileOpensReadOnlyAndIsWrittenOnceItMayBe) {
+    if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root; the injected read-only file covers it";
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    {
+        auto first = KeyValueStore::openFile(file);
+        first->setInt("lenght", 1);
+        first->save();
+    }
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    std::vector<std::string> warnings;
+    auto game = KeyValueStore::openFile(file, &warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(file.string()), std::string::npos) << warnings[0];
+    EXPECT_TRUE(game->saveStatus().failing);
+    game->setInt("lenght", 2);
+    EXPECT_FALSE(game->save());
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(game->save()) << rt.log().entries().back().text;
+    game.reset();
+    EXPECT_EQ(KeyValueStore::openFile(file)->getInt("lenght"), 2);
+}
 
-TEST_F(KeyValueStoreScopeFailure, FailedCommitAtScopeEndIsWarnedAndRetried) {
+TEST_F(KeyValueStoreFailure, FailedCommitAtScopeEndIsOwedToTheNextSave) {
     ScratchDir dir;
     const auto file = dir / velmora::STORE_FILE_NAME;
     auto game = KeyValueStore::openFile(file);
-    breakWrites(file);
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::Full);
     {
         KeyValueStore::Transaction purchase(*game);
         game->setInt("lenght", 2);
-        game->save();
+        EXPECT_TRUE(game->save()) << "inside a scope a save only asks for the commit";
     }
-    EXPECT_EQ(warnings("database or disk is full"), 1);
+    EXPECT_EQ(errors("database or disk is full"), 1);
     EXPECT_EQ(game->getInt("lenght"), 2);
 
     KeyValueStore::Transaction again(*game);
     game->setInt("volume", 1);
-    EXPECT_THROW(again.commit(), StorageError) << "commit() reports the failure to a caller that asks";
-    mendWrites(file);
+    EXPECT_FALSE(again.commit()) << "commit() tells a caller that asks";
+    EXPECT_EQ(errors("database or disk is full"), 2);
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::None);
     { KeyValueStore::Transaction retry(*game); }
     auto other = KeyValueStore::openFile(file);
     EXPECT_EQ(other->getInt("lenght"), 2) << "a commit asked for earlier is still owed";
     EXPECT_EQ(other->getInt("volume"), 1);
+    EXPECT_FALSE(game->saveStatus().failing);
+}
+
+// ---- values of other kinds ----------------------------------------------------------------------
+
+TEST(KeyValueStoreKinds, ValuesWrittenByOthersAreCopiedExactly) {
+    struct Case {
+        const char* sql;   // the value, as SQL
+        velmora::ValueKind kind;
+    };
+    const Case cases[] = {
+        {"'{\"levelIndex\":3'", velmora::ValueKind::Text},
+        {"X'00FF7B0A'", velmora::ValueKind::Blob},
+        {"X''", velmora::ValueKind::Blob},
+        {"2.5e-300", velmora::ValueKind::Real},
+        {"9007199254740993", velmora::ValueKind::Integer},
+        {"-7", velmora::ValueKind::Integer},
+        {"NULL", velmora::ValueKind::Null},
+    };
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    KeyValueStore::openFile(file);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        RawDatabase(file).exec(std::string("REPLACE INTO entries VALUES('k', ") + c.sql + ")");
+        auto store = KeyValueStore::openFile(file);
+        EXPECT_EQ(store->kindOf("k"), c.kind);
+        EXPECT_FALSE(store->kindOf("missing"));
+        ASSERT_TRUE(store->copyValue("k", "copy"));
+        EXPECT_EQ(store->kindOf("copy"), c.kind) << "staged copies read like the original";
+        EXPECT_FALSE(store->copyValue("missing", "other"));
+        EXPECT_FALSE(store->hasKey("other"));
+        ASSERT_TRUE(store->save());
+        RawDatabase raw(file);
+        const std::string original = raw.text("SELECT typeof(value) || ':' || hex(value) FROM entries WHERE key = 'k'");
+        EXPECT_EQ(raw.text("SELECT typeof(value) || ':' || hex(value) FROM entries WHERE key = 'copy'"), original);
+    }
 }
 
 // ---- broken files -------------------------------------------------------------------------------
@@ -299,10 +404,26 @@ void damagedDatabase(const std::filesystem::path& file) {
     velmora::test::writeFile(file, bytes);
 }
 
+// Keys stored out of order: every page reads, yet a lookup can miss what is there.
+void keysOutOfOrder(const std::filesystem::path& file) {
+    {
+        auto store = KeyValueStore::openFile(file);
+        store->setInt("lenght", 1);
+        store->setInt("volume", 2);
+        store->save();
+    }
+    std::string bytes = velmora::test::readFile(file);
+    const auto at = bytes.find("lenght");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 6, "zzzzzz");
+    velmora::test::writeFile(file, bytes);
+}
+
 const BrokenCase BROKEN_CASES[] = {
     {"text", [](const auto& f) { velmora::test::writeFile(f, "this is not a database, just some words\n"); }},
     {"header then garbage", [](const auto& f) { velmora::test::writeFile(f, std::string("SQLite format 3\0", 16) + std::string(200, '\x7f')); }},
     {"damaged pages", damagedDatabase},
+    {"keys out of order", keysOutOfOrder},
     {"another program's table of entries",
      [](const auto& f) { RawDatabase(f).exec("CREATE TABLE entries(id INTEGER PRIMARY KEY, payload BLOB)"); }},
     {"another program's tables", [](const auto& f) { RawDatabase(f).exec("CREATE TABLE scores(name TEXT, points INT)"); }},
@@ -386,10 +507,10 @@ TEST(KeyValueStoreSharing, TwoStoresWriteInTurn) {
     auto second = KeyValueStore::openFile(file);
     for (int round = 0; round < 3; ++round) {
         first->setInt("coins", round);
-        ASSERT_NO_THROW(first->save());
+        ASSERT_TRUE(first->save());
         EXPECT_EQ(second->getInt("coins", -1), round);
         second->setInt("coins", round + 100);
-        ASSERT_NO_THROW(second->save());
+        ASSERT_TRUE(second->save());
         EXPECT_EQ(first->getInt("coins", -1), round + 100);
     }
     first.reset();
