@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <vector>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/Demo.h"
 #include "app/DevCommands.h"
 #include "app/InputBridge.h"
+#include "app/LevelChecker.h"
 #include "app/RenderTarget.h"
 #include "app/Renderer.h"
 #include "app/SceneReader.h"
@@ -163,5 +165,6 @@ int runApp(int argc, char** argv) {
         std::fputs(cl.message.c_str(), cl.exitCode ? stderr : stdout);
         return cl.exitCode;
     }
+    if (cl.options.checkLevels) return runLevelCheck(cl.options.assets, std::cout);
     return run(cl.options);
 }

@@ -118,11 +118,12 @@ void Autoplay::upgradeScreen() {
     Ref<UpgradeControl> play;
     Ref<UpgradeControl> cheapest;
     int cheapestPrice = std::numeric_limits<int>::max();
-    const Json path = readField(_rt.registry(), *screen, "_settings");
-    auto settings = path.is_string() ? _rt.assets().loadSettings<HairModificationSettings>(path.get<std::string>())
-                                     : Ref<HairModificationSettings>();
+    const std::optional<Json> path = readField(_rt.registry(), *screen, "_settings");
+    auto settings = path && path->is_string()
+                        ? _rt.assets().loadSettings<HairModificationSettings>(path->get<std::string>())
+                        : Ref<HairModificationSettings>();
     for (auto& control : _rt.findObjectsOfType<UpgradeControl>()) {
-        const Json action = readField(_rt.registry(), *control, "_action");
+        const Json action = readField(_rt.registry(), *control, "_action").value_or(Json());
         if (action == "START_PLAY") play = control;
         if (_upgradeBought || !settings || (action != "LEVEL_UP_LENGHT" && action != "LEVEL_UP_VOLUME")) continue;
         const auto type = action == "LEVEL_UP_LENGHT" ? ModificationType::LENGT : ModificationType::VOLUME;
@@ -217,7 +218,7 @@ void Autoplay::shop() {
     Ref<ShopControl> back, leave;
     std::vector<Ref<ShopControl>> categories(std::size(CATEGORIES));
     for (auto& control : screen->gameObject().getComponentsInChildren<ShopControl>()) {
-        const Json action = readField(_rt.registry(), *control, "_action");
+        const Json action = readField(_rt.registry(), *control, "_action").value_or(Json());
         if (action == "SET_GENERAL") back = control;
         if (action == "END_SHOPPING") leave = control;
         for (size_t i = 0; i < std::size(CATEGORIES); ++i)

@@ -29,6 +29,7 @@ struct Options {
     int every = 60;                  // frames between screenshots
     std::optional<int> testScene;    // development: play only levelScenes[index]
     bool winLevel = false;
+    bool checkLevels = false;        // report every level fault and exit instead of playing
     bool autoplay = false;           // feed touches like a player: tap to start, then steer           // development: W wins the level (headless: 3 s into each level)
 
     // Frames to run in a headless run.
