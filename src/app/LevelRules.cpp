@@ -1,5 +1,6 @@
 #include "app/LevelRules.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
