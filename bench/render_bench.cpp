@@ -57,13 +57,15 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 // The character's braid as the front end draws it every frame: eight bones swung to one side, a
 // 64 × 16 paintable surface a third painted, two dirt spots, and three strands of which two curl.
 // Building its triangles and projecting them into the frame's batch; the goal is ≤ 100 µs with
-// no allocation once warm.
+// no allocation once warm. The argument is the braid's scale: 1 at the start of a level, 2 at full
+// length (the most rings a tube is given).
 static void BM_BraidDraw(benchmark::State& state) {
+    const auto scale = static_cast<float>(state.range(0));
     std::vector<WorldTube> tubes(4);
     WorldTube& braid = tubes[0];
     for (int i = 0; i < 8; ++i) {
         float f = static_cast<float>(i) / 7;
-        braid.points.push_back({1.2f * f * f, 1.9f - 0.6f * f, -0.3f - 3.0f * f});
+        braid.points.push_back(Vector3{0, 1.9f, -0.3f} + Vector3{1.2f * f * f, -0.6f * f, -3.0f * f} * scale);
     }
     braid.rootRadius = 0.15f;
     braid.tipRadius = 0.05f;
@@ -97,4 +99,4 @@ static void BM_BraidDraw(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
     state.counters["on_screen"] = batch.triangleCount();
 }
-BENCHMARK(BM_BraidDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BraidDraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

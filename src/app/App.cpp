@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <vector>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/DevCommands.h"
 #include "app/HapticStandIn.h"
 #include "app/InputBridge.h"
+#include "app/LevelChecker.h"
 #include "app/LiveReload.h"
 #include "app/Recorder.h"
 #include "app/RenderTarget.h"
@@ -248,6 +250,7 @@ int runApp(int argc, char** argv) {
         std::fputs(cl.message.c_str(), cl.exitCode ? stderr : stdout);
         return cl.exitCode;
     }
+    if (cl.options.checkLevels) return runLevelCheck(cl.options.assets, std::cout);
     std::optional<Replay> replay;
     if (!cl.options.replay.empty()) {
         std::string error;

@@ -75,6 +75,8 @@ void Autoplay::onSceneLoaded() {
     _shopDone = false;
     _shopSeenAt = -1;
     _marks.clear();
+    _parts = {};
+    _partsFound = false;
 }
 
 bool Autoplay::tapDue() const {
@@ -95,13 +97,26 @@ void Autoplay::releaseStick() {
     _stickHeld = false;
 }
 
+void Autoplay::findParts() {
+    _partsFound = true;
+    for (auto& o : _rt.activeScene().objects()) {
+        if (!_parts.shop) _parts.shop = o->getComponent<ShopUIController>();
+        if (!_parts.upgrades) _parts.upgrades = o->getComponent<HairModificationController>();
+        if (!_parts.stick) _parts.stick = o->getComponent<Joystick>();
+        if (!_parts.player) _parts.player = o->getComponent<PlayerController>();
+    }
+}
+
 void Autoplay::afterTick() {
-    if (_rt.findObjectOfType<ShopUIController>()) {
+    // What the level holds is looked up once; whether it shows is read every frame.
+    if (!_partsFound) findParts();
+    auto shows = [](const auto& part) { return part && part->gameObject().activeInHierarchy(); };
+    if (shows(_parts.shop)) {
         releaseStick();
         shop();
-    } else if (_rt.findObjectOfType<HairModificationController>()) {
+    } else if (shows(_parts.upgrades)) {
         upgradeScreen();
-    } else if (_rt.findObjectOfType<Joystick>()) {
+    } else if (shows(_parts.stick) && _parts.player) {
         steer();
     } else {
         releaseStick();
@@ -114,15 +129,16 @@ void Autoplay::afterTick() {
 
 void Autoplay::upgradeScreen() {
     if (!tapDue()) return;
-    auto screen = _rt.findObjectOfType<HairModificationController>();
+    auto& screen = _parts.upgrades;
     Ref<UpgradeControl> play;
     Ref<UpgradeControl> cheapest;
     int cheapestPrice = std::numeric_limits<int>::max();
-    const Json path = readField(_rt.registry(), *screen, "_settings");
-    auto settings = path.is_string() ? _rt.assets().loadSettings<HairModificationSettings>(path.get<std::string>())
-                                     : Ref<HairModificationSettings>();
+    const std::optional<Json> path = readField(_rt.registry(), *screen, "_settings");
+    auto settings = path && path->is_string()
+                        ? _rt.assets().loadSettings<HairModificationSettings>(path->get<std::string>())
+                        : Ref<HairModificationSettings>();
     for (auto& control : _rt.findObjectsOfType<UpgradeControl>()) {
-        const Json action = readField(_rt.registry(), *control, "_action");
+        const Json action = readField(_rt.registry(), *control, "_action").value_or(Json());
         if (action == "START_PLAY") play = control;
         if (_upgradeBought || !settings || (action != "LEVEL_UP_LENGHT" && action != "LEVEL_UP_VOLUME")) continue;
         const auto type = action == "LEVEL_UP_LENGHT" ? ModificationType::LENGT : ModificationType::VOLUME;
@@ -174,15 +190,15 @@ void Autoplay::gatherMarks() {
 }
 
 void Autoplay::steer() {
-    auto player = _rt.findObjectOfType<PlayerController>();
-    if (!player) return;
+    auto& player = _parts.player;
     if (!_marksGathered) gatherMarks();
     std::vector<TrackMark> live;
     live.reserve(_marks.size());
     for (const Mark& m : _marks)
         if (m.object && m.object->activeInHierarchy() && (!m.collider || m.collider->enabled())) live.push_back(m.mark);
     float hairScale = 1;
-    if (auto hair = player->getComponentInChildren<HairController>()) hairScale = hair->transform().localScale().x;
+    if (!_parts.hair) _parts.hair = player->getComponentInChildren<HairController>();
+    if (_parts.hair) hairScale = _parts.hair->transform().localScale().x;
     const float angle = chooseBraidAngle(live, player->transform().position().z, braidReach(hairScale));
     const Vector2 base{STICK_X, STICK_Y};
     if (!_stickHeld) {
@@ -191,15 +207,14 @@ void Autoplay::steer() {
         _stickHeld = true;
         return;
     }
-    auto stick = _rt.findObjectOfType<Joystick>();
-    _input.pointerMove(base + stickForAngle(angle) * stick->handleRange);
+    _input.pointerMove(base + stickForAngle(angle) * _parts.stick->handleRange);
 }
 
 void Autoplay::shop() {
     const double now = _rt.time().unscaledTime;
     if (_shopSeenAt < 0) _shopSeenAt = now;
     if (now - _shopSeenAt < SETTLE || !tapDue()) return;
-    auto screen = _rt.findObjectOfType<ShopUIController>();
+    auto& screen = _parts.shop;
     auto controller = _rt.findObjectOfType<DecorationController>();
     std::vector<Ref<DecorationButton>> buttons = screen->gameObject().getComponentsInChildren<DecorationButton>(true);
     if (_shopTarget < 0 && controller) {
@@ -217,7 +232,7 @@ void Autoplay::shop() {
     Ref<ShopControl> back, leave;
     std::vector<Ref<ShopControl>> categories(std::size(CATEGORIES));
     for (auto& control : screen->gameObject().getComponentsInChildren<ShopControl>()) {
-        const Json action = readField(_rt.registry(), *control, "_action");
+        const Json action = readField(_rt.registry(), *control, "_action").value_or(Json());
         if (action == "SET_GENERAL") back = control;
         if (action == "END_SHOPPING") leave = control;
         for (size_t i = 0; i < std::size(CATEGORIES); ++i)

@@ -21,6 +21,11 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/services/Joystick.h"
+#include "player/HairController.h"
+#include "player/PlayerController.h"
+#include "shop/HairModificationController.h"
+#include "shop/ShopUIController.h"
 
 namespace velmora::app {
 
@@ -46,7 +51,17 @@ private:
         Ref<Collider> collider;   // and, when set, while this is enabled
     };
 
+    // The parts of a level the autoplay looks at.
+    struct Parts {
+        Ref<Scripts::DecorationSystem::ShopUIController> shop;
+        Ref<Scripts::HairModificationController> upgrades;
+        Ref<Joystick> stick;
+        Ref<PlayerController> player;
+        Ref<HairController> hair;
+    };
+
     void onSceneLoaded();
+    void findParts();
     bool tapDue() const;
     void tap(Vector2 screenPoint);
     void releaseStick();
@@ -69,6 +84,8 @@ private:
     bool _shopDone = false;
     double _shopSeenAt = -1;   // when the shop screen came up
     std::vector<Mark> _marks;
+    Parts _parts;
+    bool _partsFound = false;
 };
 
 }  // namespace velmora::app

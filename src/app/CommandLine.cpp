@@ -28,6 +28,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                              ->check(CLI::NonNegativeNumber);
     auto* winLevelOpt = cli.add_flag("--win-level", o.winLevel,
                  "Development: the W key wins the level being played (headless: 3 s into each level)");
+    cli.add_flag("--check-levels", o.checkLevels,
+                 "Check every level of the level list and every prefab; report each fault, exit 1 on any error");
     auto* autoplay = cli.add_flag("--autoplay", o.autoplay, "Play like a person, by touches only: upgrades, play, steering, the shop");
     int coins = 0;
     auto* coinsOpt = cli.add_option("--coins", coins, "Development: set the saved coin balance to N once the game runs");

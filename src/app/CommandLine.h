@@ -29,6 +29,7 @@ struct Options {
     int every = 60;                  // frames between screenshots
     std::optional<int> testScene;    // development: play only levelScenes[index]
     bool winLevel = false;           // development: W wins the level (headless: 3 s into each level)
+    bool checkLevels = false;        // report every level fault and exit instead of playing
     bool autoplay = false;           // feed touches like a player: tap to start, then steer
     std::optional<int> coins;        // development: the balance is set to this once the game runs
     std::string record;              // empty: no recording; else the JSON-lines file to write

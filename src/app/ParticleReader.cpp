@@ -1,6 +1,5 @@
 #include "app/ParticleReader.h"
 
-#include <algorithm>
 #include <string>
 
 #include "platform/core/Runtime.h"

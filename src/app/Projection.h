@@ -104,7 +104,7 @@ public:
     // Triangles longer than this (world units) are cut for sorting, at most MAX_SPLITS times;
     // beyond SPLIT_NEAR_DEPTH from the eye the length allowed grows in proportion to the distance.
     static constexpr float SPLIT_EDGE = 1.5f;
-    static constexpr float SPLIT_NEAR_DEPTH = 10.0f;
+    static constexpr float SPLIT_NEAR_DEPTH = 6.0f;
     static constexpr int MAX_SPLITS = 6;
 
 private:

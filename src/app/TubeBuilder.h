@@ -50,11 +50,11 @@ public:
     static constexpr int SIDES = 10;             // corners of a hair ring
     static constexpr int STRAND_SIDES = 6;
     static constexpr int PIPE_SIDES = 14;
-    static constexpr int MAX_RINGS = 80;
+    static constexpr int MAX_RINGS = 64;
     static constexpr float LOBE_LENGTH = 2.4f;   // root radii
     static constexpr float LOBE_DEPTH = 0.3f;    // share of the radius pinched between lobes
     static constexpr float LOBE_CHEVRON = 0.45f; // lobes the pinch lags at the sides behind the top
-    static constexpr float LOBE_SHADE = 0.3f;    // share of the colour lost in a pinch
+    static constexpr float LOBE_SHADE = 0.45f;   // share of the colour lost in a pinch
     static constexpr float CURL_AMPLITUDE = 1.2f;   // root radii
     static constexpr float CURL_WAVELENGTH = 5;     // root radii
     static constexpr float STRAND_RADIUS = 0.26f;   // host radii

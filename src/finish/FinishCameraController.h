@@ -28,7 +28,6 @@ public:
     // Where the shop camera stands, for cutting the main camera there at once.
     velmora::Vector3 getShopCameraPosition() const;
 
-    velmora::Ref<velmora::VirtualCamera> startFinishCamera() const { return _startFinishCamera; }
     velmora::Ref<velmora::VirtualCamera> shopCamera() const { return _shopCamera; }
 
     static void describe(velmora::Fields<FinishCameraController>& f);

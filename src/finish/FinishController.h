@@ -35,8 +35,6 @@ public:
     // The index of the last mark in list order strictly below `braidEndY`; 0 when below all.
     int rewardIndex(float braidEndY) const;
 
-    velmora::Ref<velmora::Transform> braidEnd() const { return _braidEnd; }
-
     static void describe(velmora::Fields<FinishController>& f);
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
-// The level controller the run manager makes for a level scene that has none. Its StartPlay
-// starts the character's run until the upgrade screen's play control takes that over.
+// The level controller the run manager makes for a level scene that has none. Its StartPlay only
+// connects its own empty result handler; the run starts at the upgrade screen's play control.
 //
 //   { "id": "level", "components": [{ "type": "QuilletLevelController" }] }   // in a level scene
 

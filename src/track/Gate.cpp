@@ -17,9 +17,13 @@ std::string Gate::formatAmount(float amount) {
     return amount >= 0 ? "+" + number : number;
 }
 
+Color Gate::amountColor(float amount) { return amount >= 0 ? GAIN_COLOR : LOSS_COLOR; }
+
 void Gate::setAmount(float amount) {
     _amount = amount;
-    if (_text) _text->text = formatAmount(amount);
+    if (!_text) return;
+    _text->text = formatAmount(amount);
+    _text->color = amountColor(amount);
 }
 
 void Gate::touch() {

@@ -2,9 +2,11 @@
 // One gate across the track: a signed amount shown as text in the world, a particle burst that
 // stays behind when the gate is touched, and a callback list its pair listens to. The length and
 // width families (`LengthGates`, `WidthGates`) behave the same and differ only in which braid
-// dimension the hair passes the amount to, so both derive from this class.
+// dimension the hair passes the amount to, so both derive from this class. The text is green for
+// a gain or nothing ("+0") and red for a loss, whatever colour the scene gave it, so a lone gate
+// placed with a negative amount never reads as a gain.
 //
-//   gate->setAmount(-5);          // text "-5"
+//   gate->setAmount(-5);          // text "-5", red
 //   gate->touch();                // failure pulse, burst released, _onTouch invoked
 //   float amount = gate->_amount;
 
@@ -13,6 +15,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Math.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextMesh.h"
 
@@ -30,6 +33,11 @@ public:
 
     // "+10", "+0", "-5", "+2.5": up to 7 significant digits, no trailing zeros, '.' always.
     static std::string formatAmount(float amount);
+    // The text's colour: it agrees with the sign that `formatAmount` writes.
+    static velmora::Color amountColor(float amount);
+
+    static constexpr velmora::Color GAIN_COLOR{0.18f, 0.8f, 0.44f};    // #2ecc71
+    static constexpr velmora::Color LOSS_COLOR{0.91f, 0.3f, 0.24f};    // #e74c3c
 
     // A lone gate's text shows the amount set in the scene; a pair sets both again at its start.
     void start() override { setAmount(_amount); }

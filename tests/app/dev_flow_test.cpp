@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/App.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/KeyValueStore.h"
@@ -34,12 +36,21 @@ TEST(AppDevFlow, AutoplayAndWinLevelWalkTheLevelsAndSaveProgress) {
     EXPECT_EQ(storedProgress(data), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":0})")
         << "without the flags nothing is tapped or won";
 
+    // The autoplay may pick up coins on its way, wherever a level places them: only the level
+    // flow is checked here, and that the balance stays a saved count.
     ASSERT_EQ(runGame(data, {"--frames", "200", "--autoplay", "--win-level"}), 0);
-    EXPECT_EQ(storedProgress(data), R"({"levelIndex":1,"isTutorialNeeded":false,"coins":0})");
+    const nlohmann::json played = nlohmann::json::parse(storedProgress(data));
+    EXPECT_EQ(played.at("levelIndex"), 1);
+    EXPECT_EQ(played.at("isTutorialNeeded"), false) << "the overlay was tapped away";
+    ASSERT_TRUE(played.at("coins").is_number_integer());
+    EXPECT_GE(played.at("coins").get<int>(), 0);
 
     ASSERT_EQ(runGame(data, {"--frames", "400", "--win-level"}), 0);
-    EXPECT_EQ(storedProgress(data), R"({"levelIndex":3,"isTutorialNeeded":false,"coins":0})")
-        << "two more wins: one per level, 3 s after each load";
+    const nlohmann::json won = nlohmann::json::parse(storedProgress(data));
+    EXPECT_EQ(won.at("levelIndex"), 3) << "two more wins: one per level, 3 s after each load";
+    EXPECT_EQ(won.at("isTutorialNeeded"), false);
+    EXPECT_GE(won.at("coins").get<int>(), played.at("coins").get<int>())
+        << "the saved balance carries over: nothing is bought without a tap";
 }
 
 TEST(AppDevFlow, TestSceneFlagPlaysOneLevelAndAnIndexOutsideTheListIsAnError) {

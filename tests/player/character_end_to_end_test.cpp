@@ -1,5 +1,5 @@
-// The shipped Level 1 with the real character: the run starts from the level start, and a held
-// joystick turns the character while the braid swings out to its side.
+// The shipped Level 1 with the real character: the run starts from the upgrade screen's play
+// button, and a held joystick turns the character while the braid swings out to its side.
 
 #include "platform/input/Input.h"
 #include "player/PlayerFixture.h"
@@ -31,7 +31,7 @@ TEST_F(CharacterEndToEndTest, HoldingTheJoystickRightTurnsTheCharacterAndSwingsT
     Game& g = launch();
     ASSERT_EQ(g.scene(), "Level 1");
     ASSERT_TRUE(player());
-    g.tap();
+    g.tap();   // the middle of the screen: the play button
     for (int i = 0; i < 120 && !movement()->canMove(); ++i) g.step();
     ASSERT_TRUE(movement()->canMove()) << "the run did not start";
 

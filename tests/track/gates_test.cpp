@@ -98,6 +98,8 @@ TEST_P(GatePairTest, BadOnTheLeftShowsLossLeftAndGainRightUnturned) {
     load(true);
     EXPECT_EQ(text("bad"), "-5");
     EXPECT_EQ(text("good"), "+10");
+    EXPECT_EQ(gate("bad").getText()->color, Gate::LOSS_COLOR) << "a loss reads red";
+    EXPECT_EQ(gate("good").getText()->color, Gate::GAIN_COLOR) << "a gain reads green";
     EXPECT_EQ(gate("bad").getValue(), -5);
     EXPECT_EQ(gate("good")._amount, 10);
     expectNear(textAt("bad"), {-1.5f, 2.5f, 10});
@@ -164,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Families, GatePairTest, ::testing::Values(LENGTH, WIDTH
 struct PulseCase {
     float amount;
     HapticKind pulse;
+    Color text;   // whatever colour the scene gave the text
 };
 
 class LoneGateTest : public TrackTest, public ::testing::WithParamInterface<PulseCase> {};
@@ -173,12 +176,13 @@ TEST_P(LoneGateTest, PulsesOnEveryTouchButPlaysItsBurstOnlyOnce) {
         {"id": "gate", "components": [{"type": "LengthGates", "fields": {"_amount": )" +
                                           std::to_string(GetParam().amount) + R"(, "_particle": "burst", "_text": "text"}},
             {"type": "BoxCollider", "fields": {"isTrigger": true}}]},
-        {"id": "text", "parent": "gate", "components": [{"type": "TextMesh", "fields": {"text": "?"}}]},
+        {"id": "text", "parent": "gate", "components": [{"type": "TextMesh", "fields": {"text": "?", "color": "#2ecc71"}}]},
         {"id": "burst", "parent": "gate", "active": false, "components": [{"type": "ParticleSystem"}]}]})"))
         << loadError();
     Gate& gate = *named("gate").getComponent<Gate>();
     ASSERT_NE(gate.getText(), nullptr);
     EXPECT_EQ(gate.getText()->text, Gate::formatAmount(GetParam().amount)) << "the text follows the scene's amount";
+    EXPECT_EQ(gate.getText()->color, GetParam().text) << "and its sign, not the scene's colour";
     gate.touch();
     gate.touch();
     EXPECT_EQ(pulses(), (std::vector<HapticKind>{GetParam().pulse, GetParam().pulse}));
@@ -187,8 +191,26 @@ TEST_P(LoneGateTest, PulsesOnEveryTouchButPlaysItsBurstOnlyOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Gates, LoneGateTest,
-                         ::testing::Values(PulseCase{10, HapticKind::Success}, PulseCase{0.5f, HapticKind::Success},
-                                           PulseCase{0, HapticKind::Failure}, PulseCase{-5, HapticKind::Failure}));
+                         ::testing::Values(PulseCase{10, HapticKind::Success, Gate::GAIN_COLOR},
+                                           PulseCase{0.5f, HapticKind::Success, Gate::GAIN_COLOR},
+                                           PulseCase{0, HapticKind::Failure, Gate::GAIN_COLOR},
+                                           PulseCase{-5, HapticKind::Failure, Gate::LOSS_COLOR},
+                                           PulseCase{-0.25f, HapticKind::Failure, Gate::LOSS_COLOR}));
+
+TEST_F(TrackTest, AGateTextChangesColourWhenItsAmountChangesSign) {
+    ASSERT_TRUE(loadSceneJson("Gate", R"({"objects": [
+        {"id": "gate", "components": [{"type": "WidthGates", "fields": {"_amount": 5, "_text": "text"}}]},
+        {"id": "text", "parent": "gate", "components": [{"type": "TextMesh"}]}]})"))
+        << loadError();
+    Gate& gate = *named("gate").getComponent<Gate>();
+    EXPECT_EQ(gate.getText()->color, Gate::GAIN_COLOR);
+    gate.setAmount(-5);
+    EXPECT_EQ(gate.getText()->text, "-5");
+    EXPECT_EQ(gate.getText()->color, Gate::LOSS_COLOR);
+    gate.setAmount(-0.0f);
+    EXPECT_EQ(gate.getText()->text, "+0");
+    EXPECT_EQ(gate.getText()->color, Gate::GAIN_COLOR) << "the colour agrees with the sign shown";
+}
 
 }  // namespace
 }  // namespace velmora::test

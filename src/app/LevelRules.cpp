@@ -1,0 +1,250 @@
+#include "app/LevelRules.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+
+#include "app/FieldReader.h"
+#include "finish/FinishController.h"
+#include "finish/FinishHand.h"
+#include "finish/FinishStarter.h"
+#include "finish/FinishStopper.h"
+#include "platform/core/SettingsAsset.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Renderers.h"
+#include "player/PlayerController.h"
+#include "player/braid/VRMCollidersCollector.h"
+#include "player/braid/VRMCollidersLoser.h"
+#include "shop/HairModificationController.h"
+#include "track/Tube.h"
+
+namespace velmora::app {
+namespace {
+
+using velmora::Scripts::HairModificationController;
+using velmora::Scripts::Finish::FinishController;
+
+constexpr int MAX_HANDS = 10;
+constexpr int WIDTH_SHAPE = 1;
+
+// The references each component needs to do its job; those found or set while playing (the
+// joystick, the braid end given to the finish) are left out.
+const std::map<std::string, std::vector<std::string>>& neededReferences() {
+    static const std::map<std::string, std::vector<std::string>> table{
+        {"PlayerController", {"_hairController", "_playerMovement", "_cameraController", "_changeCounter",
+                              "_hairMeshRenderrer", "_hairToScale", "_endOfBraid"}},
+        {"PlayerMovement", {"_rotatingObject", "_bone", "_insidePlayer"}},
+        {"HairController", {"_hairs"}},
+        {"CurlyHair", {"_skinnedMesh"}},
+        {"CameraController", {"_firstCamera", "_secondCamera", "_preFinishCamera", "_finishCamera"}},
+        {"LengthGates", {"_text", "_particle"}},
+        {"WidthGates", {"_text", "_particle"}},
+        {"LengthGatesBig", {"_gatesBad", "_gatesGood", "_leftText", "_rightText"}},
+        {"GatesWidthBig", {"_gatesBad", "_gatesGood", "_leftText", "_rightText"}},
+        {"DirtTap", {"_particle"}},
+        {"Waterfall", {"_particle"}},
+        {"Comb", {"_particle"}},
+        {"Money", {"_particle"}},
+        {"Tube", {"_tubePath"}},
+        {"MoveDownScript", {"_moveDownTransform"}},
+        {"Tool", {"_brushes", "_timeSlower"}},
+        {"VRMCollidersCollector", {"_bone"}},
+        {"VRMCollidersLoser", {"_bone"}},
+        {"CollidersGetterPrimitive", {"_bone"}},
+        {"StackHairScript", {"_bones"}},
+        {"FinishStarter", {"_finishController"}},
+        {"FinishHand", {"_container", "_text", "_animator", "_particlePlace", "_particle1", "_particle2"}},
+        {"FinishController", {"_finishParts", "_cameraController", "_shopCanvas", "_shop"}},
+        {"FinishCameraController", {"_startFinishCamera", "_shopCamera"}},
+        {"ShopUIController", {"_cameraController", "_decorationController", "_generalPanel", "_buyBarretePanel",
+                              "_buyElasticPanel", "_buyHairRingPanel", "_barreteText", "_elasticText", "_hairRingText"}},
+        {"ShopCameraController", {"_generalCamera", "_rubberBandCamera", "_braidCamera", "_headCamera"}},
+        {"DecorationController", {"_allDecoration"}},
+        {"DecorationButton", {"_text", "_awailabilityIcon", "_cristalIcon"}},
+        {"HairModificationController", {"_settings", "_levelLenght", "_levelVolume", "_costLenght", "_costVolume",
+                                        "_lenghtButton", "_volumeButton"}},
+    };
+    return table;
+}
+
+void add(RuleContext& ctx, const GameObject* object, const std::string& component, const std::string& field,
+         const std::string& message, bool warning = false) {
+    ctx.faults.push_back({warning, ctx.file, object ? objectPath(*object) : "", component, field, message});
+}
+
+// Every component of the objects, with its registered type name.
+template <class F>
+void forEachComponent(const std::vector<GameObject*>& objects, const TypeRegistry& registry, F&& f) {
+    for (GameObject* o : objects)
+        for (auto& c : o->components())
+            if (c->alive()) f(*o, *c, registeredTypeName(registry, *c));
+}
+
+template <class T>
+std::vector<T*> all(const std::vector<GameObject*>& objects, bool activeOnly = false) {
+    std::vector<T*> out;
+    for (GameObject* o : objects) {
+        if (activeOnly && !o->activeInHierarchy()) continue;
+        for (auto& c : o->getComponents<T>()) out.push_back(c.get());
+    }
+    return out;
+}
+
+void checkReferences(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    // A shop opens only from a finish; without one its cameras and panels are never needed.
+    const bool shopOpens = !all<FinishController>(objects).empty();
+    forEachComponent(objects, ctx.registry, [&](GameObject& o, Component& c, const std::string& type) {
+        auto needed = neededReferences().find(type);
+        if (needed == neededReferences().end() || (type == "ShopUIController" && !shopOpens)) return;
+        for (const std::string& field : needed->second) {
+            const std::optional<Json> value = readField(ctx.registry, c, field);
+            if (!value) {
+                add(ctx, &o, type, field, "the checker expects this field, which the component does not describe");
+            } else if (value->is_null()) {
+                add(ctx, &o, type, field, "missing reference: the component needs it");
+            } else if (value->is_array() && value->empty()) {
+                add(ctx, &o, type, field, "the list is empty: the component needs at least one");
+            } else if (value->is_array()) {
+                for (size_t i = 0; i < value->size(); ++i)
+                    if ((*value)[i].is_null())
+                        add(ctx, &o, type, field, "entry " + std::to_string(i) + " is a missing reference");
+            }
+        }
+    });
+}
+
+void checkBraids(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    for (PlayerController* player : all<PlayerController>(objects)) {
+        auto refs = referencedObjects(ctx.registry, *player, "_hairMeshRenderrer");
+        auto* mesh = refs && !refs->empty() ? dynamic_cast<SkinnedMeshRenderer*>(refs->front()) : nullptr;
+        if (!mesh) continue;
+        if (mesh->blendShapeCount() <= WIDTH_SHAPE || mesh->getBlendShapeWeight(WIDTH_SHAPE) == 0)
+            add(ctx, &player->gameObject(), "PlayerController", "_hairMeshRenderrer",
+                "the braid's width blend shape (index 1) weighs 0 on '" + objectPath(mesh->gameObject()) +
+                    "': width changes would divide by nothing");
+    }
+}
+
+void checkTubes(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    for (Tube* tube : all<Tube>(objects))
+        if (!(tube->getSpeed() > 0))
+            add(ctx, &tube->gameObject(), "Tube", "_speed",
+                "the speed is " + std::to_string(tube->getSpeed()) + "; a ride needs a positive speed to end");
+}
+
+void checkFinishes(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    for (FinishController* finish : all<FinishController>(objects)) {
+        GameObject* o = &finish->gameObject();
+        const Json rewards = readField(ctx.registry, *finish, "_rewards").value_or(Json::array());
+        const auto marks = referencedObjects(ctx.registry, *finish, "_finishParts").value_or(std::vector<Object*>{});
+        if (rewards.empty() || rewards.size() < marks.size())
+            add(ctx, o, "FinishController", "_rewards",
+                std::to_string(rewards.size()) + " rewards for " + std::to_string(marks.size()) +
+                    " height marks: every mark the braid can reach needs one");
+        std::optional<float> below;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            auto* mark = dynamic_cast<Transform*>(marks[i]);
+            if (!mark) continue;
+            const float y = mark->position().y;
+            if (below && !(y > *below))
+                add(ctx, o, "FinishController", "_finishParts",
+                    "mark " + std::to_string(i) + " ('" + objectPath(mark->gameObject()) + "') stands at height " +
+                        std::to_string(y) + ", not above the mark before it (" + std::to_string(*below) + ")");
+            below = y;
+        }
+    }
+}
+
+void checkHands(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    const auto hands = all<FinishHand>(objects, true);
+    if (static_cast<int>(hands.size()) > MAX_HANDS)
+        add(ctx, &hands[MAX_HANDS]->gameObject(), "FinishHand", "",
+            std::to_string(hands.size()) + " finish hands on the track; from the eleventh on they get no number");
+}
+
+std::string settingsFile(const RuleContext& ctx, const SettingsAsset& settings) {
+    return (std::filesystem::path(ctx.assetRoot) / "Resources" / (settings.resourcePath() + ".json")).string();
+}
+
+void checkUpgradeTables(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    for (HairModificationController* screen : all<HairModificationController>(objects)) {
+        auto refs = referencedObjects(ctx.registry, *screen, "_settings");
+        auto* settings = refs && !refs->empty() ? dynamic_cast<SettingsAsset*>(refs->front()) : nullptr;
+        if (!settings || !ctx.settingsSeen.insert(settings).second) continue;
+        for (auto [cost, value] : {std::pair{"_lenghtCost", "_lenghtValue"}, std::pair{"_volumeCost", "_volumeValue"}}) {
+            const size_t costs = readField(ctx.registry, *settings, cost).value_or(Json::array()).size();
+            const size_t values = readField(ctx.registry, *settings, value).value_or(Json::array()).size();
+            const std::string sizes = std::to_string(costs) + " prices for " + std::to_string(values) + " values";
+            const std::string type = registeredTypeName(ctx.registry, *settings);
+            if (costs < values)
+                ctx.faults.push_back({false, settingsFile(ctx, *settings), "", type, cost,
+                                      sizes + ": a purchase would have no price"});
+            else if (costs == values)
+                ctx.faults.push_back({true, settingsFile(ctx, *settings), "", type, cost,
+                                      sizes + ": at the last level the price shows \"MAX\""});
+        }
+    }
+}
+
+void checkFinishAhead(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    std::vector<float> ends;
+    for (auto* s : all<FinishStarter>(objects, true)) ends.push_back(s->transform().position().z);
+    for (auto* s : all<FinishStopper>(objects, true)) ends.push_back(s->transform().position().z);
+    for (PlayerController* player : all<PlayerController>(objects, true)) {
+        const float z = player->transform().position().z;
+        if (std::none_of(ends.begin(), ends.end(), [z](float end) { return end > z; }))
+            add(ctx, &player->gameObject(), "PlayerController", "",
+                "no finish starter or finish stopper stands ahead of the character: the run would never end");
+    }
+}
+
+// Volumes that ride with the character meet the tools front first; volumes on the track are met
+// in the order they stand.
+bool ridesWithCharacter(const GameObject& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (t->gameObject().getComponent<PlayerController>()) return true;
+    return false;
+}
+
+void checkColliderVolumes(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    const auto losers = all<VRMCollidersLoser>(objects, true);
+    for (VRMCollidersCollector* collector : all<VRMCollidersCollector>(objects, true)) {
+        auto chain = referencedObjects(ctx.registry, *collector, "_bone");
+        if (!chain || chain->empty() || !chain->front()) continue;
+        const bool rides = ridesWithCharacter(collector->gameObject());
+        const float z = collector->transform().position().z;
+        const bool found = std::any_of(losers.begin(), losers.end(), [&](VRMCollidersLoser* loser) {
+            auto other = referencedObjects(ctx.registry, *loser, "_bone");
+            if (!other || other->empty() || other->front() != chain->front()) return false;
+            if (ridesWithCharacter(loser->gameObject()) != rides) return false;
+            const float lz = loser->transform().position().z;
+            return rides ? lz < z : lz > z;
+        });
+        if (!found)
+            add(ctx, &collector->gameObject(), "VRMCollidersCollector", "_bone",
+                "no VRMCollidersLoser for the same chain further on: the tools' collider groups would stay on the braid");
+    }
+}
+
+}  // namespace
+
+std::string objectPath(const GameObject& object) {
+    std::string path = object.name();
+    for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+void checkObjects(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    if (ctx.level) checkReferences(objects, ctx);
+    checkBraids(objects, ctx);
+    checkTubes(objects, ctx);
+    checkFinishes(objects, ctx);
+    checkUpgradeTables(objects, ctx);
+    if (!ctx.level) return;
+    checkHands(objects, ctx);
+    checkFinishAhead(objects, ctx);
+    checkColliderVolumes(objects, ctx);
+}
+
+}  // namespace velmora::app

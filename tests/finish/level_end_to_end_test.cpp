@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/Autoplay.h"
+#include "finish/FinishFixture.h"
+#include "platform/input/Input.h"
+#include "shop/Decoration.h"
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+// What the designer ships as rewards: each is a whole number of chunks, so it is paid in full.
+const std::vector<int> LADDER_REWARDS = {20, 40, 60, 80, 120, 200};
+
+class LevelEndToEndTest : public FinishShopTest {
+protected:
+    void tapAt(float x, float y) {
+        InputService& input = game().rt->service<InputService>();
+        input.pointerDown({x, y});
+        game().step();
+        input.pointerUp({x, y});
+        game().step();
+    }
+    std::string label(const std::string& name) { return game().find(name)->getComponent<Text>()->text; }
+    // Frames stepped until `done` holds, at most `limit`; -1 when it never did.
+    int stepUntil(const std::function<bool()>& done, int limit, app::Autoplay* player = nullptr) {
+        for (int i = 1; i <= limit; ++i) {
+            game().step();
+            if (player) player->afterTick();
+            if (done()) return i;
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
+// The shipped first level played like a player would: the upgrade screen's play button, the run
+// with its pickups, the hands, the rise and the reward, the shop (a free decoration worn), the
+// next level with the decoration still on and the upgrade screen offering its purchases.
+TEST_F(LevelEndToEndTest, ShippedLevelPlaysFromTheUpgradeScreenThroughTheShopToTheNextLevel) {
+    Game& g = launch();
+    ASSERT_EQ(g.scene(), "Level 1");
+    EXPECT_TRUE(active("Upgrade Screen"));
+    EXPECT_FALSE(active("Length Buy Button")) << "no upgrades on the first play";
+    EXPECT_EQ(label("Length Level"), "Level 0");
+
+    // The autoplay driver taps the middle of the screen (the play button) and then steers.
+    auto player = std::make_unique<app::Autoplay>(*g.rt);
+    ASSERT_GT(stepUntil([&] { return !active("Upgrade Screen"); }, 200, player.get()), 0) << "play pressed";
+    EXPECT_TRUE(active("Joystick")) << "play shows the joystick";
+    int coinsAtStarter = -1;
+    const int framesToShop = stepUntil([&] {
+        if (coinsAtStarter < 0 && g.rt->log().contains("Player enter trigger: Finish Starter")) coinsAtStarter = coins();
+        return active("Shop Canvas");
+    }, 90 * 60, player.get());
+    ASSERT_GT(framesToShop, 0) << "the run reaches the shop";
+    player.reset();
+    g.rt->service<InputService>().pointerUp({540, 420});
+    EXPECT_EQ(g.rt->log().count(LogLevel::Info, "Player enter trigger: Finish Hand"), 10);
+    EXPECT_GT(coinsAtStarter, 0) << "pickups paid on the way";
+    const int reward = coins() - coinsAtStarter;
+    EXPECT_NE(std::ranges::find(LADDER_REWARDS, reward), LADDER_REWARDS.end()) << reward;
+    g.step(60);
+    EXPECT_EQ(label("CoinsText"), std::to_string(coins())) << "the HUD shows pickups and reward";
+    EXPECT_NE(storeFile()->getString("BriskenSaves").find("\"coins\":" + std::to_string(coins())), std::string::npos);
+    EXPECT_EQ(label("Barrettes Count"), "0/3");
+    EXPECT_EQ(label("Elastic Bands Count"), "0/4");
+    EXPECT_EQ(label("Hair Rings Count"), "0/5");
+
+    // Elastic bands, then the free first one: worn at once and stored.
+    tapAt(540, 560);
+    ASSERT_TRUE(active("Elastic Bands"));
+    const Vector3 free = g.find("Elastic 1 Button")->transform().position();
+    tapAt(free.x, free.y);
+    EXPECT_TRUE(active("ELASTIC_1"));
+    EXPECT_EQ(g.rt->store().getString("ELASTIC_1"), "ELASTIC_1");
+    std::ifstream journal(dataDir() / ANALYTICS_FILE_NAME);
+    int purchases = 0;
+    for (std::string line; std::getline(journal, line);) {
+        const Json event = Json::parse(line);
+        if (event["event"] != "resource") continue;
+        ++purchases;
+        EXPECT_EQ(event["flow"], "Sink");
+        EXPECT_EQ(event["currency"], "Cristal");
+        EXPECT_EQ(event["amount"], 0);
+        EXPECT_EQ(event["itemType"], "Buy decoration ELASTIC_1");
+        EXPECT_EQ(event["itemId"], "Buy");
+    }
+    EXPECT_EQ(purchases, 1) << "the purchase is in analytics.jsonl";
+    tapAt(540, 200);
+    EXPECT_EQ(label("Elastic Bands Count"), "1/4");
+    tapAt(540, 260);   // next level
+    ASSERT_GT(stepUntil([&] { return g.scene() == "Level 2"; }, 10), 0);
+    g.step(2);
+    EXPECT_TRUE(active("ELASTIC_1")) << "the worn decoration is on from the level's start";
+    EXPECT_TRUE(active("Length Buy Button")) << "upgrades are offered once the first play is over";
+    EXPECT_EQ(g.rt->log().count(LogLevel::Error), 0);
+}

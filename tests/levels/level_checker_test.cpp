@@ -1,0 +1,153 @@
+// The level checker on one small level built from the shipped prefabs, broken in one way per
+// case: each fault is reported once, with its file, object, component and field.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/LevelChecker.h"
+#include "game/GameTypes.h"
+#include "platform/PlatformTypes.h"
+#include "platform/assets/Assets.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace velmora::test {
+namespace {
+
+using nlohmann::json;
+
+// A stage, the character and a finish 40 units ahead: nothing to report.
+json goodLevel() {
+    return json::parse(R"({"objects": [
+        {"id": "stage", "prefab": "LevelStage"},
+        {"id": "hero", "prefab": "Character", "overrides": {"shop/canvas": {"components": {"ShopUIController":
+            {"fields": {"_cameraController": "end/finish/shopCams"}}}}}},
+        {"id": "end", "prefab": "FinishArea", "position": [0, 0, 40], "overrides": {"finish/controller": {"components":
+            {"FinishController": {"fields": {"_shopCanvas": "hero/shop/canvas", "_shop": "hero/shop/canvas"}}}}}}]})");
+}
+
+json& object(json& level, const std::string& id) {
+    for (json& o : level["objects"])
+        if (o["id"] == id) return o;
+    throw std::runtime_error("no object " + id);
+}
+
+void override(json& level, const std::string& placement, const std::string& inside, const json& change) {
+    object(level, placement)["overrides"][inside].merge_patch(change);
+}
+
+json fields(const std::string& component, const json& values) {
+    return {{"components", {{component, {{"fields", values}}}}}};
+}
+
+std::string upgradeTables(const std::string& lengthCosts) {
+    return R"({"type": "HairModificationSettings", "fields": {"_lenghtCost": )" + lengthCosts +
+           R"(, "_volumeCost": [30, 60, 90], "_lenghtValue": [10, 10], "_volumeValue": [10, 10]}})";
+}
+
+struct FaultCase {
+    const char* what;
+    std::function<void(json&)> breakIt;
+    std::string upgradeCosts;   // replaces the shipped upgrade tables when set
+    std::string file;           // the end of the file named
+    std::string object;         // the path named ("" for none)
+    std::string component;
+    std::string field;
+    bool warning = false;
+};
+
+class LevelChecker : public ::testing::Test {
+protected:
+    LevelChecker() {
+        rt.log().setEcho(false);
+        rt.setStore(KeyValueStore::openMemory());
+        rt.assets().setRoot(VELMORA_ASSETS_DIR);
+        registerPlatformTypes(rt.registry());
+        registerGameTypes(rt.registry());
+        rt.assets().addResourceText("SceneLoader/SceneLoaderSettings",
+                                    R"({"type": "SceneLoaderSettings", "fields": {"levelScenes": ["Broken"]}})");
+    }
+    app::LevelReport check(const json& level) {
+        rt.assets().addSceneText("Broken", level.dump());
+        return app::checkLevels(rt);
+    }
+    Runtime rt;
+};
+
+class LevelCheckerTest : public LevelChecker, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_F(LevelChecker, FindsNothingInAGoodLevel) {
+    app::LevelReport report = check(goodLevel());
+    for (auto& f : report.faults) ADD_FAILURE() << f.text();
+    EXPECT_EQ(report.scenes, 1);
+    EXPECT_GT(report.prefabs, 20) << "every shipped prefab is checked too";
+}
+
+TEST_P(LevelCheckerTest, ReportsTheFaultWithItsPlace) {
+    const FaultCase& c = GetParam();
+    json level = goodLevel();
+    if (c.breakIt) c.breakIt(level);
+    if (!c.upgradeCosts.empty())
+        rt.assets().addResourceText("HairModification/HairModificationSettings", upgradeTables(c.upgradeCosts));
+    app::LevelReport report = check(level);
+    ASSERT_EQ(report.faults.size(), 1u) << c.what << (report.faults.empty() ? "" : "\nfirst: " + report.faults[0].text());
+    const app::LevelFault& f = report.faults[0];
+    EXPECT_TRUE(f.file.ends_with(c.file)) << f.text();
+    EXPECT_EQ(f.object, c.object) << f.text();
+    EXPECT_EQ(f.component, c.component) << f.text();
+    EXPECT_EQ(f.field, c.field) << f.text();
+    EXPECT_EQ(f.warning, c.warning) << f.text();
+    EXPECT_EQ(report.errors(), c.warning ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, LevelCheckerTest,
+    ::testing::Values(
+        FaultCase{"a missing reference",
+                  [](json& l) {
+                      l["objects"].push_back({{"id", "sink"}, {"prefab", "MoveDown"}, {"position", {0, 0, 20}},
+                                              {"overrides", {{"trigger", fields("MoveDownScript", {{"_moveDownTransform", nullptr}})}}}});
+                  },
+                  "", "Scenes/Broken.json", "Move Down Trigger", "MoveDownScript", "_moveDownTransform"},
+        FaultCase{"a braid whose width shape weighs 0",
+                  [](json& l) {
+                      override(l, "hero", "player/braid", fields("SkinnedMeshRenderer", {{"blendShapeWeights", {0, 0}}}));
+                  },
+                  "", "Scenes/Broken.json", "Character/Player", "PlayerController", "_hairMeshRenderrer"},
+        FaultCase{"a tube that does not move",
+                  [](json& l) {
+                      l["objects"].push_back({{"id", "tube"}, {"prefab", "Tube"}, {"position", {0, 0, 20}},
+                                              {"overrides", {{"tube", fields("Tube", {{"_speed", 0}})}}}});
+                  },
+                  "", "Scenes/Broken.json", "Tube", "Tube", "_speed"},
+        FaultCase{"fewer rewards than height marks",
+                  [](json& l) { override(l, "end", "finish/controller", fields("FinishController", {{"_rewards", {10, 20}}})); },
+                  "", "Scenes/Broken.json", "Finish Area/Finish/Finish Controller", "FinishController", "_rewards"},
+        FaultCase{"a height mark below the one before it",
+                  [](json& l) { override(l, "end", "finish/mark2", {{"position", {0, 3.5, 0}}}); }, "",
+                  "Scenes/Broken.json", "Finish Area/Finish/Finish Controller", "FinishController", "_finishParts"},
+        FaultCase{"an eleventh hand",
+                  [](json& l) {
+                      l["objects"].push_back({{"id", "extra"}, {"prefab", "FinishHand"}, {"position", {0, 0, 80}},
+                                              {"overrides", {{"hand", fields("FinishHand", {{"_particle1", "end/hands/burstLeft"},
+                                                                                            {"_particle2", "end/hands/burstRight"}})}}}});
+                  },
+                  "", "Scenes/Broken.json", "Finish Hand", "FinishHand", ""},
+        FaultCase{"an upgrade cost list shorter than its values", nullptr, "[40]", "HairModificationSettings.json", "",
+                  "HairModificationSettings", "_lenghtCost"},
+        FaultCase{"an upgrade cost list only as long as its values", nullptr, "[40, 80]",
+                  "HairModificationSettings.json", "", "HairModificationSettings", "_lenghtCost", true},
+        FaultCase{"a finish behind the character",
+                  [](json& l) { object(l, "end")["position"] = {0, 0, -60}; }, "", "Scenes/Broken.json",
+                  "Character/Player", "PlayerController", ""},
+        FaultCase{"a collider collector with its loser in front of it",
+                  [](json& l) { override(l, "hero", "loser", {{"position", {0, 0, 5}}}); }, "", "Scenes/Broken.json",
+                  "Character/Player/Tool Collider Collector", "VRMCollidersCollector", "_bone"},
+        FaultCase{"a placement of a prefab that does not exist",
+                  [](json& l) { l["objects"].push_back({{"id", "ghost"}, {"prefab", "NoSuchPrefab"}}); }, "",
+                  "Scenes/Broken.json", "", "", ""}));
+
+}  // namespace
+}  // namespace velmora::test
