@@ -5,7 +5,7 @@ ARGS ?=
 VELMORA_WERROR ?= OFF
 CONFIGURE = cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset
 
-.PHONY: setup build run test bench asan clang clean
+.PHONY: setup build run test bench asan clang web web-test clean
 setup:
 	@scripts/setup
 
@@ -33,6 +33,18 @@ bench: setup
 	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora_bench
 	./build/release/velmora_bench $(ARGS)
+
+# The browser page in build/web (scripts/setup-web builds its libraries once, outside the clone).
+# Debian's emscripten runs its JavaScript tools on node with Debian's node modules.
+web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web:
+	@scripts/setup-web
+	@emcmake cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+# The page played in the system's headless browser.
+web-test: web
+	node --test web/test/page.test.mjs
 
 clean:
 	rm -rf build
