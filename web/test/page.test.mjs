@@ -5,7 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync, mkdirSync } from "node:fs";
+import { writeFileSync, mkdirSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -36,11 +36,9 @@ function findBrowser() {
 
 let server;
 let browser;
-let profile;
 
 before(async () => {
   server = await startServer(pageDir);
-  profile = mkdtempSync(path.join(tmpdir(), "velmora-web-"));
   mkdirSync(artifacts, { recursive: true });
   browser = await chromium.launch({
     executablePath: findBrowser(),
@@ -54,7 +52,6 @@ before(async () => {
 after(async () => {
   await browser?.close();
   await server?.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
 });
 
 // The saved progress as the running game reads it, or null before the game runs.
