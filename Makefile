@@ -35,11 +35,9 @@ bench: setup
 	./build/release/velmora_bench $(ARGS)
 
 # The browser page in build/web (scripts/setup-web builds its libraries once, outside the clone).
-# Debian's emscripten runs its JavaScript tools on node with Debian's node modules.
-web: export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web:
 	@scripts/setup-web
-	@emcmake cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset web >/dev/null
+	@$(CONFIGURE) web >/dev/null
 	@cmake --build --preset web -j $(JOBS)
 
 # The page played in the system's headless browser.
