@@ -1,7 +1,12 @@
 # The browser build's libraries: SDL2, SDL2_ttf, SDL2_image, freetype and SQLite built for WebAssembly by
 # scripts/setup-web under VELMORA_WEB_PREFIX, and the header-only JSON and command-line libraries taken from
 # the host. The targets carry the names the native build gets from find_package.
-set(VELMORA_WEB_PREFIX "$ENV{HOME}/.cache/velmora/web/prefix" CACHE PATH "Where scripts/setup-web installed the web libraries")
+if(DEFINED ENV{VELMORA_WEB_CACHE})
+  set(_webCache "$ENV{VELMORA_WEB_CACHE}")
+else()
+  set(_webCache "$ENV{HOME}/.cache/velmora/web")
+endif()
+set(VELMORA_WEB_PREFIX "${_webCache}/prefix" CACHE PATH "Where scripts/setup-web installed the web libraries")
 if(NOT EXISTS "${VELMORA_WEB_PREFIX}/lib/libSDL2.a" OR NOT EXISTS "${VELMORA_WEB_PREFIX}/lib/libsqlite3.a")
   message(FATAL_ERROR "No web libraries in ${VELMORA_WEB_PREFIX}: run scripts/setup-web first")
 endif()
@@ -35,6 +40,10 @@ if(EXISTS "${_hostHeaders}/CLI/CLI.hpp")
   target_include_directories(CLI11::CLI11 SYSTEM INTERFACE "${_hostHeaders}")
 endif()
 
+# The game catches exceptions (bad files, bad flags); the browser build throws and catches them through
+# JavaScript, the variant its shipped runtime libraries have.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
 # The compiler keeps the coroutine library under its experimental name (and says so on every use);
 # symmetric transfer between coroutines needs WebAssembly tail calls. Its standard library lacks
 # a few pieces the game uses.

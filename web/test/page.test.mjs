@@ -175,3 +175,27 @@ test("the page plays the first level and keeps the progress across a reload", as
     await context.close();
   }
 });
+
+// The game's errors are caught in the browser build as natively, and the page says what went wrong.
+test("a bad address shows the game's own error instead of a stalled page", async () => {
+  const cases = [
+    { query: "?scene=Nope", says: "the first scene 'Nope' could not be loaded" },
+    { query: "?seed=abc", says: "--seed" },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const thrown = [];
+    page.on("pageerror", (e) => thrown.push(e.message));
+    try {
+      await page.goto(server.url + "/" + c.query);
+      await page.waitForFunction((text) => document.getElementById("status").textContent.includes(text), c.says,
+        { timeout: LOAD_TIMEOUT_MS });
+      assert.deepEqual(thrown, [], `${c.query}: uncaught errors in the page`);
+    } catch (e) {
+      throw new Error(`${c.query}: ${e.message}; the page says: ${await page.textContent("#status")}`);
+    } finally {
+      await context.close();
+    }
+  }
+});
