@@ -135,7 +135,7 @@ test("the page plays the first level and keeps the progress across a reload", as
     await page.touchscreen.tap(canvasBox.x + canvasBox.width / 2, canvasBox.y + canvasBox.height / 2);
 
     // Autoplay steers; the development key wins the level, so the next one starts.
-    const playStart = await page.evaluate(() => ({ frames: window.Module.state.frames, t: performance.now() }));
+    const playStart = await page.evaluate(() => ({ frames: window.Module.state.frames, busy: window.Module.state.busyMs, t: performance.now() }));
     await page.waitForTimeout(2000);
     await page.keyboard.press("w");
     await page.waitForFunction(() => {
@@ -143,8 +143,9 @@ test("the page plays the first level and keeps the progress across a reload", as
       return JSON.parse(window.Module.storedText || "{}").levelIndex >= 1;
     }, null, { timeout: LOAD_TIMEOUT_MS });
     await page.waitForTimeout(2000);
-    const playEnd = await page.evaluate(() => ({ frames: window.Module.state.frames, t: performance.now() }));
+    const playEnd = await page.evaluate(() => ({ frames: window.Module.state.frames, busy: window.Module.state.busyMs, t: performance.now() }));
     const fps = (playEnd.frames - playStart.frames) / ((playEnd.t - playStart.t) / 1000);
+    const frameMs = (playEnd.busy - playStart.busy) / Math.max(1, playEnd.frames - playStart.frames);
 
     const picture = await canvasPixels(page, path.join(artifacts, "autoplay.png"));
     assert.ok(countPixels(picture, HUD_TOP, white) > 50, "no level label in the HUD");
@@ -164,10 +165,11 @@ test("the page plays the first level and keeps the progress across a reload", as
 
     const report = {
       firstFrameMs: Math.round(firstFrameMs), loadWallMs: Date.now() - started, autoplayFps: Math.round(fps * 10) / 10,
+      frameMs: Math.round(frameMs * 100) / 100,
       progress: reloaded,
     };
     writeFileSync(path.join(artifacts, "report.json"), JSON.stringify(report, null, 2) + "\n");
-    console.log(`web: first frame ${report.firstFrameMs} ms after navigation, autoplay at ${report.autoplayFps} frames/s`);
+    console.log(`web: first frame ${report.firstFrameMs} ms after navigation, autoplay at ${report.autoplayFps} frames/s, ${report.frameMs} ms of work a frame`);
   } catch (e) {
     writeFileSync(path.join(artifacts, "console.log"), log.join("\n") + "\n");
     throw e;
