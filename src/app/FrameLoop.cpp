@@ -12,7 +12,12 @@ namespace velmora::app {
 namespace {
 
 void browserFrame(void* arg) {
-    if (!(*static_cast<std::function<bool()>*>(arg))()) emscripten_cancel_main_loop();
+    if ((*static_cast<std::function<bool()>*>(arg))()) return;
+    emscripten_cancel_main_loop();
+    // A page has no quit: the game stopped on an error, which the page shows.
+    EM_ASM({
+        if (Module.onGameStopped) Module.onGameStopped();
+    });
 }
 
 }  // namespace

@@ -193,6 +193,7 @@ test("a bad address shows the game's own error instead of a stalled page", async
       await page.goto(server.url + "/" + c.query);
       await page.waitForFunction((text) => document.getElementById("status").textContent.includes(text), c.says,
         { timeout: LOAD_TIMEOUT_MS });
+      assert.ok(await page.isVisible("#status"), `${c.query}: the message is hidden`);
       assert.deepEqual(thrown, [], `${c.query}: uncaught errors in the page`);
     } catch (e) {
       throw new Error(`${c.query}: ${e.message}; the page says: ${await page.textContent("#status")}`);
