@@ -7,7 +7,7 @@ CONFIGURE = cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset
 
 FUZZ_SECONDS ?= 20
 
-.PHONY: setup build run test bench asan clang clean fuzz crash-test soak
+.PHONY: setup build run test bench asan clang web web-test clean fuzz crash-test soak
 setup:
 	@scripts/setup
 
@@ -49,6 +49,16 @@ soak: setup
 	@$(CONFIGURE) release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target velmora
 	@scripts/soak
+
+# The browser page in build/web (scripts/setup-web builds its libraries once, outside the clone).
+web:
+	@scripts/setup-web
+	@$(CONFIGURE) web >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+# The page played in the system's headless browser.
+web-test: web
+	node --test web/test/page.test.mjs
 
 clean:
 	rm -rf build

@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/Demo.h"
 #include "app/DevCommands.h"
+#include "app/FrameLoop.h"
 #include "app/HapticStandIn.h"
 #include "app/InputBridge.h"
 #include "app/LevelChecker.h"
@@ -164,7 +165,9 @@ int run(const Options& o, const Replay* replay) {
     int frames = 0;
     bool quit = false;
     auto last = std::chrono::steady_clock::now();
-    while (!quit && (limit < 0 || frames < limit)) {
+    int failure = 0;
+    auto frameStep = [&]() -> bool {
+        if (quit || (limit >= 0 && frames >= limit)) return false;
         float dt = FIXED_STEP;
         if (!headless) {
             SDL_Event e;
@@ -175,9 +178,15 @@ int run(const Options& o, const Replay* replay) {
                 dev.handle(e);
                 if (live) live->handle(e);
             }
-            if (quit) break;
-            // Real time in a window, held to the target frame rate.
+            if (quit) return false;
             int fps = rt.time().targetFrameRate > 0 ? rt.time().targetFrameRate : DEFAULT_FRAME_RATE;
+#ifdef __EMSCRIPTEN__
+            // The browser paces the frames; waiting here would stall the page.
+            auto now = std::chrono::steady_clock::now();
+            dt = browserFrameStep(std::chrono::duration<float>(now - last).count(), fps);
+            last = now;
+#else
+            // Real time in a window, held to the target frame rate.
             auto frameTime = std::chrono::duration<double>(1.0 / fps);
             auto now = std::chrono::steady_clock::now();
             if (now - last < frameTime)
@@ -185,6 +194,7 @@ int run(const Options& o, const Replay* replay) {
             now = std::chrono::steady_clock::now();
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
+#endif
         }
         if (replayer) replayer->beforeTick(dt);
         if (recorder) recorder->tickStarting(dt);
@@ -200,7 +210,8 @@ int run(const Options& o, const Replay* replay) {
         if (frames == 0 && !sceneLoaded) {
             std::fprintf(stderr, "velmora: the first scene '%s' could not be loaded (see the log above)\n",
                          o.scene.c_str());
-            return 1;
+            failure = 1;
+            return false;
         }
         ++frames;
         // Off screen, only the frames that become pictures need drawing.
@@ -215,7 +226,10 @@ int run(const Options& o, const Replay* replay) {
         }
         if (shots.due(frames) && !shots.save(target->capture(), frames, error))
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
-    }
+        return true;
+    };
+    runFrameLoop(frameStep);
+    if (failure) return failure;
     if (frames > 0 && !shots.save(target->capture(), frames, error)) std::fprintf(stderr, "velmora: %s\n", error.c_str());
     std::string finalFrame;
     int status = 0;

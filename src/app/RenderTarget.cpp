@@ -25,11 +25,16 @@ SdlSession::~SdlSession() {
 }
 
 bool displayAvailable() {
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the display.
+    return true;
+#else
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY");
+#endif
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/storage/TimeStamp.h"
+#include "platform/storage/BrowserStorage.h"
 
 namespace velmora {
 
@@ -201,9 +202,10 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
 
     if (!inMemory && !c->readOnly) {
         std::string mode;
-        rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
-        if (rc != SQLITE_OK) return sqliteFail(rc, "cannot switch to the write-ahead journal");
-        if (mode != "wal") return fail(SQLITE_CANTOPEN, "cannot switch to the write-ahead journal", "mode " + mode);
+        const std::string cannot = std::string("cannot switch to the ") + STORE_JOURNAL_NAME + " journal";
+        rc = queryText(db, (std::string("PRAGMA journal_mode=") + STORE_JOURNAL_MODE).c_str(), mode);
+        if (rc != SQLITE_OK) return sqliteFail(rc, cannot);
+        if (mode != STORE_JOURNAL_MODE) return fail(SQLITE_CANTOPEN, cannot, "mode " + mode);
     }
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot set full synchronous commits");
@@ -478,6 +480,7 @@ bool KeyValueStore::commitStaged() {
     }
     if (int rc = run(db, _db->commit.get(), &error); rc != SQLITE_DONE) return failed(rc, "committing");
     _staged.clear();
+    if (!_file.empty()) persistCommit();
     _status = {};
     return true;
 }

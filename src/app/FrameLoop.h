@@ -1,0 +1,22 @@
+#pragma once
+// The frame loop of a run. Natively it is a plain loop. In the browser a frame must hand control back
+// to the page so that it can paint, so the frames run from the page's animation-frame callback
+// instead, and runFrameLoop never returns: what the frame refers to stays alive for the whole page.
+//
+//   runFrameLoop([&] { return playOneFrame(); });   // stops when the frame answers false
+
+#include <functional>
+
+namespace velmora::app {
+
+// Calls `frame` once per frame until it returns false.
+void runFrameLoop(std::function<bool()> frame);
+
+// Longest real gap between two browser frames that still counts as time played; a longer one comes
+// from a hidden tab or a stalled page and counts as a single frame.
+inline constexpr float BROWSER_MAX_GAP = 0.25f;
+
+// The time step for a browser frame that came `elapsed` seconds after the last one.
+float browserFrameStep(float elapsed, int frameRate);
+
+}  // namespace velmora::app

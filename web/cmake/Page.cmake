@@ -1,0 +1,30 @@
+# The page: velmora.js, velmora.wasm and velmora.data (the levels and the font) beside our index.html in
+# VELMORA_WEB_PAGE_DIR. The page mounts the browser's storage at /data before the game starts.
+set(VELMORA_WEB_PAGE_DIR "${CMAKE_BINARY_DIR}/page" CACHE PATH "Where the browser page is written")
+set(VELMORA_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "Font packed with the page")
+if(NOT EXISTS "${VELMORA_WEB_FONT}")
+  message(FATAL_ERROR "No font at ${VELMORA_WEB_FONT}: install fonts-dejavu-core")
+endif()
+
+target_sources(velmora PRIVATE "${CMAKE_SOURCE_DIR}/web/PageBridge.cpp")
+set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VELMORA_WEB_PAGE_DIR}" SUFFIX ".js")
+# The font keeps its native path, so the text code needs no browser case.
+target_link_options(velmora PRIVATE
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--preload-file ${VELMORA_WEB_FONT}@${VELMORA_WEB_FONT}"
+  -lidbfs.js
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=67108864
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=0
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,ccall
+  -sEXPORTED_FUNCTIONS=_main,_velmoraReadStoredText
+  -sFORCE_FILESYSTEM=1)
+set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+file(GLOB_RECURSE _assetFiles CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
+set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS ${_assetFiles})
+
+add_custom_command(TARGET velmora POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${VELMORA_WEB_PAGE_DIR}/index.html")
+# The inline JavaScript names its arguments $0, $1.
+set_source_files_properties("${CMAKE_SOURCE_DIR}/web/PageBridge.cpp" PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)

@@ -1,0 +1,204 @@
+// Plays the browser build (build/web) in the system's headless Chromium: the page loads and shows the
+// first level, a tap and the autoplay play it, the canvas shows the HUD and the character, and the
+// progress survives a reload. Run by `make web-test` after `make web`.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { createRequire } from "node:module";
+import { execFileSync } from "node:child_process";
+import { writeFileSync, mkdirSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { startServer } from "./server.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, "../..");
+const pageDir = process.env.VELMORA_WEB_PAGE ?? path.join(root, "build/web");
+const cache = process.env.VELMORA_WEB_CACHE ?? path.join(process.env.HOME ?? tmpdir(), ".cache/velmora/web");
+const require = createRequire(path.join(cache, "node", "package.json"));
+const { chromium } = require("playwright-core");
+
+const artifacts = process.env.VELMORA_WEB_ARTIFACTS ?? path.join(root, "build/web-test");
+const SAVES_KEY = "BriskenSaves";
+const LOAD_TIMEOUT_MS = 60_000;
+
+function findBrowser() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
+    } catch {
+      // not on PATH; try the next name
+    }
+  }
+  throw new Error("No Chromium found on PATH; set CHROMIUM to its executable");
+}
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startServer(pageDir);
+  mkdirSync(artifacts, { recursive: true });
+  browser = await chromium.launch({
+    executablePath: findBrowser(),
+    headless: true,
+    // This machine has no network beyond loopback: keep the browser from trying.
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync"],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+// The saved progress as the running game reads it, or null before the game runs.
+async function storedProgress(page) {
+  const text = await page.evaluate((key) => {
+    if (!window.Module?.state?.ready) return null;
+    window.Module.ccall("velmoraReadStoredText", null, ["string"], [key]);
+    return window.Module.storedText;
+  }, SAVES_KEY);
+  return text ? JSON.parse(text) : null;
+}
+
+async function waitForFrames(page, count) {
+  await page.waitForFunction((n) => window.Module?.state?.frames >= n, count, { timeout: LOAD_TIMEOUT_MS });
+}
+
+// Every write-back to the browser's storage has finished, at least `written` of them without fault.
+async function waitForStorage(page, written) {
+  await page.waitForFunction((n) => {
+    const s = window.Module.storage;
+    return !s.running && !s.again && s.written >= n;
+  }, written, { timeout: LOAD_TIMEOUT_MS });
+  assert.equal(await page.evaluate(() => window.Module.storage.failures), 0, "a write-back to the browser's storage failed");
+}
+
+// The canvas as a person sees it, decoded in the page into RGBA rows.
+async function canvasPixels(page, file) {
+  const png = await page.locator("#canvas").screenshot({ path: file });
+  return page.evaluate(async (base64) => {
+    const image = new Image();
+    image.src = "data:image/png;base64," + base64;
+    await image.decode();
+    const c = document.createElement("canvas");
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext("2d");
+    g.drawImage(image, 0, 0);
+    return { width: c.width, height: c.height, data: Array.from(g.getImageData(0, 0, c.width, c.height).data) };
+  }, png.toString("base64"));
+}
+
+// How many pixels in the box (fractions of the canvas) pass `match(r, g, b)`.
+function countPixels(picture, box, match) {
+  const x0 = Math.floor(box.left * picture.width), x1 = Math.ceil(box.right * picture.width);
+  const y0 = Math.floor(box.top * picture.height), y1 = Math.ceil(box.bottom * picture.height);
+  let n = 0;
+  for (let y = y0; y < y1; y++) {
+    for (let x = x0; x < x1; x++) {
+      const i = (y * picture.width + x) * 4;
+      if (match(picture.data[i], picture.data[i + 1], picture.data[i + 2])) n++;
+    }
+  }
+  return n;
+}
+
+const HUD_TOP = { left: 0.25, right: 0.75, top: 0.02, bottom: 0.1 };       // the level panel
+const HUD_COINS = { left: 0.72, right: 0.99, top: 0.1, bottom: 0.17 };     // the coin counter
+const PLAY_AREA = { left: 0.1, right: 0.9, top: 0.18, bottom: 0.75 };
+const white = (r, g, b) => r > 230 && g > 230 && b > 230;
+const coinYellow = (r, g, b) => r > 230 && g > 180 && g < 230 && b < 80;
+// The character's lit gold: far more red than blue, green between them (the tracks' sand is paler).
+const characterGold = (r, g, b) => r > 170 && b < 80 && r - b > 110 && g > b + 60 && g < r - 15;
+
+test("the page plays the first level and keeps the progress across a reload", async () => {
+  const context = await browser.newContext({ viewport: { width: 405, height: 720 }, hasTouch: true });
+  const page = await context.newPage();
+  const log = [];
+  page.on("console", (m) => log.push(m.text()));
+  page.on("pageerror", (e) => log.push("page error: " + e.message));
+  try {
+    const started = Date.now();
+    await page.goto(`${server.url}/?autoplay&win-level`);
+    await waitForFrames(page, 1);
+    const firstFrameMs = await page.evaluate(() => window.Module.state.firstFrameAt);
+    // The first level is up once the game has read or written its progress and drawn a while.
+    await waitForFrames(page, 30);
+    const fresh = await storedProgress(page);
+    assert.ok(fresh, "no progress record after the first level loaded:\n" + log.join("\n"));
+    assert.equal(fresh.levelIndex, 0);
+    const canvasBox = await page.locator("#canvas").boundingBox();
+    await page.touchscreen.tap(canvasBox.x + canvasBox.width / 2, canvasBox.y + canvasBox.height / 2);
+
+    // Autoplay steers; the development key wins the level, so the next one starts.
+    const playStart = await page.evaluate(() => ({ frames: window.Module.state.frames, busy: window.Module.state.busyMs, t: performance.now() }));
+    await page.waitForTimeout(2000);
+    await page.keyboard.press("w");
+    await page.waitForFunction(() => {
+      window.Module.ccall("velmoraReadStoredText", null, ["string"], ["BriskenSaves"]);
+      return JSON.parse(window.Module.storedText || "{}").levelIndex >= 1;
+    }, null, { timeout: LOAD_TIMEOUT_MS });
+    await page.waitForTimeout(2000);
+    const playEnd = await page.evaluate(() => ({ frames: window.Module.state.frames, busy: window.Module.state.busyMs, t: performance.now() }));
+    const fps = (playEnd.frames - playStart.frames) / ((playEnd.t - playStart.t) / 1000);
+    const frameMs = (playEnd.busy - playStart.busy) / Math.max(1, playEnd.frames - playStart.frames);
+
+    const picture = await canvasPixels(page, path.join(artifacts, "autoplay.png"));
+    assert.ok(countPixels(picture, HUD_TOP, white) > 50, "no level label in the HUD");
+    assert.ok(countPixels(picture, HUD_COINS, coinYellow) > 50, "no coin counter in the HUD");
+    assert.ok(countPixels(picture, PLAY_AREA, characterGold) > 30, "no character in the play area");
+
+    const played = await storedProgress(page);
+    assert.ok(played.levelIndex >= 1, `the level index did not advance: ${JSON.stringify(played)}`);
+    await waitForStorage(page, 1);
+
+    // A fresh load without autoplay: what it reads is what the browser's storage kept.
+    await page.goto(`${server.url}/`);
+    await waitForFrames(page, 5);
+    const reloaded = await storedProgress(page);
+    assert.equal(reloaded.levelIndex, played.levelIndex, "the level index did not survive the reload");
+    assert.equal(reloaded.coins, played.coins, "the coins did not survive the reload");
+
+    const report = {
+      firstFrameMs: Math.round(firstFrameMs), loadWallMs: Date.now() - started, autoplayFps: Math.round(fps * 10) / 10,
+      frameMs: Math.round(frameMs * 100) / 100,
+      progress: reloaded,
+    };
+    writeFileSync(path.join(artifacts, "report.json"), JSON.stringify(report, null, 2) + "\n");
+    console.log(`web: first frame ${report.firstFrameMs} ms after navigation, autoplay at ${report.autoplayFps} frames/s, ${report.frameMs} ms of work a frame`);
+  } catch (e) {
+    writeFileSync(path.join(artifacts, "console.log"), log.join("\n") + "\n");
+    throw e;
+  } finally {
+    await context.close();
+  }
+});
+
+// The game's errors are caught in the browser build as natively, and the page says what went wrong.
+test("a bad address shows the game's own error instead of a stalled page", async () => {
+  const cases = [
+    { query: "?scene=Nope", says: "the first scene 'Nope' could not be loaded" },
+    { query: "?seed=abc", says: "--seed" },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const thrown = [];
+    page.on("pageerror", (e) => thrown.push(e.message));
+    try {
+      await page.goto(server.url + "/" + c.query);
+      await page.waitForFunction((text) => document.getElementById("status").textContent.includes(text), c.says,
+        { timeout: LOAD_TIMEOUT_MS });
+      assert.ok(await page.isVisible("#status"), `${c.query}: the message is hidden`);
+      assert.deepEqual(thrown, [], `${c.query}: uncaught errors in the page`);
+    } catch (e) {
+      throw new Error(`${c.query}: ${e.message}; the page says: ${await page.textContent("#status")}`);
+    } finally {
+      await context.close();
+    }
+  }
+});
