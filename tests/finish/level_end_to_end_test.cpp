@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "app/Autoplay.h"
 #include "finish/FinishFixture.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderers.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/RectTransform.h"
 #include "shop/Decoration.h"
+#include "shop/DecorationController.h"
+#include "shop/ShopUIController.h"
 
 using namespace velmora;
 using namespace velmora::test;
+using velmora::Scripts::DecorationSystem::ShopUIController;
 
 namespace {
 
@@ -99,4 +108,88 @@ TEST_F(LevelEndToEndTest, ShippedLevelPlaysFromTheUpgradeScreenThroughTheShopToT
     EXPECT_TRUE(active("ELASTIC_1")) << "the worn decoration is on from the level's start";
     EXPECT_TRUE(active("Length Buy Button")) << "upgrades are offered once the first play is over";
     EXPECT_EQ(g.rt->log().count(LogLevel::Error), 0);
+}
+
+namespace {
+
+// Distance from `p` to the segment from `a` to `b`.
+float distanceToSegment(Vector3 p, Vector3 a, Vector3 b) {
+    const Vector3 ab = b - a;
+    const float t = std::clamp(Vector3::dot(p - a, ab) / std::max(ab.sqrLength(), 1e-6f), 0.0f, 1.0f);
+    return Vector3::distance(p, a + ab * t);
+}
+
+}  // namespace
+
+// In the shop of the shipped level each category's camera shows every decoration of the place it
+// counts, worn: on screen above the category's panel, not hidden behind the head, and a flat piece
+// seen from its broad side. Blending there from the overview never takes the camera through the
+// character or its braid.
+TEST_F(LevelEndToEndTest, ShopCamerasShowTheWornDecorationsOfEachCategory) {
+    struct Category {
+        const char* panel;
+        void (ShopUIController::*open)();
+        DecorationPlace place;
+    };
+    const Category categories[] = {
+        {"Barrettes", &ShopUIController::setBarrete, DecorationPlace::BRAID_PLACE},
+        {"Elastic Bands", &ShopUIController::setElasticBand, DecorationPlace::RUBBER_BAND_PLACE},
+        {"Hair Rings", &ShopUIController::setHair, DecorationPlace::HEAD_PLACE},
+    };
+    constexpr float HEAD_RADIUS = 0.33f;
+    constexpr float CHARACTER_COLUMN = 0.6f;   // round the character's upright axis, braid included
+    Game& g = launch();
+    auto player = std::make_unique<app::Autoplay>(*g.rt);
+    ASSERT_GT(stepUntil([&] { return active("Shop Canvas"); }, 90 * 60, player.get()), 0);
+    player.reset();
+    auto shop = component<ShopUIController>("Shop Canvas");
+    auto decorations = g.rt->findObjectOfType<DecorationController>();
+    ASSERT_TRUE(shop && decorations);
+    const Vector3 feet = g.find("Player")->transform().position();
+    const Vector3 head = g.find("Head")->transform().position();
+    for (const Category& c : categories) {
+        SCOPED_TRACE(c.panel);
+        shop->setGeneral();
+        g.step(90);
+        ((*shop).*c.open)();
+        for (int frame = 0; frame < 90; ++frame) {
+            g.step();
+            const Vector3 eye = Camera::main()->transform().position() - feet;
+            ASSERT_GT(std::hypot(eye.x, eye.z), CHARACTER_COLUMN) << "frame " << frame << " of the blend";
+        }
+        const Ref<Camera> cam = Camera::main();
+        const float panelTop = g.find(c.panel)->getComponent<RectTransform>()->screenRect().max.y;
+        for (Transform* worn : g.find("Decorations")->transform().children()) {
+            auto d = worn->gameObject().getComponent<Decoration>();
+            if (!d || d->getPlace() != c.place) continue;
+            decorations->changeDecoration(d->getType(), c.place);
+            g.step();
+            const std::string kind = velmoraEnumNames(d->getType())[static_cast<int>(d->getType())];
+            for (Transform* t : g.find("Decorations")->transform().children()) {
+                GameObject& piece = t->gameObject();
+                if (!piece.activeInHierarchy() || piece.name().rfind(kind, 0) != 0) continue;
+                SCOPED_TRACE(piece.name());
+                const Vector3 at = t->position();
+                const Vector3 screen = cam->worldToScreenPoint(at);
+                EXPECT_GT(screen.z, 0);
+                EXPECT_GT(screen.x, 0);
+                EXPECT_LT(screen.x, DEFAULT_SCREEN_WIDTH);
+                EXPECT_GT(screen.y, panelTop) << "behind the panel";
+                EXPECT_LT(screen.y, DEFAULT_SCREEN_HEIGHT);
+                if (Vector3::distance(at, head) > HEAD_RADIUS) {
+                    EXPECT_GT(distanceToSegment(head, cam->transform().position(), at), 0.25f) << "behind the head";
+                }
+                auto filter = piece.getComponent<MeshFilter>();
+                if (!filter || filter->shape != MeshShape::Box) continue;
+                Vector3 thin = Vector3::forward();
+                float extents[3] = {filter->size.x, filter->size.y, filter->size.z};
+                std::sort(extents, extents + 3);
+                if (extents[0] > 0.6f * extents[1]) continue;   // a block, not a flat piece
+                if (filter->size.x == extents[0]) thin = Vector3::right();
+                if (filter->size.y == extents[0]) thin = Vector3::up();
+                const Vector3 view = (at - cam->transform().position()).normalized();
+                EXPECT_GT(std::abs(Vector3::dot(t->rotation() * thin, view)), 0.5f) << "seen edge on";
+            }
+        }
+    }
 }
