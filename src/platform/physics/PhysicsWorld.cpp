@@ -1,26 +1,67 @@
-#include "platform/physics/Physics.h"
-
 #include <algorithm>
+
+#include "platform/physics/Physics.h"
+#include "platform/physics/WorldPose.h"
 
 namespace velmora {
 
-// ---- world --------------------------------------------------------------------------------
+namespace {
+
+// Steps a moved collider has to stand still before it joins the resting list (merging is a pass
+// over that list, so a collider that moves now and then does not pay it each time).
+constexpr int REST_AFTER = 30;
+
+bool bySerials(const ColliderPair& p, const ColliderPair& q) {
+    if (p.a->serial() != q.a->serial()) return p.a->serial() < q.a->serial();
+    return p.b->serial() < q.b->serial();
+}
+
+ColliderPair ordered(Collider* x, Collider* y) { return x->serial() < y->serial() ? ColliderPair{x, y} : ColliderPair{y, x}; }
+
+}  // namespace
 
 void PhysicsWorld::add(Collider& c) {
     if (c._worldIndex >= 0) return;
-    c._worldIndex = static_cast<int>(_colliders.size());
-    _colliders.push_back(&c);
-    _orderDirty = true;
+    int slot;
+    if (_freeSlots.empty()) {
+        slot = static_cast<int>(_entries.size());
+        _entries.emplace_back();
+    } else {
+        slot = _freeSlots.back();
+        _freeSlots.pop_back();
+    }
+    Entry& e = _entries[slot];
+    e = Entry{};
+    e.collider = &c;
+    e.place = Place::Fresh;
+    c._worldIndex = slot;
+    _fresh.push_back(slot);
+    ++_count;
+}
+
+void PhysicsWorld::leavePlace(Entry& e) {
+    if (e.place == Place::Resting) {
+        _resting[e.slot].entry = -1;
+    } else if (e.place == Place::Awake) {
+        int last = _awake.back();
+        _awake[e.slot] = last;
+        _entries[last].slot = e.slot;
+        _awake.pop_back();
+    }
+    e.slot = -1;
 }
 
 void PhysicsWorld::remove(Collider& c) {
     int i = c._worldIndex;
-    if (i < 0 || i >= static_cast<int>(_colliders.size()) || _colliders[i] != &c) return;
-    _colliders[i] = _colliders.back();
-    _colliders[i]->_worldIndex = i;
-    _colliders.pop_back();
+    if (i < 0 || i >= static_cast<int>(_entries.size()) || _entries[i].collider != &c) return;
+    Entry& e = _entries[i];
+    leavePlace(e);
+    // The pairs of the last step hold it by address: it may be freed before the next step.
+    std::erase_if(_overlaps, [&](const ColliderPair& p) { return p.a == &c || p.b == &c; });
+    e = Entry{};
+    _freeSlots.push_back(i);
     c._worldIndex = -1;
-    _orderDirty = true;
+    --_count;
 }
 
 void PhysicsWorld::add(Rigidbody& b) {
@@ -34,18 +75,26 @@ void PhysicsWorld::remove(Rigidbody& b) {
 }
 
 void PhysicsWorld::clear() {
-    for (Collider* c : _colliders) c->_worldIndex = -1;
-    _colliders.clear();
-    _bodies.clear();
+    for (Entry& e : _entries)
+        if (e.collider) e.collider->_worldIndex = -1;
     _entries.clear();
-    _order.clear();
+    _freeSlots.clear();
+    _count = 0;
+    _bodies.clear();
+    _resting.clear();
+    _restingReach = 0;
+    _awake.clear();
+    _fresh.clear();
+    _bodyEntries.clear();
+    _lastBodyEntries.clear();
+    _overlaps.clear();
     _contacts.clear();
-    _orderDirty = true;
 }
 
 void PhysicsWorld::integrate(float dt) {
-    for (auto& r : std::vector<Ref<Rigidbody>>(_bodies)) {
-        Rigidbody* b = r.get();
+    // Indexes, not iterators: setting a position runs no game code, but the list is the world's.
+    for (size_t i = 0; i < _bodies.size(); ++i) {
+        Rigidbody* b = _bodies[i].get();
         if (!b || b->isKinematic) continue;
         if (b->useGravity) b->velocity += GRAVITY * dt;
         Transform& t = b->transform();
@@ -53,27 +102,169 @@ void PhysicsWorld::integrate(float dt) {
     }
 }
 
-void PhysicsWorld::prepare() {
-    ++_stamp;
-    // Bodies are few: walking their subtrees finds the colliders they carry without asking every
-    // collider of the track for its parents each step.
+PhysicsWorld::ShapeInputs PhysicsWorld::inputsOf(const Collider& c) {
+    ShapeInputs in;
+    WorldPose p = worldPose(c.transform());
+    in.position = p.position;
+    in.rotation = p.rotation;
+    in.scale = p.scale;
+    in.center = c.center;
+    switch (c._kind) {
+        case WorldShape::Kind::Box: {
+            Vector3 size = static_cast<const BoxCollider&>(c).size;
+            in.a = size.x, in.b = size.y, in.c = size.z;
+            break;
+        }
+        case WorldShape::Kind::Sphere: in.a = static_cast<const SphereCollider&>(c).radius; break;
+        case WorldShape::Kind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            in.a = capsule.radius, in.b = capsule.height, in.c = static_cast<float>(capsule.direction);
+            break;
+        }
+    }
+    return in;
+}
+
+// Bodies are few: walking their subtrees finds the colliders they carry without asking every
+// collider of the track for its parents each step.
+void PhysicsWorld::markBodies() {
+    _lastBodyEntries.swap(_bodyEntries);
+    _bodyEntries.clear();
     for (auto& r : _bodies) {
         Rigidbody* b = r.get();
         if (!b || !b->detectCollisions) continue;
-        for (auto& c : b->getComponentsInChildren<Collider>()) c->_bodyStamp = _stamp;
+        b->gameObject().visit(false, [&](const GameObject& o) {
+            for (auto& comp : o.components())
+                if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->_worldIndex >= 0 && c->_bodyStamp != _stamp) {
+                    c->_bodyStamp = _stamp;
+                    Ref<Rigidbody> nearest = c->attachedRigidbody();   // the nearest body decides
+                    Entry& e = _entries[c->_worldIndex];
+                    Rigidbody* now = nearest && nearest->detectCollisions && nearest->isActiveAndEnabled() ? nearest.get() : nullptr;
+                    if (!now) continue;
+                    if (!e.hasBody) moved(c->_worldIndex);
+                    e.hasBody = true;
+                    e.body = now;
+                    _bodyEntries.push_back(c->_worldIndex);
+                }
+            return true;
+        });
     }
-    _entries.resize(_colliders.size());
-    for (size_t i = 0; i < _colliders.size(); ++i) {
-        Collider* c = _colliders[i];
+    // Colliders that had a body last step and lost it: their pairs change as if they moved.
+    for (int i : _lastBodyEntries) {
         Entry& e = _entries[i];
-        e.collider = c;
-        e.shape = c->worldShape();
-        e.bounds = e.shape.bounds();
+        if (!e.collider || !e.hasBody || e.collider->_bodyStamp == _stamp) continue;
         e.hasBody = false;
-        if (c->_bodyStamp == _stamp) {
-            Ref<Rigidbody> body = c->attachedRigidbody();   // the nearest body decides
-            e.hasBody = body && body->detectCollisions && body->isActiveAndEnabled();
+        e.body = nullptr;
+        moved(i);
+    }
+}
+
+void PhysicsWorld::moved(int i) {
+    Entry& e = _entries[i];
+    if (e.movedStamp == _stamp) return;
+    e.movedStamp = _stamp;
+    e.stillSteps = 0;
+    _movedNow.push_back(i);
+}
+
+void PhysicsWorld::prepare() {
+    ++_stamp;
+    _movedNow.clear();
+    markBodies();
+    for (int i : _fresh) {
+        Entry& e = _entries[i];
+        if (e.place != Place::Fresh) continue;
+        e.inputs = inputsOf(*e.collider);
+        e.shape = e.collider->shapeAt({e.inputs.position, e.inputs.rotation, e.inputs.scale});
+        e.bounds = e.shape.bounds();
+        moved(i);
+    }
+    // The one pass over every collider: reading what its shape is made of, nothing more.
+    const int n = static_cast<int>(_entries.size());
+    for (int i = 0; i < n; ++i) {
+        Entry& e = _entries[i];
+        if (e.place == Place::Free || e.place == Place::Fresh) continue;
+        ShapeInputs in = inputsOf(*e.collider);
+        if (in == e.inputs) continue;
+        e.inputs = in;
+        e.shape = e.collider->shapeAt({in.position, in.rotation, in.scale});
+        e.bounds = e.shape.bounds();
+        moved(i);
+        if (e.place == Place::Resting) {
+            leavePlace(e);
+            e.place = Place::Awake;
+            e.slot = static_cast<int>(_awake.size());
+            _awake.push_back(i);
         }
+    }
+    // Fresh colliders go straight to the resting list; the others once they stood still a while.
+    _merge.clear();
+    for (int i : _fresh)
+        if (_entries[i].place == Place::Fresh) _merge.push_back({_entries[i].bounds.min.z, i});
+    _fresh.clear();
+    for (size_t k = 0; k < _awake.size();) {
+        Entry& e = _entries[_awake[k]];
+        if (e.movedStamp != _stamp && ++e.stillSteps >= REST_AFTER) {
+            int i = _awake[k];
+            leavePlace(e);
+            _merge.push_back({e.bounds.min.z, i});
+        } else {
+            ++k;
+        }
+    }
+    for (RestKey& k : _merge) _entries[k.entry].place = Place::Resting;
+}
+
+// Merges the colliders that came to rest into the sorted resting list (in the same pass as
+// dropping the ones that left it).
+void PhysicsWorld::settle() {
+    if (_merge.empty()) return;
+    auto byZ = [](const RestKey& a, const RestKey& b) { return a.minZ < b.minZ; };
+    std::sort(_merge.begin(), _merge.end(), byZ);
+    std::erase_if(_resting, [](const RestKey& k) { return k.entry < 0; });
+    const size_t mid = _resting.size();
+    _resting.insert(_resting.end(), _merge.begin(), _merge.end());
+    std::inplace_merge(_resting.begin(), _resting.begin() + static_cast<std::ptrdiff_t>(mid), _resting.end(), byZ);
+    _restingReach = 0;
+    for (size_t k = 0; k < _resting.size(); ++k) {
+        Entry& e = _entries[_resting[k].entry];
+        e.slot = static_cast<int>(k);
+        _restingReach = std::max(_restingReach, e.bounds.max.z - e.bounds.min.z);
+    }
+}
+
+void PhysicsWorld::testPair(int x, int y) {
+    const Entry& a = _entries[x];
+    const Entry& b = _entries[y];
+    if (!a.hasBody && !b.hasBody) return;
+    if (!a.bounds.overlaps(b.bounds) || !shapesOverlap(a.shape, b.shape)) return;
+    _overlaps.push_back(ordered(a.collider, b.collider));
+}
+
+// Every pair of a moved collider that may touch it. A pair needs a body on one side: a moved
+// collider without one only looks at the colliders with a body.
+void PhysicsWorld::testMoved(int m) {
+    const Entry& e = _entries[m];
+    // Two moved colliders meet once: from the one with the body, or the lower slot of two bodies.
+    auto testedFromOther = [&](int o) {
+        const Entry& other = _entries[o];
+        return other.movedStamp == _stamp && other.hasBody && (!e.hasBody || o < m);
+    };
+    if (!e.hasBody) {
+        for (int o : _bodyEntries)
+            if (!testedFromOther(o)) testPair(m, o);
+        return;
+    }
+    const float lo = e.bounds.min.z - _restingReach;
+    auto it = std::lower_bound(_resting.begin(), _resting.end(), lo, [](const RestKey& k, float z) { return k.minZ < z; });
+    for (; it != _resting.end() && it->minZ <= e.bounds.max.z; ++it) {
+        int o = it->entry;
+        if (o < 0 || o == m || testedFromOther(o)) continue;
+        testPair(m, o);
+    }
+    for (int o : _awake) {
+        if (o == m || testedFromOther(o)) continue;
+        testPair(m, o);
     }
 }
 
@@ -85,103 +276,88 @@ bool PhysicsWorld::qualifies(const Entry& x, const Entry& y) const {
     return true;
 }
 
-void PhysicsWorld::addPair(std::vector<ColliderPair>& out, const Entry& x, const Entry& y) const {
-    if (!x.bounds.overlaps(y.bounds) || !qualifies(x, y) || !shapesOverlap(x.shape, y.shape)) return;
-    if (x.collider->serial() < y.collider->serial()) out.push_back({x.collider, y.collider});
-    else out.push_back({y.collider, x.collider});
-}
-
-static void sortPairs(std::vector<ColliderPair>& pairs) {
-    std::sort(pairs.begin(), pairs.end(), [](const ColliderPair& p, const ColliderPair& q) {
-        if (p.a->serial() != q.a->serial()) return p.a->serial() < q.a->serial();
-        return p.b->serial() < q.b->serial();
-    });
+void PhysicsWorld::collectPairs(std::vector<ColliderPair>& out) {
+    prepare();
+    // Pairs between colliders that did not move keep what they were; the moved ones are tested anew.
+    auto movedSide = [&](const ColliderPair& p) {
+        return _entries[p.a->_worldIndex].movedStamp == _stamp || _entries[p.b->_worldIndex].movedStamp == _stamp;
+    };
+    std::erase_if(_overlaps, movedSide);
+    const size_t kept = _overlaps.size();
+    settle();
+    for (int m : _movedNow) testMoved(m);
+    std::sort(_overlaps.begin() + static_cast<std::ptrdiff_t>(kept), _overlaps.end(), bySerials);
+    std::inplace_merge(_overlaps.begin(), _overlaps.begin() + static_cast<std::ptrdiff_t>(kept), _overlaps.end(), bySerials);
+    out.clear();
+    for (const ColliderPair& p : _overlaps)
+        if (qualifies(_entries[p.a->_worldIndex], _entries[p.b->_worldIndex])) out.push_back(p);
 }
 
 std::vector<ColliderPair> PhysicsWorld::findPairs() {
-    prepare();
-    const int n = static_cast<int>(_entries.size());
-    if (_orderDirty || static_cast<int>(_order.size()) != n) {
-        _order.resize(n);
-        for (int i = 0; i < n; ++i) _order[i] = {_entries[i].bounds.min.z, i};
-        std::sort(_order.begin(), _order.end(), [](const SortKey& a, const SortKey& b) { return a.minZ < b.minZ; });
-        _orderDirty = false;
-    } else {
-        // Most colliders stand still between steps: the last order is nearly sorted.
-        for (SortKey& k : _order) k.minZ = _entries[k.entry].bounds.min.z;
-        for (int k = 1; k < n; ++k) {
-            SortKey v = _order[k];
-            int j = k - 1;
-            while (j >= 0 && _order[j].minZ > v.minZ) { _order[j + 1] = _order[j]; --j; }
-            _order[j + 1] = v;
-        }
-    }
-    float maxLength = 0;
-    for (auto& e : _entries) maxLength = std::max(maxLength, e.bounds.max.z - e.bounds.min.z);
-
-    // Only pairs with a body can raise events: the sweep keeps the open body intervals, and each
-    // body looks back over the colliders that opened before it.
     std::vector<ColliderPair> out;
-    std::vector<int> openBodies;
-    for (int k = 0; k < n; ++k) {
-        const Entry& e = _entries[_order[k].entry];
-        std::erase_if(openBodies, [&](int j) { return _entries[j].bounds.max.z < e.bounds.min.z; });
-        for (int j : openBodies) addPair(out, _entries[j], e);
-        if (!e.hasBody) continue;
-        for (int kk = k - 1; kk >= 0; --kk) {
-            const Entry& o = _entries[_order[kk].entry];
-            if (o.bounds.min.z < e.bounds.min.z - maxLength) break;
-            if (!o.hasBody && o.bounds.max.z >= e.bounds.min.z) addPair(out, o, e);
-        }
-        openBodies.push_back(_order[k].entry);
-    }
-    sortPairs(out);
+    collectPairs(out);
     return out;
 }
 
 std::vector<ColliderPair> PhysicsWorld::findPairsBruteForce() {
-    prepare();
     std::vector<ColliderPair> out;
-    for (size_t i = 0; i < _entries.size(); ++i)
-        for (size_t j = i + 1; j < _entries.size(); ++j) addPair(out, _entries[i], _entries[j]);
-    sortPairs(out);
+    collectPairs(out);
+    out.clear();
+    // Shapes made afresh, so that the reference does not share what the world keeps between steps.
+    std::vector<Entry> now;
+    for (const Entry& e : _entries) {
+        if (!e.collider) continue;
+        now.push_back(e);
+        now.back().shape = e.collider->worldShape();
+        now.back().bounds = now.back().shape.bounds();
+    }
+    for (size_t i = 0; i < now.size(); ++i)
+        for (size_t j = i + 1; j < now.size(); ++j) {
+            const Entry& x = now[i];
+            const Entry& y = now[j];
+            if (!x.bounds.overlaps(y.bounds) || !qualifies(x, y) || !shapesOverlap(x.shape, y.shape)) continue;
+            out.push_back(ordered(x.collider, y.collider));
+        }
+    std::sort(out.begin(), out.end(), bySerials);
     return out;
 }
 
 void PhysicsWorld::dispatch(Collider& self, Collider& other, bool enter) {
-    std::vector<Ref<Component>> receivers;
-    for (auto& c : self.gameObject().components()) receivers.emplace_back(c.get());
+    // A snapshot: the calls may add or remove components of this object.
+    const size_t from = _receivers.size();
+    for (auto& c : self.gameObject().components()) _receivers.emplace_back(c.get());
     Runtime& rt = Runtime::current();
-    for (auto& r : receivers) {
-        Component* c = r.get();
+    for (size_t k = from; k < _receivers.size(); ++k) {
+        Component* c = _receivers[k].get();
         if (!c || !c->isActiveAndEnabled()) continue;
         if (enter) rt.guarded(*c, "onTriggerEnter", [&] { c->onTriggerEnter(other); });
         else rt.guarded(*c, "onTriggerExit", [&] { c->onTriggerExit(other); });
     }
+    _receivers.resize(from);
 }
 
 void PhysicsWorld::triggerStep() {
     integrate(Time::deltaTime());
-    std::vector<ColliderPair> pairs = findPairs();
-    std::vector<Contact> now;
-    now.reserve(pairs.size());
-    for (auto& p : pairs) now.push_back({p.a->serial(), p.b->serial(), Ref<Collider>(p.a), Ref<Collider>(p.b)});
+    collectPairs(_pairs);
+    _now.clear();
+    for (auto& p : _pairs) _now.push_back({p.a->serial(), p.b->serial(), Ref<Collider>(p.a), Ref<Collider>(p.b)});
 
     auto before = [](const Contact& x, const Contact& y) {
         return x.serialA != y.serialA ? x.serialA < y.serialA : x.serialB < y.serialB;
     };
-    std::vector<Contact> ended, started;
-    std::set_difference(_contacts.begin(), _contacts.end(), now.begin(), now.end(), std::back_inserter(ended), before);
-    std::set_difference(now.begin(), now.end(), _contacts.begin(), _contacts.end(), std::back_inserter(started), before);
-    _contacts = std::move(now);
+    _ended.clear();
+    _started.clear();
+    std::set_difference(_contacts.begin(), _contacts.end(), _now.begin(), _now.end(), std::back_inserter(_ended), before);
+    std::set_difference(_now.begin(), _now.end(), _contacts.begin(), _contacts.end(), std::back_inserter(_started), before);
+    _contacts.swap(_now);
 
-    for (auto& c : ended) {
+    for (auto& c : _ended) {
         // A destroyed side cannot be handed out as `other`: the pair ends silently.
         if (!c.a || !c.b) continue;
         dispatch(*c.a, *c.b, false);
         if (c.a && c.b) dispatch(*c.b, *c.a, false);
     }
-    for (auto& c : started) {
+    for (auto& c : _started) {
         // An earlier call of this step switched a side off or destroyed it: the overlap no longer
         // counts, so it never starts and no exit may follow for it.
         if (!c.a || !c.b || !c.a->isActiveAndEnabled() || !c.b->isActiveAndEnabled()) {
