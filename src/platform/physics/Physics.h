@@ -186,13 +186,11 @@ private:
         Quaternion rotation;
         Vector3 center;
         float a = 0, b = 0, c = 0;      // box size; sphere radius; capsule radius, height, direction
-        bool operator==(const ShapeInputs&) const = default;
     };
     enum class Place : uint8_t { Free, Fresh, Resting, Awake };
     // One registered collider; its slot stays the same while it is registered.
     struct Entry {
         Collider* collider = nullptr;
-        ShapeInputs inputs;
         WorldShape shape;
         Bounds bounds;
         Rigidbody* body = nullptr;     // the nearest body that detects, when there is one
@@ -202,6 +200,12 @@ private:
         int slot = -1;                 // index in _resting or _awake
         int stillSteps = 0;
     };
+    // The few bytes the pass over every collider reads each step, by slot, apart from the rest.
+    struct Watch {
+        const Collider* collider = nullptr;
+        const Transform* transform = nullptr;
+        ShapeInputs inputs;
+    };
     struct Contact {
         uint64_t serialA, serialB;
         Ref<Collider> a, b;
@@ -210,7 +214,9 @@ private:
         float minZ;
         int entry;                     // -1: the collider left since the last merge
     };
-    static ShapeInputs inputsOf(const Collider& c);
+    static ShapeInputs inputsOf(const Collider& c, const Transform& t);
+    static bool unchanged(const Watch& w);
+    void place(int entry, const ShapeInputs& in);
     void prepare();
     void markBodies();
     void moved(int entry);
@@ -223,6 +229,7 @@ private:
     void leavePlace(Entry& e);
 
     std::vector<Entry> _entries;          // by slot; free slots have no collider
+    std::vector<Watch> _watch;
     std::vector<int> _freeSlots;
     int _count = 0;
     std::vector<Ref<Rigidbody>> _bodies;  // live bodies in enable order

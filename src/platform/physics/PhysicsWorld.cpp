@@ -26,6 +26,7 @@ void PhysicsWorld::add(Collider& c) {
     if (_freeSlots.empty()) {
         slot = static_cast<int>(_entries.size());
         _entries.emplace_back();
+        _watch.emplace_back();
     } else {
         slot = _freeSlots.back();
         _freeSlots.pop_back();
@@ -34,6 +35,7 @@ void PhysicsWorld::add(Collider& c) {
     e = Entry{};
     e.collider = &c;
     e.place = Place::Fresh;
+    _watch[slot] = {&c, &c.transform(), {}};
     c._worldIndex = slot;
     _fresh.push_back(slot);
     ++_count;
@@ -59,6 +61,7 @@ void PhysicsWorld::remove(Collider& c) {
     // The pairs of the last step hold it by address: it may be freed before the next step.
     std::erase_if(_overlaps, [&](const ColliderPair& p) { return p.a == &c || p.b == &c; });
     e = Entry{};
+    _watch[i] = Watch{};
     _freeSlots.push_back(i);
     c._worldIndex = -1;
     --_count;
@@ -78,6 +81,7 @@ void PhysicsWorld::clear() {
     for (Entry& e : _entries)
         if (e.collider) e.collider->_worldIndex = -1;
     _entries.clear();
+    _watch.clear();
     _freeSlots.clear();
     _count = 0;
     _bodies.clear();
@@ -102,9 +106,9 @@ void PhysicsWorld::integrate(float dt) {
     }
 }
 
-PhysicsWorld::ShapeInputs PhysicsWorld::inputsOf(const Collider& c) {
+PhysicsWorld::ShapeInputs PhysicsWorld::inputsOf(const Collider& c, const Transform& t) {
     ShapeInputs in;
-    WorldPose p = worldPose(c.transform());
+    WorldPose p = worldPose(t);
     in.position = p.position;
     in.rotation = p.rotation;
     in.scale = p.scale;
@@ -123,6 +127,33 @@ PhysicsWorld::ShapeInputs PhysicsWorld::inputsOf(const Collider& c) {
         }
     }
     return in;
+}
+
+// Reads the live values in place (building the inputs first and comparing them costs more than
+// the rest of a still collider's step).
+bool PhysicsWorld::unchanged(const Watch& w) {
+    const ShapeInputs& in = w.inputs;
+    const Collider& c = *w.collider;
+    const Transform& t = *w.transform;
+    if (t.parent()) {
+        WorldPose p = worldPose(t);
+        if (!(p.position == in.position && p.rotation == in.rotation && p.scale == in.scale)) return false;
+    } else if (!(t.localPosition() == in.position && t.localRotation() == in.rotation && t.localScale() == in.scale)) {
+        return false;
+    }
+    if (!(c.center == in.center)) return false;
+    switch (c._kind) {
+        case WorldShape::Kind::Box: {
+            Vector3 size = static_cast<const BoxCollider&>(c).size;
+            return size.x == in.a && size.y == in.b && size.z == in.c;
+        }
+        case WorldShape::Kind::Sphere: return static_cast<const SphereCollider&>(c).radius == in.a;
+        case WorldShape::Kind::Capsule: {
+            const auto& capsule = static_cast<const CapsuleCollider&>(c);
+            return capsule.radius == in.a && capsule.height == in.b && static_cast<float>(capsule.direction) == in.c;
+        }
+    }
+    return false;
 }
 
 // Bodies are few: walking their subtrees finds the colliders they carry without asking every
@@ -167,29 +198,28 @@ void PhysicsWorld::moved(int i) {
     _movedNow.push_back(i);
 }
 
+void PhysicsWorld::place(int i, const ShapeInputs& in) {
+    _watch[i].inputs = in;
+    Entry& e = _entries[i];
+    e.shape = e.collider->shapeAt({in.position, in.rotation, in.scale});
+    e.bounds = e.shape.bounds();
+    moved(i);
+}
+
 void PhysicsWorld::prepare() {
     ++_stamp;
     _movedNow.clear();
     markBodies();
-    for (int i : _fresh) {
-        Entry& e = _entries[i];
-        if (e.place != Place::Fresh) continue;
-        e.inputs = inputsOf(*e.collider);
-        e.shape = e.collider->shapeAt({e.inputs.position, e.inputs.rotation, e.inputs.scale});
-        e.bounds = e.shape.bounds();
-        moved(i);
-    }
+    for (int i : _fresh)
+        if (_entries[i].place == Place::Fresh) place(i, inputsOf(*_watch[i].collider, *_watch[i].transform));
     // The one pass over every collider: reading what its shape is made of, nothing more.
-    const int n = static_cast<int>(_entries.size());
+    const int n = static_cast<int>(_watch.size());
     for (int i = 0; i < n; ++i) {
+        const Watch& w = _watch[i];
+        if (!w.collider) continue;
+        if (unchanged(w)) continue;
+        place(i, inputsOf(*w.collider, *w.transform));
         Entry& e = _entries[i];
-        if (e.place == Place::Free || e.place == Place::Fresh) continue;
-        ShapeInputs in = inputsOf(*e.collider);
-        if (in == e.inputs) continue;
-        e.inputs = in;
-        e.shape = e.collider->shapeAt({in.position, in.rotation, in.scale});
-        e.bounds = e.shape.bounds();
-        moved(i);
         if (e.place == Place::Resting) {
             leavePlace(e);
             e.place = Place::Awake;

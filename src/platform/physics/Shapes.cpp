@@ -1,6 +1,7 @@
 #include "platform/physics/Physics.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/physics/WorldPose.h"
 
@@ -38,29 +39,45 @@ struct BoxAxes {
 
 BoxAxes axesOf(Quaternion q) { return {{q * Vector3::right(), q * Vector3::up(), q * Vector3::forward()}}; }
 
-float pointBoxSqr(Vector3 p, const WorldShape& box) {
-    Quaternion inv = box.rotation.inverse();
-    Vector3 local = inv * (p - box.center);
-    Vector3 h = box.halfExtents;
-    Vector3 clamped{std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y), std::clamp(local.z, -h.z, h.z)};
-    return (local - clamped).sqrLength();
-}
-
-// Distance from a point of the segment to a convex box is convex in the segment parameter, so a
-// golden-section search finds the minimum.
+// Squared distance from the segment to the box, in closed form: in the box's frame each
+// coordinate's excess over the box is linear in the segment parameter between the points where
+// it crosses a face, so between those points the squared distance is one quadratic, minimised
+// exactly on its stretch.
 float segmentBoxSqr(Vector3 a, Vector3 b, const WorldShape& box) {
-    auto at = [&](float t) { return pointBoxSqr(a + (b - a) * t, box); };
-    if ((b - a).sqrLength() < 1e-12f) return at(0);
-    constexpr float G = 0.6180339887f;
-    float lo = 0, hi = 1;
-    float x1 = hi - G * (hi - lo), x2 = lo + G * (hi - lo);
-    float f1 = at(x1), f2 = at(x2);
-    while (hi - lo > 1e-5f) {
-        if (f1 == 0 || f2 == 0) return 0;
-        if (f1 < f2) { hi = x2; x2 = x1; f2 = f1; x1 = hi - G * (hi - lo); f1 = at(x1); }
-        else { lo = x1; x1 = x2; f1 = f2; x2 = lo + G * (hi - lo); f2 = at(x2); }
+    Quaternion inv = box.rotation.inverse();
+    const Vector3 la = inv * (a - box.center), ld = inv * (b - a);
+    const float p[3] = {la.x, la.y, la.z}, d[3] = {ld.x, ld.y, ld.z};
+    const float h[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+    float cuts[8];
+    int n = 0;
+    cuts[n++] = 0;
+    cuts[n++] = 1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
+        for (float face : {-h[i], h[i]}) {
+            float t = (face - p[i]) / d[i];
+            if (t > 0 && t < 1) cuts[n++] = t;
+        }
     }
-    return std::min({f1, f2, at(0), at(1)});
+    std::sort(cuts, cuts + n);
+    float best = std::numeric_limits<float>::max();
+    for (int k = 0; k + 1 < n; ++k) {
+        const float t0 = cuts[k], t1 = cuts[k + 1];
+        const float mid = 0.5f * (t0 + t1);
+        // f(t) = A t² + 2 B t + C over the coordinates outside the box on this stretch.
+        float A = 0, B = 0, C = 0;
+        for (int i = 0; i < 3; ++i) {
+            float at = p[i] + d[i] * mid;
+            float offset = at > h[i] ? p[i] - h[i] : at < -h[i] ? p[i] + h[i] : 0;
+            if (offset == 0 && at >= -h[i] && at <= h[i]) continue;
+            A += d[i] * d[i];
+            B += offset * d[i];
+            C += offset * offset;
+        }
+        float t = A > 0 ? std::clamp(-B / A, t0, t1) : t0;
+        best = std::min(best, std::max(0.0f, (A * t + 2 * B) * t + C));
+    }
+    return best;
 }
 
 // Separating axes: the three faces of each box and the nine edge cross products.
