@@ -59,7 +59,9 @@ float segmentBoxSqr(Vector3 a, Vector3 b, const WorldShape& box) {
             if (t > 0 && t < 1) cuts[n++] = t;
         }
     }
-    std::sort(cuts, cuts + n);
+    // At most eight: an insertion sort (GCC 12 at -O2 misreads std::sort on a small array).
+    for (int k = 1; k < n; ++k)
+        for (int j = k; j > 0 && cuts[j - 1] > cuts[j]; --j) std::swap(cuts[j - 1], cuts[j]);
     float best = std::numeric_limits<float>::max();
     for (int k = 0; k + 1 < n; ++k) {
         const float t0 = cuts[k], t1 = cuts[k + 1];
