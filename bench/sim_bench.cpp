@@ -1,6 +1,8 @@
 // Spring bones and paint coverage, one step each.
 #include <benchmark/benchmark.h>
 
+#include "AllocCounter.h"
+
 #include "platform/paint/Paint.h"
 #include "platform/springbone/SpringBone.h"
 
@@ -26,11 +28,13 @@ void BM_SpringBone(benchmark::State& state) {
     for (int i = 0; i < 8; ++i) group->colliders.push_back({{0.2f * i - 0.8f, -0.5f, -1.0f * i}, 0.4f});
     spring->colliderGroups = {group};
     float swing = 0;
+    const uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         swing += 0.05f;
         root.transform().setEulerAngles({0, std::sin(swing) * 60, 0});
         spring->simulate(1.0f / 60);
     }
+    state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
 }
 BENCHMARK(BM_SpringBone)->Arg(32)->Unit(benchmark::kMicrosecond);
 
@@ -53,11 +57,14 @@ void BM_Paint(benchmark::State& state) {
     }
     auto& paint = rt.service<PaintSystem>();
     float z = 0;
+    paint.lateStep();
+    const uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         z = z > 10 ? 0 : z + 0.05f;
         for (int i = 0; i < 4; ++i) brushes[i]->transform().setPosition({0.1f * i, 0, z + i});
         paint.lateStep();
     }
+    state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
 }
 BENCHMARK(BM_Paint)->Unit(benchmark::kMicrosecond);
 
