@@ -14,6 +14,8 @@ void BM_Triggers(benchmark::State& state) {
     auto runners = track.build(rt);
     rt.tick(TriggerTrack::STEP);
     auto& world = rt.service<PhysicsWorld>();
+    // One round first, so the world's lists have grown to what a round needs.
+    for (int i = 0; i < TriggerTrack::STEPS; ++i) world.triggerStep();
     const uint64_t before = allocationCount();
     for (auto _ : state) {
         track.restart(runners);

@@ -242,9 +242,9 @@ private:
     std::vector<int> _movedNow;           // moved in this step
     std::vector<int> _bodyEntries;        // colliders under a detecting body, this step
     std::vector<int> _lastBodyEntries;
-    std::vector<RestKey> _merge;
+    std::vector<RestKey> _merge;          // coming to rest in this step; then the merge's scratch
     std::vector<ColliderPair> _overlaps;  // touching pairs with a body on a side, by serials
-    std::vector<ColliderPair> _kept;
+    std::vector<ColliderPair> _kept;      // scratch of merging new overlaps into the kept ones
     std::vector<ColliderPair> _pairs;     // this step's qualifying pairs
     std::vector<Contact> _contacts;       // overlapping pairs of the last step, sorted by serials
     std::vector<Contact> _now, _ended, _started;

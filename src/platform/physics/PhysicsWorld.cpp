@@ -16,6 +16,17 @@ bool bySerials(const ColliderPair& p, const ColliderPair& q) {
     return p.b->serial() < q.b->serial();
 }
 
+// Merges the sorted runs [0, mid) and [mid, end) of `v` through `scratch`; the two swap, so both
+// keep their capacity (std::inplace_merge takes a buffer from the heap each time).
+template <class T, class Less>
+void mergeRuns(std::vector<T>& v, size_t mid, std::vector<T>& scratch, Less less) {
+    if (mid == 0 || mid == v.size()) return;
+    scratch.clear();
+    const auto middle = v.begin() + static_cast<std::ptrdiff_t>(mid);
+    std::merge(v.begin(), middle, middle, v.end(), std::back_inserter(scratch), less);
+    v.swap(scratch);
+}
+
 ColliderPair ordered(Collider* x, Collider* y) { return x->serial() < y->serial() ? ColliderPair{x, y} : ColliderPair{y, x}; }
 
 }  // namespace
@@ -254,7 +265,7 @@ void PhysicsWorld::settle() {
     std::erase_if(_resting, [](const RestKey& k) { return k.entry < 0; });
     const size_t mid = _resting.size();
     _resting.insert(_resting.end(), _merge.begin(), _merge.end());
-    std::inplace_merge(_resting.begin(), _resting.begin() + static_cast<std::ptrdiff_t>(mid), _resting.end(), byZ);
+    mergeRuns(_resting, mid, _merge, byZ);
     _restingReach = 0;
     for (size_t k = 0; k < _resting.size(); ++k) {
         Entry& e = _entries[_resting[k].entry];
@@ -317,7 +328,7 @@ void PhysicsWorld::collectPairs(std::vector<ColliderPair>& out) {
     settle();
     for (int m : _movedNow) testMoved(m);
     std::sort(_overlaps.begin() + static_cast<std::ptrdiff_t>(kept), _overlaps.end(), bySerials);
-    std::inplace_merge(_overlaps.begin(), _overlaps.begin() + static_cast<std::ptrdiff_t>(kept), _overlaps.end(), bySerials);
+    mergeRuns(_overlaps, kept, _kept, bySerials);
     out.clear();
     for (const ColliderPair& p : _overlaps)
         if (qualifies(_entries[p.a->_worldIndex], _entries[p.b->_worldIndex])) out.push_back(p);
