@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "AllocCounter.h"
@@ -63,3 +65,26 @@ static void BM_TweenStart(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_TweenStart)->Unit(benchmark::kNanosecond);
+
+// The machine's reference for a tween tick: a struct-of-arrays loop over `n` tweens (start, end,
+// elapsed, duration, OutQuad) writing each value through a setter, as the float tweens above do.
+static void BM_TweenLimit(benchmark::State& state) {
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<float> values(n), start(n, 0), end(n, 1), elapsed(n, 0), duration(n, LONG);
+    std::vector<std::function<void(float)>> set;
+    set.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &values[i];
+        set.emplace_back([v](float x) { *v = x; });
+    }
+    for (auto _ : state) {
+        for (size_t i = 0; i < n; ++i) {
+            elapsed[i] += STEP;
+            const float t = std::min(elapsed[i] / duration[i], 1.0f);
+            const float k = t * (2 - t);
+            set[i](start[i] + (end[i] - start[i]) * k);
+        }
+    }
+    benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_TweenLimit)->Arg(10000)->Unit(benchmark::kMicrosecond);

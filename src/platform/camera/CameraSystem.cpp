@@ -51,11 +51,15 @@ Ref<VirtualCamera> CameraSystem::highestPriority() const {
 
 void CameraSystem::lateStep() {
     // Copies: placing a camera or a brain's event may enable or disable others.
-    for (auto& r : std::vector<Ref<VirtualCamera>>(_cameras))
+    _placing.assign(_cameras.begin(), _cameras.end());
+    for (auto& r : _placing)
         if (r && r->isActiveAndEnabled()) Runtime::current().guarded(*r, "camera placement", [&] { r->updatePlacement(); });
+    _placing.clear();
     float dt = Runtime::current().time().deltaTime;
-    for (auto& r : std::vector<Ref<CameraBrain>>(_brains))
+    _stepping.assign(_brains.begin(), _brains.end());
+    for (auto& r : _stepping)
         if (r && r->isActiveAndEnabled()) Runtime::current().guarded(*r, "camera brain", [&] { r->step(dt); });
+    _stepping.clear();
 }
 
 void registerCameraTypes(TypeRegistry& registry) {

@@ -36,6 +36,9 @@ public:
 private:
     std::vector<Ref<VirtualCamera>> _cameras;
     std::vector<Ref<CameraBrain>> _brains;
+    // The late step works on copies, kept for their capacity.
+    std::vector<Ref<VirtualCamera>> _placing;
+    std::vector<Ref<CameraBrain>> _stepping;
     uint64_t _serial = 0;
 };
 

@@ -69,19 +69,24 @@ void PaintableSurface::updateCells() {
     WorldPose pose = worldPose(transform());
     const float worldRadius = std::fabs(radius) * maxAbsComponent(pose.scale);
     // The line as world points; rows are placed by distance along it.
-    std::vector<Vector3> line;
+    std::vector<Vector3>& line = _line;
+    line.clear();
     for (auto& b : bones)
         if (b) line.push_back(b->position());
     if (line.size() < 2) {
         Vector3 dir = axis.normalized();
         if (dir.sqrLength() == 0) dir = Vector3::forward();
-        line = {pose.position, pose.transformPoint(dir * length)};
+        line.assign({pose.position, pose.transformPoint(dir * length)});
     }
-    std::vector<float> along(line.size(), 0);
+    std::vector<float>& along = _along;
+    along.assign(line.size(), 0);
     for (size_t i = 1; i < line.size(); ++i) along[i] = along[i - 1] + Vector3::distance(line[i - 1], line[i]);
     const float total = along.back();
 
-    std::vector<float> cosA(cols), sinA(cols);
+    std::vector<float>& cosA = _cosA;
+    std::vector<float>& sinA = _sinA;
+    cosA.resize(static_cast<size_t>(cols));
+    sinA.resize(static_cast<size_t>(cols));
     for (int c = 0; c < cols; ++c) {
         float a = 2 * PI * (c + 0.5f) / cols;
         cosA[c] = std::cos(a) * worldRadius;
@@ -191,13 +196,8 @@ void PaintSystem::clear() {
 }
 
 void PaintSystem::lateStep() {
-    struct Stamp {
-        Vector3 center;
-        float radius;
-        Color color;
-        PaintMode mode;
-    };
-    std::vector<Stamp> stamps;
+    std::vector<Stamp>& stamps = _stamps;
+    stamps.clear();
     for (auto& r : _brushes)
         if (PaintBrush* b = r.get()) {
             WorldPose p = worldPose(b->transform());
@@ -209,8 +209,10 @@ void PaintSystem::lateStep() {
             for (auto& st : stamps) s->applyBrush(st.center, st.radius, st.color, st.mode);
         }
     // Subscribers may switch things off: work on a copy.
-    for (auto& r : std::vector<Ref<CoverageCounter>>(_counters))
+    _refreshing.assign(_counters.begin(), _counters.end());
+    for (auto& r : _refreshing)
         if (CoverageCounter* c = r.get()) Runtime::current().guarded(*c, "onCoverageChanged", [&] { c->refresh(); });
+    _refreshing.clear();
 }
 
 void registerPaintTypes(TypeRegistry& registry) {

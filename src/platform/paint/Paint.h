@@ -81,6 +81,9 @@ private:
     int _paintedCount = 0;
     std::vector<Vector3> _rowCentres;   // on the line, so brushes can skip whole rows
     float _cellRadius = 0;              // world distance of the cells from the line
+    // Working lists of the layout, kept for their capacity.
+    std::vector<Vector3> _line;
+    std::vector<float> _along, _cosA, _sinA;
 };
 
 class PaintBrush final : public Component {
@@ -130,6 +133,15 @@ private:
     std::vector<Ref<PaintableSurface>> _surfaces;
     std::vector<Ref<PaintBrush>> _brushes;
     std::vector<Ref<CoverageCounter>> _counters;
+    // Working lists of the late step, kept for their capacity.
+    struct Stamp {
+        Vector3 center;
+        float radius;
+        Color color;
+        PaintMode mode;
+    };
+    std::vector<Stamp> _stamps;
+    std::vector<Ref<CoverageCounter>> _refreshing;
 };
 
 // Registers "PaintableSurface", "PaintBrush" and "CoverageCounter".

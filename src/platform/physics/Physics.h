@@ -7,6 +7,8 @@
 // two is a trigger and at least one sits under a rigid body that detects collisions (the body on
 // the collider's own object or on a parent). There is no contact response: non-trigger colliders
 // only take part in trigger pairs. Touching shapes (distance exactly zero) count as overlapping.
+// A collider whose transform, shape and body did not change since the last step keeps its placed
+// shape and its pairs with other such colliders; only the moved ones are placed and tested again.
 //
 // Each trigger step (see Runtime.h) first moves non-kinematic bodies (position += velocity·dt,
 // plus gravity when `useGravity`), then finds the overlapping pairs and dispatches: all exits
@@ -29,7 +31,7 @@
 // Shapes follow their object's world transform. Box: an oriented box, half extents scaled by the
 // absolute lossy scale. Sphere: radius × the largest absolute scale component. Capsule: the segment
 // along its axis scaled by that axis' scale, radius × the larger of the two other scale components.
-// Box against capsule is exact up to the 1e-5 tolerance of a convex search along the segment.
+// Every pair of shapes is tested in closed form.
 //
 //   auto& gate = runtime.createObject("Gate");
 //   auto box = gate.addComponent<BoxCollider>();
@@ -48,6 +50,7 @@ namespace velmora {
 
 class Rigidbody;
 class PhysicsWorld;
+struct WorldPose;
 
 // How addForce changes a body's velocity; the game's bodies are massless, so both ignore mass.
 enum class ForceMode { VelocityChange, Acceleration };
@@ -92,17 +95,21 @@ public:
     void onDisable() override;
 
 protected:
-    Collider();
+    explicit Collider(WorldShape::Kind kind);
+    // The shape for an object standing at `pose`.
+    WorldShape shapeAt(const WorldPose& pose) const;
 
 private:
     friend class PhysicsWorld;
+    WorldShape::Kind _kind;
     uint64_t _serial;
-    int _worldIndex = -1;       // slot in the world's list while registered
+    int _worldIndex = -1;       // slot in the world's entries while registered
     uint64_t _bodyStamp = 0;    // step in which a body's subtree last claimed this collider
 };
 
 class BoxCollider final : public Collider {
 public:
+    BoxCollider() : Collider(WorldShape::Kind::Box) {}
     Vector3 size = Vector3::one();
     WorldShape worldShape() const override;
     static void describe(Fields<BoxCollider>& f);
@@ -110,6 +117,7 @@ public:
 
 class SphereCollider final : public Collider {
 public:
+    SphereCollider() : Collider(WorldShape::Kind::Sphere) {}
     float radius = 0.5f;
     WorldShape worldShape() const override;
     static void describe(Fields<SphereCollider>& f);
@@ -117,6 +125,7 @@ public:
 
 class CapsuleCollider final : public Collider {
 public:
+    CapsuleCollider() : Collider(WorldShape::Kind::Capsule) {}
     float radius = 0.5f;
     float height = 2;        // end to end, caps included
     int direction = 1;       // local axis: 0 X, 1 Y, 2 Z
@@ -156,12 +165,13 @@ public:
 
     // Moves the non-kinematic bodies by one step of `dt` seconds.
     void integrate(float dt);
-    // Overlapping pairs that may raise trigger events, sorted by serials (sort-and-sweep on Z).
+    // Overlapping pairs that may raise trigger events, sorted by serials; moved colliders are
+    // looked up in the resting list sorted on Z.
     std::vector<ColliderPair> findPairs();
     // The same result by testing every pair; a reference for tests and measurements.
     std::vector<ColliderPair> findPairsBruteForce();
 
-    int colliderCount() const { return static_cast<int>(_colliders.size()); }
+    int colliderCount() const { return _count; }
     uint64_t nextSerial() { return ++_serial; }
 
     void add(Collider& c);
@@ -170,31 +180,75 @@ public:
     void remove(Rigidbody& b);
 
 private:
+    // What a shape was made from: when none of it changed, the collider has not moved.
+    struct ShapeInputs {
+        Vector3 position, scale = Vector3::one();
+        Quaternion rotation;
+        Vector3 center;
+        float a = 0, b = 0, c = 0;      // box size; sphere radius; capsule radius, height, direction
+    };
+    enum class Place : uint8_t { Free, Fresh, Resting, Awake };
+    // One registered collider; its slot stays the same while it is registered.
     struct Entry {
-        Bounds bounds;
+        Collider* collider = nullptr;
         WorldShape shape;
-        Collider* collider;
-        bool hasBody;
+        Bounds bounds;
+        Rigidbody* body = nullptr;     // the nearest body that detects, when there is one
+        uint64_t movedStamp = 0;       // step in which the shape or the body last changed
+        Place place = Place::Free;
+        bool hasBody = false;
+        int slot = -1;                 // index in _resting or _awake
+        int stillSteps = 0;
+    };
+    // The few bytes the pass over every collider reads each step, by slot, apart from the rest.
+    struct Watch {
+        const Collider* collider = nullptr;
+        const Transform* transform = nullptr;
+        ShapeInputs inputs;
     };
     struct Contact {
         uint64_t serialA, serialB;
         Ref<Collider> a, b;
     };
-    void prepare();
-    bool qualifies(const Entry& x, const Entry& y) const;
-    void addPair(std::vector<ColliderPair>& out, const Entry& x, const Entry& y) const;
-    void dispatch(Collider& self, Collider& other, bool enter);
-
-    std::vector<Collider*> _colliders;    // registered (live) colliders; each knows its slot
-    std::vector<Ref<Rigidbody>> _bodies;  // live bodies in enable order
-    std::vector<Entry> _entries;          // this step's shapes, one per registered collider
-    struct SortKey {
+    struct RestKey {
         float minZ;
-        int entry;
+        int entry;                     // -1: the collider left since the last merge
     };
-    std::vector<SortKey> _order;          // entries sorted by bounds.min.z, kept between steps
-    bool _orderDirty = true;
+    static ShapeInputs inputsOf(const Collider& c, const Transform& t);
+    static bool unchanged(const Watch& w);
+    void place(int entry, const ShapeInputs& in);
+    void prepare();
+    void markBodies();
+    void moved(int entry);
+    void settle();
+    void testMoved(int m);
+    void testPair(int x, int y);
+    void collectPairs(std::vector<ColliderPair>& out);
+    bool qualifies(const Entry& x, const Entry& y) const;
+    void dispatch(Collider& self, Collider& other, bool enter);
+    void leavePlace(Entry& e);
+
+    std::vector<Entry> _entries;          // by slot; free slots have no collider
+    std::vector<Watch> _watch;
+    std::vector<int> _freeSlots;
+    int _count = 0;
+    std::vector<Ref<Rigidbody>> _bodies;  // live bodies in enable order
+    // Colliders that stood still for a while, sorted by bounds.min.z: only a moving collider
+    // with a body looks into them, over the stretch of Z it could reach.
+    std::vector<RestKey> _resting;
+    float _restingReach = 0;              // the longest Z extent among the resting
+    std::vector<int> _awake;              // colliders that moved lately, in no order
+    std::vector<int> _fresh;              // registered since the last step
+    std::vector<int> _movedNow;           // moved in this step
+    std::vector<int> _bodyEntries;        // colliders under a detecting body, this step
+    std::vector<int> _lastBodyEntries;
+    std::vector<RestKey> _merge;          // coming to rest in this step; then the merge's scratch
+    std::vector<ColliderPair> _overlaps;  // touching pairs with a body on a side, by serials
+    std::vector<ColliderPair> _kept;      // scratch of merging new overlaps into the kept ones
+    std::vector<ColliderPair> _pairs;     // this step's qualifying pairs
     std::vector<Contact> _contacts;       // overlapping pairs of the last step, sorted by serials
+    std::vector<Contact> _now, _ended, _started;
+    std::vector<Ref<Component>> _receivers;
     uint64_t _serial = 0;
     uint64_t _stamp = 0;
 };

@@ -26,4 +26,7 @@ inline WorldPose worldPose(const Transform& t) {
 // Largest absolute component: how far a radius reaches under a non-uniform scale.
 inline float maxAbsComponent(Vector3 v) { return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}); }
 
+// One component of `v`: 0 x, 1 y, 2 z.
+inline float axisComponent(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
 }  // namespace velmora

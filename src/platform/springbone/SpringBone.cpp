@@ -23,11 +23,6 @@ Quaternion fromToRotation(Vector3 from, Vector3 to) {
     return Quaternion(c.x, c.y, c.z, 1 + d).normalized();
 }
 
-struct Sphere {
-    Vector3 center;
-    float radius;
-};
-
 }  // namespace
 
 void SpringBoneSphere::describe(Fields<SpringBoneSphere>& f) {
@@ -75,7 +70,8 @@ void SpringBone::simulate(float dt) {
     if (!restPoseCurrent()) resetRestPose();
     if (dt <= 0) return;
 
-    std::vector<Sphere> spheres;
+    std::vector<Sphere>& spheres = _spheres;
+    spheres.clear();
     for (auto& g : colliderGroups) {
         if (!g || !g->isActiveAndEnabled()) continue;
         WorldPose pose = worldPose(g->transform());
@@ -153,8 +149,10 @@ void SpringBoneSystem::remove(SpringBone& bone) {
 
 void SpringBoneSystem::lateStep() {
     float dt = Time::deltaTime();
-    for (auto& r : std::vector<Ref<SpringBone>>(_bones))
+    _running.assign(_bones.begin(), _bones.end());
+    for (auto& r : _running)
         if (SpringBone* b = r.get()) Runtime::current().guarded(*b, "simulate", [&] { b->simulate(dt); });
+    _running.clear();
 }
 
 void registerSpringBoneTypes(TypeRegistry& registry) {

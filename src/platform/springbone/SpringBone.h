@@ -81,6 +81,12 @@ private:
     bool restPoseCurrent() const;
     std::vector<Chain> _chains;
     std::vector<Transform*> _builtRoots;   // identity only, never followed
+    // This step's collider spheres in the world; kept for its capacity.
+    struct Sphere {
+        Vector3 center;
+        float radius;
+    };
+    std::vector<Sphere> _spheres;
 };
 
 // Runs every enabled chain in the late step.
@@ -94,6 +100,7 @@ public:
 
 private:
     std::vector<Ref<SpringBone>> _bones;
+    std::vector<Ref<SpringBone>> _running;   // the step works on a copy: a chain may switch others off
 };
 
 // Registers "SpringBone" and "SpringBoneColliderGroup".

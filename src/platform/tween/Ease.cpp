@@ -52,10 +52,7 @@ float bounceOut(float t) {
 
 }  // namespace
 
-float evaluateEase(Ease ease, float t) {
-    // Exact ends for every curve: a completed tween lands on its target, not a rounding away.
-    if (!(t > 0)) return 0;
-    if (t >= 1) return 1;
+float easeCurve(Ease ease, float t) {
     switch (ease) {
         case Ease::Linear: return t;
         case Ease::InSine: return 1 - std::cos(t * PI / 2);

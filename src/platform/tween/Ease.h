@@ -30,8 +30,18 @@ enum class Ease : uint8_t {
 // The ease of a tween that names none.
 constexpr Ease DEFAULT_EASE = Ease::OutQuad;
 
+// The curve strictly inside 0..1; a value outside the enum reads as DEFAULT_EASE.
+float easeCurve(Ease ease, float t);
+
 // Eased progress for t in 0..1 (t is clamped). A value outside the enum reads as DEFAULT_EASE.
-float evaluateEase(Ease ease, float t);
+// Inline for the default ease, which nearly every running tween uses.
+inline float evaluateEase(Ease ease, float t) {
+    // Exact ends for every curve: a completed tween lands on its target, not a rounding away.
+    if (!(t > 0)) return 0;
+    if (t >= 1) return 1;
+    if (ease == Ease::OutQuad) return 1 - (1 - t) * (1 - t);
+    return easeCurve(ease, t);
+}
 
 // The ease with this exact name, or none.
 std::optional<Ease> easeFromName(std::string_view name);

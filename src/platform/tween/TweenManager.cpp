@@ -109,13 +109,18 @@ void TweenManager::tick(float scaledDt, float unscaledDt) {
             TweenRecord& r = rec(e.index);
             if (r.generation != e.generation || r.dead || r.owner != TweenRecord::NO_OWNER) continue;
             if (r.createdFrame >= frame) continue;
-            if (targetLost(r)) {
+            // Most tweens are bound to nothing else than what they set: skip the walk for them.
+            if ((r.hasTarget || r.hasLink || r.kind == TweenKind::Sequence) && targetLost(r)) {
                 markDead(r);
                 continue;
             }
             r.accumulated += r.unscaled ? unscaledDt : scaledDt;
             try {
-                advanceTop(r, e.generation);
+                if (r.kind != TweenKind::Sequence) {
+                    if (step(r, e.generation, r.accumulated)) markDead(r);
+                } else {
+                    advanceTop(r, e.generation);
+                }
             } catch (const std::exception& ex) {
                 logError(std::string("tween: a callback failed, the tween is dropped: ") + ex.what());
                 markDead(r);
@@ -126,10 +131,6 @@ void TweenManager::tick(float scaledDt, float unscaledDt) {
 }
 
 void TweenManager::advanceTop(TweenRecord& r, uint32_t generation) {
-    if (r.kind != TweenKind::Sequence) {
-        if (step(r, generation, r.accumulated)) markDead(r);
-        return;
-    }
     for (;;) {
         bool end = drive(r, generation, r.accumulated);
         if (!end || !stillAlive(r, generation)) return;
@@ -167,6 +168,10 @@ void TweenManager::finish(TweenRecord& r) {
 
 bool TweenManager::drive(TweenRecord& r, uint32_t generation, double local) {
     if (r.kind == TweenKind::Sequence) return driveSequence(r, generation, local);
+    return driveTween(r, local);
+}
+
+bool TweenManager::driveTween(TweenRecord& r, double local) {
     const double anim = local - r.delay;
     if (anim + TIME_EPSILON < 0) return false;
     if (!r.started) {

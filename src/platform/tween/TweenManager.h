@@ -121,10 +121,12 @@ private:
     };
     uint32_t allocate();
     void logError(const std::string& text) const;
+    // A top-level sequence, with its loops.
     void advanceTop(TweenRecord& r, uint32_t generation);
     // Moves a record to `local` seconds after its own start; true once it reached its end.
     bool step(TweenRecord& r, uint32_t generation, double local);
     bool drive(TweenRecord& r, uint32_t generation, double local);
+    bool driveTween(TweenRecord& r, double local);
     bool driveSequence(TweenRecord& r, uint32_t generation, double local);
     void finish(TweenRecord& r);
     void takeStart(TweenRecord& r);

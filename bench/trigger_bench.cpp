@@ -1,0 +1,59 @@
+// Trigger steps on the benchmark track, the brute-force reference, and building the track.
+#include <benchmark/benchmark.h>
+
+#include "AllocCounter.h"
+#include "TriggerTrack.h"
+
+namespace velmora::bench {
+namespace {
+
+void BM_Triggers(benchmark::State& state) {
+    TriggerTrack track(static_cast<int>(state.range(0)));
+    Runtime rt;
+    rt.log().setEcho(false);
+    auto runners = track.build(rt);
+    rt.tick(TriggerTrack::STEP);
+    auto& world = rt.service<PhysicsWorld>();
+    // One round first, so the world's lists have grown to what a round needs.
+    for (int i = 0; i < TriggerTrack::STEPS; ++i) world.triggerStep();
+    const uint64_t before = allocationCount();
+    for (auto _ : state) {
+        track.restart(runners);
+        for (int i = 0; i < TriggerTrack::STEPS; ++i) world.triggerStep();
+    }
+    state.counters["allocs_per_iter"] = allocationsPerIteration(before, state);
+    state.counters["step"] = perStep();
+}
+BENCHMARK(BM_Triggers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+void BM_TriggersBruteForce(benchmark::State& state) {
+    TriggerTrack track(static_cast<int>(state.range(0)));
+    Runtime rt;
+    rt.log().setEcho(false);
+    track.build(rt);
+    auto& world = rt.service<PhysicsWorld>();
+    for (auto _ : state) benchmark::DoNotOptimize(world.findPairsBruteForce());
+}
+BENCHMARK(BM_TriggersBruteForce)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Building the whole track into a fresh runtime: goes up linearly with the number of objects.
+void BM_BuildTrack(benchmark::State& state) {
+    TriggerTrack track(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Runtime rt;
+            rt.log().setEcho(false);
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(track.build(rt));
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["per_object"] = benchmark::Counter(static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_BuildTrack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora::bench

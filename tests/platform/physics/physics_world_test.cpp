@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/physics/Physics.h"
+#include "support/Fixture.h"
+
+namespace velmora::test {
+namespace {
+
+// Distance from a segment to a box by a golden-section search along the segment: the numeric
+// answer the closed form replaced, kept as the reference it must agree with.
+float searchedSegmentBoxSqr(Vector3 a, Vector3 b, const WorldShape& box) {
+    auto at = [&](float t) {
+        Vector3 local = box.rotation.inverse() * (a + (b - a) * t - box.center);
+        Vector3 h = box.halfExtents;
+        Vector3 c{std::clamp(local.x, -h.x, h.x), std::clamp(local.y, -h.y, h.y), std::clamp(local.z, -h.z, h.z)};
+        return (local - c).sqrLength();
+    };
+    constexpr float G = 0.6180339887f;
+    float lo = 0, hi = 1, x1 = hi - G, x2 = lo + G, f1 = at(x1), f2 = at(x2);
+    while (hi - lo > 1e-6f) {
+        if (f1 < f2) { hi = x2; x2 = x1; f2 = f1; x1 = hi - G * (hi - lo); f1 = at(x1); }
+        else { lo = x1; x1 = x2; f1 = f2; x2 = lo + G * (hi - lo); f2 = at(x2); }
+    }
+    return std::min({f1, f2, at(0), at(1)});
+}
+
+// A capsule against a box over a table of seeded poses, some far, many near touching: the
+// closed form decides as the search does wherever the search's answer is clear of the edge.
+TEST(ShapeTest, CapsuleAgainstBoxAgreesWithTheSearchedDistance) {
+    RandomSource random(3);
+    int overlapping = 0, apart = 0;
+    for (int i = 0; i < 4000; ++i) {
+        WorldShape box;
+        box.kind = WorldShape::Kind::Box;
+        box.center = {random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f)};
+        box.rotation = Quaternion::euler(random.range(0.0f, 360.0f), random.range(0.0f, 360.0f), random.range(0.0f, 360.0f));
+        box.halfExtents = {random.range(0.1f, 1.5f), random.range(0.1f, 1.5f), random.range(0.1f, 1.5f)};
+        WorldShape capsule;
+        capsule.kind = WorldShape::Kind::Capsule;
+        capsule.radius = random.range(0.05f, 0.8f);
+        Vector3 mid{random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f), random.range(-3.0f, 3.0f)};
+        Vector3 half = Quaternion::euler(random.range(0.0f, 360.0f), random.range(0.0f, 360.0f), 0) *
+                       Vector3{0, random.range(0.0f, 2.0f), 0};
+        capsule.segmentA = mid - half;
+        capsule.segmentB = mid + half;
+        float distance = std::sqrt(searchedSegmentBoxSqr(capsule.segmentA, capsule.segmentB, box));
+        if (std::fabs(distance - capsule.radius) < 1e-3f) continue;   // on the edge: the search's own error decides
+        bool expected = distance < capsule.radius;
+        (expected ? overlapping : apart)++;
+        ASSERT_EQ(shapesOverlap(capsule, box), expected) << "pose " << i << ", distance " << distance;
+        ASSERT_EQ(shapesOverlap(box, capsule), expected) << "pose " << i;
+    }
+    EXPECT_GT(overlapping, 200);
+    EXPECT_GT(apart, 200);
+}
+
+class PhysicsWorldTest : public RuntimeTest {
+protected:
+    struct Recorder : Component {
+        std::vector<std::string>* events = nullptr;
+        void onTriggerEnter(Collider& other) override { events->push_back(name() + " enter " + other.name()); }
+        void onTriggerExit(Collider& other) override { events->push_back(name() + " exit " + other.name()); }
+    };
+    GameObject& sphere(const std::string& name, Vector3 at, bool trigger = true) {
+        GameObject& o = object(name);
+        o.addComponent<Recorder>()->events = &events;
+        o.transform().setPosition(at);
+        o.addComponent<SphereCollider>()->isTrigger = trigger;
+        return o;
+    }
+    std::vector<std::string> takeEvents() { return std::exchange(events, {}); }
+    std::vector<std::string> events;
+};
+
+// Colliders that stood still long enough to rest, then move, grow or gain a body: each change
+// is seen in the step after it, as it was before any of them rested.
+TEST_F(PhysicsWorldTest, RestingCollidersThatChangeAreSeenAtOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& gate, GameObject& hair)> change;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"gate moved onto the hair", [](GameObject& g, GameObject&) { g.transform().setPosition({0, 0, 0.5f}); },
+         {"Gate enter Hair", "Hair enter Gate"}},
+        {"gate's parent moved onto the hair",
+         [this](GameObject& g, GameObject&) {
+             GameObject& holder = object("Holder");
+             g.transform().setParent(&holder.transform());
+             holder.transform().setPosition({0, 0, -4.5f});
+         },
+         {"Gate enter Hair", "Hair enter Gate"}},
+        {"gate grew its radius", [](GameObject& g, GameObject&) { g.getComponent<SphereCollider>()->radius = 4.6f; },
+         {"Gate enter Hair", "Hair enter Gate"}},
+        {"hair turned into a box reaching the gate", [](GameObject&, GameObject& h) {
+             h.getComponent<SphereCollider>()->setEnabled(false);
+             h.addComponent<BoxCollider>()->size = {1, 1, 10};
+         },
+         {"Gate enter Hair", "Hair enter Gate"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt.reset();
+        events.clear();
+        GameObject& gate = sphere("Gate", {0, 0, 5});
+        GameObject& hair = sphere("Hair", {0, 0, 0});
+        hair.addComponent<Rigidbody>()->isKinematic = true;
+        step(40);   // long enough for both to come to rest
+        ASSERT_TRUE(takeEvents().empty());
+        c.change(gate, hair);
+        step();
+        EXPECT_EQ(takeEvents(), c.expected);
+    }
+}
+
+// Two colliders without a body never pair, however long they overlap; a body added to one, or
+// one enabled onto a body, makes the pair at once.
+TEST_F(PhysicsWorldTest, StillCollidersPairOnlyOnceABodyJoins) {
+    GameObject& a = sphere("A", {0, 0, 0});
+    GameObject& b = sphere("B", {0, 0, 0.5f}, false);
+    step(40);
+    EXPECT_TRUE(takeEvents().empty());
+    a.addComponent<Rigidbody>()->isKinematic = true;
+    step();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"A enter B", "B enter A"}));
+    a.getComponent<Rigidbody>()->setEnabled(false);
+    step(40);
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"A exit B", "B exit A"}));
+    b.getComponent<SphereCollider>()->setEnabled(false);
+    a.getComponent<Rigidbody>()->setEnabled(true);
+    step(40);
+    EXPECT_TRUE(takeEvents().empty());
+    b.getComponent<SphereCollider>()->setEnabled(true);
+    step();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"A enter B", "B enter A"}));
+}
+
+// A runner passing a long row of still gates, some resting, some just made, some switched off
+// and on again on the way: every step's pairs are those of testing every pair afresh.
+TEST_F(PhysicsWorldTest, MovedAndStillCollidersAgreeWithTestingEveryPair) {
+    auto& world = rt.service<PhysicsWorld>();
+    GameObject& runner = sphere("Runner", {0, 0, -1});
+    runner.getComponent<SphereCollider>()->radius = 0.8f;
+    runner.addComponent<Rigidbody>()->velocity = {0, 0, 3};
+    std::vector<GameObject*> gates;
+    for (int i = 0; i < 60; ++i) {
+        GameObject& g = object("G" + std::to_string(i));
+        g.transform().setPosition({(i % 3) * 0.6f - 0.6f, 0, i * 0.5f});
+        g.transform().setEulerAngles({0, i * 17.0f, 0});
+        if (i % 2) g.addComponent<BoxCollider>()->isTrigger = true;
+        else g.addComponent<CapsuleCollider>()->direction = i % 3;
+        gates.push_back(&g);
+    }
+    int compared = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        if (frame == 45) gates[21]->getComponent<BoxCollider>()->setEnabled(false);
+        if (frame == 50) gates[21]->getComponent<BoxCollider>()->setEnabled(true);
+        if (frame % 25 == 0) {
+            GameObject& late = object("Late");
+            late.transform().setPosition({0, 0, frame * 0.05f + 2});
+            late.addComponent<SphereCollider>()->isTrigger = true;
+        }
+        if (frame == 70) gates[40]->transform().setPosition({0, 0.3f, 19});
+        world.integrate(0.05f);
+        auto sweep = world.findPairs();
+        auto brute = world.findPairsBruteForce();
+        compared += static_cast<int>(brute.size());
+        ASSERT_EQ(sweep, brute) << "frame " << frame;
+    }
+    EXPECT_GT(compared, 120);
+}
+
+}  // namespace
+}  // namespace velmora::test
