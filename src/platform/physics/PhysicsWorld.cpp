@@ -240,8 +240,12 @@ void PhysicsWorld::prepare() {
     }
     // Fresh colliders go straight to the resting list; the others once they stood still a while.
     _merge.clear();
+    // A slot freed and taken again before this step is listed twice: it must rest once.
     for (int i : _fresh)
-        if (_entries[i].place == Place::Fresh) _merge.push_back({_entries[i].bounds.min.z, i});
+        if (_entries[i].place == Place::Fresh) {
+            _entries[i].place = Place::Resting;
+            _merge.push_back({_entries[i].bounds.min.z, i});
+        }
     _fresh.clear();
     for (size_t k = 0; k < _awake.size();) {
         Entry& e = _entries[_awake[k]];

@@ -77,6 +77,29 @@ protected:
     std::vector<std::string> events;
 };
 
+// A collider made and destroyed between two steps leaves its slot to the next one made: that one
+// rests once, so once it is gone too, nothing of it is tested again when a body passes.
+TEST_F(PhysicsWorldTest, ASlotTakenAgainBeforeAStepRestsOnce) {
+    GameObject& runner = sphere("Runner", {0, 0, -6});
+    runner.addComponent<Rigidbody>()->isKinematic = true;
+    step();
+    rt.destroy(sphere("Gone", {0, 0, 0}));
+    step();
+    GameObject& kept = sphere("Kept", {0, 0, 3});
+    rt.destroy(sphere("Brief", {0, 0, 0}));
+    GameObject& again = sphere("Again", {0, 0, 0});
+    step(40);   // both rest
+    rt.destroy(again);
+    step();
+    for (int i = 0; i < 60; ++i) {
+        runner.transform().setPosition({0, 0, -6 + 0.25f * static_cast<float>(i)});
+        step();
+    }
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"Runner enter Kept", "Kept enter Runner", "Runner exit Kept",
+                                                       "Kept exit Runner"}));
+    EXPECT_TRUE(kept.activeInHierarchy());
+}
+
 // Colliders that stood still long enough to rest, then move, grow or gain a body: each change
 // is seen in the step after it, as it was before any of them rested.
 TEST_F(PhysicsWorldTest, RestingCollidersThatChangeAreSeenAtOnce) {
