@@ -295,8 +295,10 @@ void Runtime::reset() {
 }
 
 void Runtime::forEachActiveObject(const std::function<bool(GameObject&)>& fn) {
-    for (Scene* s : loadedScenes()) {
-        for (auto& o : s->_objects) {
+    // The loaded scenes, then the persistent one, walked in place: a search allocates nothing.
+    for (size_t i = 0; i <= _scenes.size(); ++i) {
+        Scene& s = i < _scenes.size() ? *_scenes[i] : *_persistent;
+        for (auto& o : s._objects) {
             if (o->transform().parent() || !o->alive()) continue;
             bool go = o->visit(false, [&](const GameObject& x) { return fn(const_cast<GameObject&>(x)); });
             if (!go) return;
