@@ -106,6 +106,10 @@ void Runtime::goDead(Component& c) {
 
 void Runtime::activationChanged(GameObject& root, bool nowActive) {
     std::vector<Ref<GameObject>> objects;
+    if (!_spareActivationLists.empty()) {
+        objects = std::move(_spareActivationLists.back());
+        _spareActivationLists.pop_back();
+    }
     root.visit(true, [&](const GameObject& o) {
         objects.emplace_back(const_cast<GameObject*>(&o));
         return true;
@@ -129,6 +133,8 @@ void Runtime::activationChanged(GameObject& root, bool nowActive) {
             }
         }
     }
+    objects.clear();
+    _spareActivationLists.push_back(std::move(objects));
 }
 
 void Runtime::beginBatch() { ++_batchDepth; }

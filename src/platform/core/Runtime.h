@@ -216,6 +216,9 @@ private:
     std::vector<uint8_t> _liveHooks;
     bool _liveHoles = false;
     std::vector<Ref<Component>> _pendingStarts;
+    // Object lists for activation changes, kept to reuse; one is taken per change in progress
+    // (an onEnable may activate other objects).
+    std::vector<std::vector<Ref<GameObject>>> _spareActivationLists;
     int _batchDepth = 0;
     std::vector<Ref<GameObject>> _batchObjects;
     std::vector<std::unique_ptr<GameObject>> _graveyard;   // destroyed, freed at end of tick
