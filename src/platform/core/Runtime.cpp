@@ -106,6 +106,10 @@ void Runtime::goDead(Component& c) {
 
 void Runtime::activationChanged(GameObject& root, bool nowActive) {
     std::vector<Ref<GameObject>> objects;
+    if (!_spareActivationLists.empty()) {
+        objects = std::move(_spareActivationLists.back());
+        _spareActivationLists.pop_back();
+    }
     root.visit(true, [&](const GameObject& o) {
         objects.emplace_back(const_cast<GameObject*>(&o));
         return true;
@@ -129,6 +133,8 @@ void Runtime::activationChanged(GameObject& root, bool nowActive) {
             }
         }
     }
+    objects.clear();
+    _spareActivationLists.push_back(std::move(objects));
 }
 
 void Runtime::beginBatch() { ++_batchDepth; }
@@ -295,8 +301,10 @@ void Runtime::reset() {
 }
 
 void Runtime::forEachActiveObject(const std::function<bool(GameObject&)>& fn) {
-    for (Scene* s : loadedScenes()) {
-        for (auto& o : s->_objects) {
+    // The loaded scenes, then the persistent one, walked in place: a search allocates nothing.
+    for (size_t i = 0; i <= _scenes.size(); ++i) {
+        Scene& s = i < _scenes.size() ? *_scenes[i] : *_persistent;
+        for (auto& o : s._objects) {
             if (o->transform().parent() || !o->alive()) continue;
             bool go = o->visit(false, [&](const GameObject& x) { return fn(const_cast<GameObject&>(x)); });
             if (!go) return;

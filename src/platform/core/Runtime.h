@@ -116,11 +116,21 @@ public:
     }
     template <class T> std::vector<Ref<T>> findObjectsOfType() {
         std::vector<Ref<T>> out;
-        forEachActiveObject([&](GameObject& o) {
-            for (auto& r : o.getComponents<T>()) out.push_back(r);
+        forEachObjectOfType<T>([&](T& c) {
+            out.emplace_back(&c);
             return true;
         });
         return out;
+    }
+    // Calls `fn(T&)` for each live component of type T in the order `findObjectsOfType` lists
+    // them, without building the list; `fn` returns false to stop.
+    template <class T, class F> void forEachObjectOfType(F&& fn) {
+        forEachActiveObject([&fn](GameObject& o) {
+            for (auto& c : o.components())
+                if (c->alive())
+                    if (auto* t = dynamic_cast<T*>(c.get()); t && !fn(*t)) return false;
+            return true;
+        });
     }
     // First active object with this name.
     GameObject* find(const std::string& name);
@@ -206,6 +216,9 @@ private:
     std::vector<uint8_t> _liveHooks;
     bool _liveHoles = false;
     std::vector<Ref<Component>> _pendingStarts;
+    // Object lists for activation changes, kept to reuse; one is taken per change in progress
+    // (an onEnable may activate other objects).
+    std::vector<std::vector<Ref<GameObject>>> _spareActivationLists;
     int _batchDepth = 0;
     std::vector<Ref<GameObject>> _batchObjects;
     std::vector<std::unique_ptr<GameObject>> _graveyard;   // destroyed, freed at end of tick

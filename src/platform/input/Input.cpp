@@ -71,25 +71,25 @@ void InputService::inputStep() {
 
     // A finger that already changed phase this tick keeps the rest of its events, in order, for
     // the next tick.
-    std::deque<Pending> events;
-    events.swap(_queue);
-    std::vector<int> blocked;
-    auto isBlocked = [&](int finger) { return std::find(blocked.begin(), blocked.end(), finger) != blocked.end(); };
+    _applying.swap(_queue);
+    _blocked.clear();
+    auto isBlocked = [&](int finger) { return std::find(_blocked.begin(), _blocked.end(), finger) != _blocked.end(); };
     auto offer = [&](const Pending& e) {
         if (isBlocked(e.fingerId) || !apply(e)) {
             _queue.push_back(e);
-            if (!isBlocked(e.fingerId)) blocked.push_back(e.fingerId);
+            if (!isBlocked(e.fingerId)) _blocked.push_back(e.fingerId);
         }
     };
-    for (const Pending& e : events) {
+    for (const Pending& e : _applying) {
         if (e.kind == Kind::Cancel && e.fingerId == ALL_FINGERS) {
-            std::vector<int> fingers;
-            for (const Touch& t : _touches) fingers.push_back(t.fingerId);
-            for (int f : fingers) offer({Kind::Cancel, {}, f});
+            _cancelFingers.clear();
+            for (const Touch& t : _touches) _cancelFingers.push_back(t.fingerId);
+            for (int f : _cancelFingers) offer({Kind::Cancel, {}, f});
         } else {
             offer(e);
         }
     }
+    _applying.clear();
 
     _primaryDown = false;
     for (size_t i = 0; i < _touches.size(); ++i)

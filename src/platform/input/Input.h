@@ -22,7 +22,6 @@
 // Positions are logical screen pixels (1080 × 1920, origin bottom-left, Y up); the feeder
 // converts window coordinates.
 
-#include <deque>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -94,7 +93,11 @@ private:
 
     std::vector<Touch> _touches;
     std::vector<Vector2> _lastPositions;   // per touch: position at the previous frame
-    std::deque<Pending> _queue;
+    std::vector<Pending> _queue;
+    // Reused by each input step so that it allocates nothing once the lists have grown.
+    std::vector<Pending> _applying;
+    std::vector<int> _blocked;
+    std::vector<int> _cancelFingers;
     Vector2 _mousePosition;
     bool _primaryDown = false;
 };

@@ -20,13 +20,19 @@ void Camera::describe(Fields<Camera>& f) {
 }
 
 Ref<Camera> Camera::main() {
-    Ref<Camera> first;
-    for (auto& cam : Runtime::current().findObjectsOfType<Camera>()) {
-        if (!cam->enabled()) continue;
-        if (cam->isMain) return cam;
-        if (!first) first = cam;
-    }
-    return first;
+    // Asked for every drawn frame: walks the cameras in place rather than listing them.
+    Camera* first = nullptr;
+    Camera* found = nullptr;
+    Runtime::current().forEachObjectOfType<Camera>([&](Camera& cam) {
+        if (!cam.enabled()) return true;
+        if (cam.isMain) {
+            found = &cam;
+            return false;
+        }
+        if (!first) first = &cam;
+        return true;
+    });
+    return Ref<Camera>(found ? found : first);
 }
 
 float Camera::focalLength() const {

@@ -117,12 +117,11 @@ void RoutineScheduler::sweep() {
     if (!_needsSweep || _depth > 0) return;
     _needsSweep = false;
     // Frames are destroyed outside the list: their clean-up may stop or start other routines.
-    std::vector<std::unique_ptr<RoutineEntry>> dead;
     size_t w = 0;
     for (size_t r = 0; r < _slots.size(); ++r) {
         if (_slots[r].ended) {
             _byId.erase(_entries[r]->id);
-            dead.push_back(std::move(_entries[r]));
+            _dead.push_back(std::move(_entries[r]));
             continue;
         }
         if (w != r) {
@@ -135,7 +134,7 @@ void RoutineScheduler::sweep() {
     _slots.resize(w);
     _entries.resize(w);
     ++_depth;
-    dead.clear();
+    _dead.clear();
     --_depth;
     if (_needsSweep) sweep();
 }

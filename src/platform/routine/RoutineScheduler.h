@@ -84,6 +84,7 @@ private:
     std::vector<Slot> _slots;              // start order
     std::vector<std::unique_ptr<RoutineEntry>> _entries;   // beside _slots, same index
     std::unordered_map<uint64_t, RoutineEntry*> _byId;
+    std::vector<std::unique_ptr<RoutineEntry>> _dead;   // swept entries, kept to reuse the buffer
     uint64_t _nextId = 0;
     int _depth = 0;
     bool _needsSweep = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 
 namespace velmora {
@@ -91,8 +90,8 @@ void UiService::inputStep() {
     // A handler that went away or inactive has already let go of its finger.
     std::erase_if(_presses, [](const Press& p) { return !p.handler || !p.handler->isActiveAndEnabled(); });
 
-    const std::vector<Touch> touches = input->touches();   // handlers may feed more input
-    for (const Touch& t : touches) {
+    _touches = input->touches();   // a copy, as handlers may feed more input
+    for (const Touch& t : _touches) {
         PointerEventData e{t.fingerId, t.position, t.position, false};
         switch (t.phase) {
             case TouchPhase::Began: {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Elements.h"
 
 namespace velmora {
@@ -46,6 +47,7 @@ private:
     };
     Press* findPress(int fingerId);
     std::vector<Press> _presses;
+    std::vector<Touch> _touches;   // this step's touches, kept to reuse the buffer
 };
 
 // Registers Canvas, RectTransform, Text, Image and Button for scene files.

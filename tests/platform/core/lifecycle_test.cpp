@@ -57,6 +57,35 @@ TEST_F(LifecycleTest, InactiveObjectWakesOnFirstActivation) {
     EXPECT_EQ(trace.back(), "p.onDisable");
 }
 
+namespace {
+// Activates another object from its own onEnable, as a panel that opens a sub-panel does.
+class Opener : public Probe {
+public:
+    GameObject* other = nullptr;
+    void onEnable() override {
+        Probe::onEnable();
+        if (other) other->setActive(true);
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, ActivationFromInsideOnEnableFinishesTheOuterActivation) {
+    auto& outer = object("Outer");
+    outer.setActive(false);
+    auto& inner = object("Inner");
+    inner.setActive(false);
+    auto opener = object("First", &outer.transform()).addComponent<Opener>();
+    opener->tag = "first";
+    opener->other = &inner;
+    auto next = object("Second", &outer.transform()).addComponent<Opener>();
+    next->tag = "second";
+    object("Deep", &inner.transform()).addComponent<Probe>()->tag = "deep";
+    trace.clear();
+    outer.setActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"first.awake", "first.onEnable", "deep.awake", "deep.onEnable",
+                                               "second.awake", "second.onEnable"}));
+}
+
 TEST_F(LifecycleTest, DestroyClearsRefsAtOnceAndFreesAtEndOfTick) {
     auto& o = object("A");
     auto& c = object("B", &o.transform());

@@ -1,5 +1,9 @@
 #include "support/Fixture.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/core/Event.h"
 
 using namespace velmora;
@@ -162,6 +166,40 @@ TEST_F(ObjectsTest, EventsAddRemoveAndInvokeOverASnapshot) {
     rt.destroy(b->gameObject());
     ev.invoke(1);
     EXPECT_EQ(ev.count(), 1);
+}
+
+TEST_F(ObjectsTest, EventSnapshotsHoldThroughRemovalNestingAndTheEventsOwnEnd) {
+    // A subscriber removed by an earlier one still runs in that invoke; an invoke from inside a
+    // subscriber runs over the list as it is then, and the outer one carries on over its own.
+    Event<int> ev;
+    std::vector<std::string> calls;
+    EventToken second = 0;
+    ev.add([&](int v) {
+        calls.push_back("first " + std::to_string(v));
+        if (v == 1) {
+            ev.remove(second);
+            ev.invoke(2);
+        }
+    });
+    // A capture too big to sit inside the callable: a freed subscriber would show under the sanitizers.
+    second = ev.add([&, tag = std::string(40, 'x')](int v) {
+        calls.push_back("second " + std::to_string(v) + " " + tag.substr(0, 1));
+    });
+    ev.invoke(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 1", "first 2", "second 1 x"}));
+    calls.clear();
+    ev.invoke(3);
+    ev.invoke(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"first 3", "first 4"}));
+
+    // An event that a subscriber destroys finishes the invoke it is in.
+    auto owned = std::make_unique<Event<int>>();
+    int after = 0;
+    owned->add([&](int) { owned.reset(); });
+    owned->add([&](int v) { after += v; });
+    owned->invoke(5);
+    EXPECT_FALSE(owned);
+    EXPECT_EQ(after, 5);
 }
 
 TEST_F(ObjectsTest, EventsSkipSubscribersWhoseObjectIsGone) {
