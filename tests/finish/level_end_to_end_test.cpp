@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
 #include "platform/render/Screen.h"
+#include "platform/render/TextMesh.h"
 #include "platform/ui/RectTransform.h"
 #include "shop/Decoration.h"
 #include "shop/DecorationController.h"
@@ -190,6 +191,38 @@ TEST_F(LevelEndToEndTest, ShopCamerasShowTheWornDecorationsOfEachCategory) {
                 const Vector3 view = (at - cam->transform().position()).normalized();
                 EXPECT_GT(std::abs(Vector3::dot(t->rotation() * thin, view)), 0.5f) << "seen edge on";
             }
+        }
+    }
+}
+
+// While the braid rises in the shipped level every mark's reward reads on screen, clear of the
+// HUD's level panel and coin counter that stay over the picture.
+TEST_F(LevelEndToEndTest, LadderRewardsReadClearOfTheHudDuringTheRise) {
+    constexpr float LABEL_HALF_WIDTH = 80;    // "+200" at the shipped size, in screen units
+    constexpr float LABEL_HALF_HEIGHT = 30;
+    Game& g = launch();
+    auto player = std::make_unique<app::Autoplay>(*g.rt);
+    ASSERT_GT(stepUntil([&] { return g.rt->log().contains("Player enter trigger: Finish Starter"); }, 90 * 60,
+                        player.get()), 0);
+    player.reset();
+    g.step(120);   // the camera is on the braid end; the reward is being chosen
+    std::vector<ScreenRect> hud;
+    for (const char* name : {"LevelPanel", "Coins"}) hud.push_back(g.find(name)->getComponent<RectTransform>()->screenRect());
+    const Ref<Camera> cam = Camera::main();
+    for (Transform* mark : g.find("Height Marks")->transform().children()) {
+        if (mark->childCount() == 0) continue;   // the pole
+        Transform& reward = mark->child(0);
+        SCOPED_TRACE(reward.gameObject().getComponent<TextMesh>()->text);
+        const Vector3 at = cam->worldToScreenPoint(reward.position());
+        EXPECT_GT(at.z, 0);
+        EXPECT_GT(at.x - LABEL_HALF_WIDTH, 0);
+        EXPECT_LT(at.x + LABEL_HALF_WIDTH, DEFAULT_SCREEN_WIDTH);
+        EXPECT_GT(at.y - LABEL_HALF_HEIGHT, 0);
+        EXPECT_LT(at.y + LABEL_HALF_HEIGHT, DEFAULT_SCREEN_HEIGHT);
+        for (const ScreenRect& r : hud) {
+            const bool apart = at.x + LABEL_HALF_WIDTH < r.min.x || at.x - LABEL_HALF_WIDTH > r.max.x ||
+                               at.y + LABEL_HALF_HEIGHT < r.min.y || at.y - LABEL_HALF_HEIGHT > r.max.y;
+            EXPECT_TRUE(apart) << "under the HUD at (" << at.x << ", " << at.y << ")";
         }
     }
 }
