@@ -479,6 +479,7 @@ bool KeyValueStore::commitStaged() {
     if (int rc = run(db, _db->commit.get(), &error); rc != SQLITE_DONE) return failed(rc, "committing");
     _staged.clear();
     _status = {};
+    committed.invoke();
     return true;
 }
 
