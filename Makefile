@@ -40,7 +40,7 @@ bench: setup
 fuzz: setup
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/fuzz
 
-# The game killed at random moments while it plays; the store must survive every kill.
+# The game killed at random moments while it plays and shops; the store must survive every kill with no purchase half done.
 crash-test: build
 	@scripts/crash-test
 

@@ -26,6 +26,7 @@
 #include "app/SceneReader.h"
 #include "app/Screenshots.h"
 #include "app/Sound.h"
+#include "app/StoreLog.h"
 #include "framework/core/LevelLoader.h"
 #include "game/GameTypes.h"
 #include "platform/assets/Assets.h"
@@ -146,6 +147,12 @@ int run(const Options& o, const Replay* replay) {
         std::fprintf(stderr, "velmora: %s: %s\n", replay ? "--replay" : "--record", e.what());
         return 1;
     }
+    int frames = 0;
+    StoreLog storeLog(rt.store(), [&frames] { return frames; });
+    if (!o.storeLog.empty() && !storeLog.open(o.storeLog, error)) {
+        std::fprintf(stderr, "velmora: --store-log: %s\n", error.c_str());
+        return 1;
+    }
     std::unique_ptr<Replayer> replayer = replay ? std::make_unique<Replayer>(*replay, rt, dev) : nullptr;
     // Headless runs never open an audio device.
     std::unique_ptr<SoundPlayer> sound = headless || o.mute ? nullptr : std::make_unique<SoundPlayer>(rt.log());
@@ -162,13 +169,14 @@ int run(const Options& o, const Replay* replay) {
     UiService::ensure(rt);
     FrameScene frame;
     const int limit = headless ? o.headlessFrames() : o.frames.value_or(-1);
-    int frames = 0;
     bool quit = false;
     auto last = std::chrono::steady_clock::now();
     int failure = 0;
     auto frameStep = [&]() -> bool {
         if (quit || (limit >= 0 && frames >= limit)) return false;
         float dt = FIXED_STEP;
+        // SDL turns SIGTERM and SIGINT into a quit event; off screen it is the only event read.
+        if (headless && sdl.quitRequested()) break;
         if (!headless) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {

@@ -44,6 +44,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->excludes(testSceneOpt)
         ->excludes(winLevelOpt);
     cli.add_flag("--mute", o.mute, "No sound");
+    cli.add_option("--store-log", o.storeLog,
+                   "Development: after every commit of the saved progress, append what it holds to FILE (JSON lines)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {

@@ -35,6 +35,7 @@ struct Options {
     std::string record;              // empty: no recording; else the JSON-lines file to write
     std::string replay;              // empty: play live; else the recording to play back
     bool mute = false;               // no sound (headless runs are always silent)
+    std::string storeLog;            // development: empty, or the file that gets the store after each commit
 
     // Frames to run in a headless run.
     int headlessFrames() const { return frames.value_or(DEFAULT_HEADLESS_FRAMES); }

@@ -24,6 +24,12 @@ SdlSession::~SdlSession() {
     SDL_Quit();
 }
 
+bool SdlSession::quitRequested() const {
+    SDL_PumpEvents();
+    SDL_Event e;
+    return SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
+
 bool displayAvailable() {
 #ifdef __EMSCRIPTEN__
     // The page's canvas is the display.

@@ -30,6 +30,9 @@ public:
     bool videoStarted() const { return _video; }
     // Why video could not start (empty when it did or was not asked for).
     const std::string& videoError() const { return _videoError; }
+    // True once SIGTERM or SIGINT arrived (SDL turns them into a quit event); takes only that
+    // event, so a window's own events stay queued for it.
+    bool quitRequested() const;
 
 private:
     bool _video = false;

@@ -482,6 +482,7 @@ bool KeyValueStore::commitStaged() {
     _staged.clear();
     if (!_file.empty()) persistCommit();
     _status = {};
+    committed.invoke();
     return true;
 }
 

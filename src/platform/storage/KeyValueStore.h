@@ -13,7 +13,8 @@
 // lock is held to a fraction of a frame, so a held lock never freezes the frame loop.
 //
 // A `Transaction` scope groups several saves into one commit: inside it `save()` only asks for a
-// commit, which happens once when the outermost scope ends.
+// commit, which happens once when the outermost scope ends. `committed` is raised after every
+// commit that reached the file, so a tool can follow exactly what a crash could leave behind.
 //
 //   auto store = KeyValueStore::openFile(dataDirectory(std::nullopt) / STORE_FILE_NAME, &warnings);
 //   {
@@ -34,6 +35,8 @@
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "platform/core/Event.h"
 
 namespace velmora {
 
@@ -111,6 +114,8 @@ public:
     // Whether sets or deletes wait for a commit.
     bool hasUnsavedChanges() const { return !_staged.empty(); }
     const SaveStatus& saveStatus() const { return _status; }
+    // Raised after each successful commit, when the stored contents are what a crash would keep.
+    Event<> committed;
     // The database file; empty for a memory store.
     const std::filesystem::path& file() const { return _file; }
 
