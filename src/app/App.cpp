@@ -176,7 +176,7 @@ int run(const Options& o, const Replay* replay) {
         if (quit || (limit >= 0 && frames >= limit)) return false;
         float dt = FIXED_STEP;
         // SDL turns SIGTERM and SIGINT into a quit event; off screen it is the only event read.
-        if (headless && sdl.quitRequested()) break;
+        if (headless && sdl.quitRequested()) return false;
         if (!headless) {
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
