@@ -17,7 +17,9 @@ target_link_options(velmora PRIVATE
   -sINITIAL_MEMORY=67108864
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
-  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,ccall
+  # SDL's audio calls autoResumeAudioContext and dynCall from its inline JavaScript, which the linker
+  # cannot see, so they are kept by name.
+  -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,ccall,autoResumeAudioContext,dynCall
   -sEXPORTED_FUNCTIONS=_main,_velmoraReadStoredText
   -sFORCE_FILESYSTEM=1)
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
