@@ -18,9 +18,13 @@ target_link_options(velmora PRIVATE
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=0
   -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,addRunDependency,removeRunDependency,ccall
+  # SDL's audio calls page helpers from its inline JavaScript, which the linker cannot see; the list is
+  # in a file because their names start with '$'.
+  "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library-functions.json"
   -sEXPORTED_FUNCTIONS=_main,_velmoraReadStoredText
   -sFORCE_FILESYSTEM=1)
-set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html")
+set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
+  "${CMAKE_CURRENT_LIST_DIR}/library-functions.json")
 file(GLOB_RECURSE _assetFiles CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS ${_assetFiles})
 

@@ -107,13 +107,39 @@ function countPixels(picture, box, match) {
   return n;
 }
 
-const HUD_TOP = { left: 0.25, right: 0.75, top: 0.02, bottom: 0.1 };       // the level panel
-const HUD_COINS = { left: 0.72, right: 0.99, top: 0.1, bottom: 0.17 };     // the coin counter
-const PLAY_AREA = { left: 0.1, right: 0.9, top: 0.18, bottom: 0.75 };
+const HUD_LEVEL = { left: 0.25, right: 0.75, top: 0.02, bottom: 0.1 };    // the "LEVEL n" panel
+const HUD_COINS = { left: 0.45, right: 0.99, top: 0.1, bottom: 0.17 };    // the coin counter, icon and number
+const CHARACTER = { left: 0.3, right: 0.95, top: 0.42, bottom: 0.7 };     // where the run camera keeps the character
 const white = (r, g, b) => r > 230 && g > 230 && b > 230;
 const coinYellow = (r, g, b) => r > 230 && g > 180 && g < 230 && b < 80;
-// The character's lit gold: far more red than blue, green between them (the tracks' sand is paler).
-const characterGold = (r, g, b) => r > 170 && b < 80 && r - b > 110 && g > b + 60 && g < r - 15;
+// The braid's lit brown: green about half the red, little blue.
+const braidBrown = (r, g, b) => r >= 60 && r <= 180 && g >= r * 0.4 && g <= r * 0.7 && b <= r * 0.4 && r - b > 40;
+// The character's pink top: strong red, more blue than green (the red gates have more green than blue).
+const topPink = (r, g, b) => r > 170 && g < 110 && b > 70 && r - g > 90 && b > g;
+
+// What a shot of the running game shows; gates and obstacles pass in front of the character, so a
+// few shots a moment apart are taken until one shows everything.
+async function lookAtGame(page, file) {
+  let seen;
+  for (let shot = 0; shot < 8; shot++) {
+    const picture = await canvasPixels(page, file);
+    seen = {
+      levelLabel: countPixels(picture, HUD_LEVEL, white), coinCounter: countPixels(picture, HUD_COINS, coinYellow),
+      braid: countPixels(picture, CHARACTER, braidBrown), top: countPixels(picture, CHARACTER, topPink),
+    };
+    if (seen.levelLabel > 50 && seen.coinCounter > 50 && seen.braid > 100 && seen.top > 60) return seen;
+    await page.waitForTimeout(250);
+  }
+  return seen;
+}
+
+async function readProgress(page, condition) {
+  await page.waitForFunction((test) => {
+    window.Module.ccall("velmoraReadStoredText", null, ["string"], ["BriskenSaves"]);
+    return new Function("p", "return " + test)(JSON.parse(window.Module.storedText || "{}"));
+  }, condition, { timeout: LOAD_TIMEOUT_MS });
+  return storedProgress(page);
+}
 
 test("the page plays the first level and keeps the progress across a reload", async () => {
   const context = await browser.newContext({ viewport: { width: 405, height: 720 }, hasTouch: true });
@@ -131,29 +157,28 @@ test("the page plays the first level and keeps the progress across a reload", as
     const fresh = await storedProgress(page);
     assert.ok(fresh, "no progress record after the first level loaded:\n" + log.join("\n"));
     assert.equal(fresh.levelIndex, 0);
+    assert.equal(fresh.coins ?? 0, 0, "a fresh browser starts with coins");
+    // The level opens at the upgrade screen; the autoplay presses PLAY, and a tap is a finger on the track.
     const canvasBox = await page.locator("#canvas").boundingBox();
-    await page.touchscreen.tap(canvasBox.x + canvasBox.width / 2, canvasBox.y + canvasBox.height / 2);
+    await page.touchscreen.tap(canvasBox.x + canvasBox.width / 2, canvasBox.y + canvasBox.height * 0.8);
 
-    // Autoplay steers; the development key wins the level, so the next one starts.
+    // The autoplay runs the track and picks up coins on the way.
     const playStart = await page.evaluate(() => ({ frames: window.Module.state.frames, busy: window.Module.state.busyMs, t: performance.now() }));
-    await page.waitForTimeout(2000);
-    await page.keyboard.press("w");
-    await page.waitForFunction(() => {
-      window.Module.ccall("velmoraReadStoredText", null, ["string"], ["BriskenSaves"]);
-      return JSON.parse(window.Module.storedText || "{}").levelIndex >= 1;
-    }, null, { timeout: LOAD_TIMEOUT_MS });
-    await page.waitForTimeout(2000);
+    const collecting = await readProgress(page, "(p.coins ?? 0) > 0");
     const playEnd = await page.evaluate(() => ({ frames: window.Module.state.frames, busy: window.Module.state.busyMs, t: performance.now() }));
     const fps = (playEnd.frames - playStart.frames) / ((playEnd.t - playStart.t) / 1000);
     const frameMs = (playEnd.busy - playStart.busy) / Math.max(1, playEnd.frames - playStart.frames);
+    assert.equal(collecting.levelIndex, 0, "the level ended before a coin was picked up");
 
-    const picture = await canvasPixels(page, path.join(artifacts, "autoplay.png"));
-    assert.ok(countPixels(picture, HUD_TOP, white) > 50, "no level label in the HUD");
-    assert.ok(countPixels(picture, HUD_COINS, coinYellow) > 50, "no coin counter in the HUD");
-    assert.ok(countPixels(picture, PLAY_AREA, characterGold) > 30, "no character in the play area");
+    const seen = await lookAtGame(page, path.join(artifacts, "autoplay.png"));
+    assert.ok(seen.levelLabel > 50, `no level label in the HUD: ${JSON.stringify(seen)}`);
+    assert.ok(seen.coinCounter > 50, `no coin counter in the HUD: ${JSON.stringify(seen)}`);
+    assert.ok(seen.braid > 100 && seen.top > 60, `no character (braid and top) on the track: ${JSON.stringify(seen)}`);
 
-    const played = await storedProgress(page);
-    assert.ok(played.levelIndex >= 1, `the level index did not advance: ${JSON.stringify(played)}`);
+    // The development key wins the level, so the next one starts and the coins are kept.
+    await page.keyboard.press("w");
+    const played = await readProgress(page, "p.levelIndex >= 1");
+    assert.ok(played.coins >= collecting.coins, `coins were lost on winning: ${JSON.stringify(played)}`);
     await waitForStorage(page, 1);
 
     // A fresh load without autoplay: what it reads is what the browser's storage kept.
@@ -165,8 +190,7 @@ test("the page plays the first level and keeps the progress across a reload", as
 
     const report = {
       firstFrameMs: Math.round(firstFrameMs), loadWallMs: Date.now() - started, autoplayFps: Math.round(fps * 10) / 10,
-      frameMs: Math.round(frameMs * 100) / 100,
-      progress: reloaded,
+      frameMs: Math.round(frameMs * 100) / 100, seen, progress: reloaded,
     };
     writeFileSync(path.join(artifacts, "report.json"), JSON.stringify(report, null, 2) + "\n");
     console.log(`web: first frame ${report.firstFrameMs} ms after navigation, autoplay at ${report.autoplayFps} frames/s, ${report.frameMs} ms of work a frame`);
