@@ -83,7 +83,8 @@ struct TriggerTrack {
 
 // Seconds per trigger step, from iterations of STEPS steps each.
 inline benchmark::Counter perStep() {
-    return benchmark::Counter(TriggerTrack::STEPS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    return benchmark::Counter(TriggerTrack::STEPS,
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace velmora::bench

@@ -17,13 +17,17 @@ namespace {
 constexpr int RUNNER_GROUP = 1;
 constexpr int STATIC_GROUP = 2;
 
-btTransform poseOf(Vector3 p, Quaternion q) { return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)); }
+btTransform poseOf(Vector3 p, Quaternion q) {
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
+}
 
 class PeerWorld {
 public:
     explicit PeerWorld(const TriggerTrack& track)
-        : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_config),
-          _box(btVector3(0.5f, 0.5f, 0.5f)), _sphere(TriggerTrack::RADIUS),
+        : _dispatcher(&_config),
+          _world(&_dispatcher, &_broadphase, &_config),
+          _box(btVector3(0.5f, 0.5f, 0.5f)),
+          _sphere(TriggerTrack::RADIUS),
           _capsule(TriggerTrack::RADIUS, TriggerTrack::CAPSULE_HEIGHT - 2 * TriggerTrack::RADIUS),
           _runnerShape(TriggerTrack::RUNNER_RADIUS) {
         _world.setForceUpdateAllAabbs(false);
@@ -63,7 +67,10 @@ public:
         for (int i = 0; i < _dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = _dispatcher.getManifoldByIndexInternal(i);
             for (int k = 0; k < m->getNumContacts(); ++k)
-                if (m->getContactPoint(k).getDistance() <= 0) { ++pairs; break; }
+                if (m->getContactPoint(k).getDistance() <= 0) {
+                    ++pairs;
+                    break;
+                }
         }
         return pairs;
     }

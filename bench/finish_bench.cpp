@@ -67,8 +67,8 @@ void BM_FinishPayout(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
     // Simulated seconds per second of wall time: the speed-up over real time.
-    state.counters["x_realtime"] =
-        benchmark::Counter(frames * STEP * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(frames * STEP * static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FinishPayout)->Unit(benchmark::kMicrosecond);
 

@@ -34,7 +34,9 @@ static void BM_RenderFrame(benchmark::State& state) {
                                      PrimitiveShape::Capsule, PrimitiveShape::Quad};
     for (int i = 0; i < 500; ++i) {
         float x = static_cast<float>(i % 10) - 4.5f, z = static_cast<float>(i / 10) * 1.5f;
-        scene.primitives.push_back({shapes[i % 5], {0.8f, 0.8f, 0.8f}, Pose{{x, 0.4f, z}, Quaternion::euler(0, i * 7.0f, 0)},
+        scene.primitives.push_back({shapes[i % 5],
+                                    {0.8f, 0.8f, 0.8f},
+                                    Pose{{x, 0.4f, z}, Quaternion::euler(0, i * 7.0f, 0)},
                                     Color{0.2f + (i % 7) * 0.1f, 0.5f, 0.8f - (i % 5) * 0.1f}});
     }
     scene.labels.push_back({{0, 3, 8}, "Velmora", 1, Color::white()});
@@ -74,7 +76,8 @@ static void BM_BraidDraw(benchmark::State& state) {
     braid.paintRows = 64;
     braid.paintColumns = 16;
     for (int i = 0; i < 64 * 16; ++i) braid.paint.push_back(i % 3 == 0 ? Color{1, 0.8f, 0, 1} : braid.color);
-    braid.spots = {{{0.2f, 1.6f, -1.5f}, 0.2f, Color{0.2f, 0.15f, 0.1f, 1}}, {{0.8f, 1.4f, -2.6f}, 0.2f, Color{0.2f, 0.15f, 0.1f, 1}}};
+    braid.spots = {{{0.2f, 1.6f, -1.5f}, 0.2f, Color{0.2f, 0.15f, 0.1f, 1}},
+                   {{0.8f, 1.4f, -2.6f}, 0.2f, Color{0.2f, 0.15f, 0.1f, 1}}};
     const float curls[] = {0.5f, 0, 1};
     for (int k = 0; k < 3; ++k) {
         tubes[static_cast<size_t>(k) + 1].host = 0;

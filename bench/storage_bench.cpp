@@ -58,7 +58,8 @@ static void BM_RawFsync(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        if (::pwrite(fd, PAYLOAD.data(), PAYLOAD.size(), 0) != static_cast<ssize_t>(PAYLOAD.size()) || ::fsync(fd) != 0) {
+        if (::pwrite(fd, PAYLOAD.data(), PAYLOAD.size(), 0) != static_cast<ssize_t>(PAYLOAD.size()) ||
+            ::fsync(fd) != 0) {
             state.SkipWithError("write or fsync failed");
             break;
         }

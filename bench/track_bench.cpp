@@ -1,6 +1,6 @@
 // One tick of a level with N placed track objects (gate pairs, colour tools, money, tubes) and the
-// real character running through them, with the heap allocations per tick. Run from the repository root (prefabs are read from
-// ./assets, or $VELMORA_ASSETS).
+// real character running through them, with the heap allocations per tick. Run from the repository
+// root (prefabs are read from ./assets, or $VELMORA_ASSETS).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

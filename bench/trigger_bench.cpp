@@ -50,7 +50,8 @@ void BM_BuildTrack(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    state.counters["per_object"] = benchmark::Counter(static_cast<double>(state.range(0)),
+    state.counters["per_object"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildTrack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -48,7 +48,8 @@ static void BM_TweenStart(benchmark::State& state) {
         made.clear();
         rt.tweens().tick(0, 0);   // releases the killed records to the pool
     };
-    for (int i = 0; i < BATCH; ++i) made.push_back(tween::to([&value] { return value; }, [&value](float x) { value = x; }, 1, 1));
+    for (int i = 0; i < BATCH; ++i)
+        made.push_back(tween::to([&value] { return value; }, [&value](float x) { value = x; }, 1, 1));
     recycle();
     uint64_t allocations = 0;
     for (auto _ : state) {
@@ -61,8 +62,8 @@ static void BM_TweenStart(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["allocs_per_iter"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    state.counters["allocs_per_iter"] = benchmark::Counter(static_cast<double>(allocations) /
+                                                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_TweenStart)->Unit(benchmark::kNanosecond);
 

@@ -73,7 +73,8 @@ void levelFileSeeds(const fs::path& assets, const fs::path& out) {
                   readFile(scenes[i]) + nul + prefabs[i % prefabs.size()] + nul + settings[i % settings.size()]);
     const std::string placing = R"({"objects": [{"id": "placed", "prefab": "Fuzz", "position": [0, 0.5, 10]}]})";
     for (size_t i = 0; i < prefabs.size(); ++i)
-        writeSeed(out, "placed-prefab-" + std::to_string(i), placing + nul + prefabs[i] + nul + settings[i % settings.size()]);
+        writeSeed(out, "placed-prefab-" + std::to_string(i),
+                  placing + nul + prefabs[i] + nul + settings[i % settings.size()]);
 }
 
 void recordSeeds(const fs::path& out) {

@@ -17,10 +17,10 @@ namespace {
 
 // In memory where the system offers it: every input is written, synced and opened twice.
 const std::filesystem::path& scratch() {
-    static const std::filesystem::path dir =
-        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                   : std::filesystem::temp_directory_path()) /
-        ("velmora-fuzz-store-" + std::to_string(::getpid()));
+    static const std::filesystem::path dir = (std::filesystem::is_directory("/dev/shm")
+                                                  ? std::filesystem::path("/dev/shm")
+                                                  : std::filesystem::temp_directory_path()) /
+                                             ("velmora-fuzz-store-" + std::to_string(::getpid()));
     return dir;
 }
 

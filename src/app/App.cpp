@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
@@ -19,20 +19,20 @@
 #include "app/LiveReload.h"
 #include "app/Recorder.h"
 #include "app/RenderTarget.h"
-#include "app/SaveNotice.h"
 #include "app/Renderer.h"
 #include "app/Replayer.h"
 #include "app/RunEnd.h"
+#include "app/SaveNotice.h"
 #include "app/SceneReader.h"
 #include "app/Screenshots.h"
 #include "app/Sound.h"
 #include "app/StoreLog.h"
 #include "framework/core/LevelLoader.h"
 #include "game/GameTypes.h"
+#include "platform/PlatformTypes.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
-#include "platform/PlatformTypes.h"
 #include "platform/services/Analytics.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/KeyValueStore.h"
@@ -198,7 +198,8 @@ int run(const Options& o, const Replay* replay) {
             auto frameTime = std::chrono::duration<double>(1.0 / fps);
             auto now = std::chrono::steady_clock::now();
             if (now - last < frameTime)
-                SDL_Delay(static_cast<Uint32>(std::chrono::duration<double, std::milli>(frameTime - (now - last)).count()));
+                SDL_Delay(
+                    static_cast<Uint32>(std::chrono::duration<double, std::milli>(frameTime - (now - last)).count()));
             now = std::chrono::steady_clock::now();
             dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
             last = now;
@@ -214,7 +215,8 @@ int run(const Options& o, const Replay* replay) {
         if (recorder) recorder->frameDone();
         if (replayer) replayer->frameDone();
         pulse.afterTick();
-        if (live) live->poll(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        if (live)
+            live->poll(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
         if (frames == 0 && !sceneLoaded) {
             std::fprintf(stderr, "velmora: the first scene '%s' could not be loaded (see the log above)\n",
                          o.scene.c_str());
@@ -238,7 +240,8 @@ int run(const Options& o, const Replay* replay) {
     };
     runFrameLoop(frameStep);
     if (failure) return failure;
-    if (frames > 0 && !shots.save(target->capture(), frames, error)) std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    if (frames > 0 && !shots.save(target->capture(), frames, error))
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
     std::string finalFrame;
     int status = 0;
     if (recorder || replayer) {
@@ -257,8 +260,9 @@ int run(const Options& o, const Replay* replay) {
         if (replayer) status = reportReplay(*replay, *replayer, end, headless);
     }
     std::printf("velmora: %d frames from scene '%s' to '%s' (%s), %zu screenshots written%s%s%s\n", frames,
-                o.scene.c_str(), rt.activeScene().name().c_str(), headless ? "headless" : "window", shots.written().size(), shots.enabled() ? " to " : "",
-                shots.enabled() ? o.screenshots.c_str() : "", finalFrame.c_str());
+                o.scene.c_str(), rt.activeScene().name().c_str(), headless ? "headless" : "window",
+                shots.written().size(), shots.enabled() ? " to " : "", shots.enabled() ? o.screenshots.c_str() : "",
+                finalFrame.c_str());
     return status;
 }
 

@@ -160,7 +160,9 @@ void Autoplay::upgradeScreen() {
 void Autoplay::gatherMarks() {
     _marksGathered = true;
     auto add = [this](const Collider* c, bool wanted) {
-        if (c) _marks.push_back({markOf(c->worldShape().bounds(), wanted), Ref<GameObject>(&c->gameObject()), Ref<Collider>(const_cast<Collider*>(c))});
+        if (c)
+            _marks.push_back({markOf(c->worldShape().bounds(), wanted), Ref<GameObject>(&c->gameObject()),
+                              Ref<Collider>(const_cast<Collider*>(c))});
     };
     auto colliderOf = [](const Component& c) { return c.getComponent<Collider>().get(); };
     std::vector<const Gate*> paired;
@@ -176,7 +178,8 @@ void Autoplay::gatherMarks() {
     addPairs(_rt.findObjectsOfType<LengthGatesBig>());
     addPairs(_rt.findObjectsOfType<GatesWidthBig>());
     for (auto& gate : _rt.findObjectsOfType<Gate>())
-        if (std::find(paired.begin(), paired.end(), gate.get()) == paired.end()) add(colliderOf(*gate), gate->getValue() > 0);
+        if (std::find(paired.begin(), paired.end(), gate.get()) == paired.end())
+            add(colliderOf(*gate), gate->getValue() > 0);
     for (auto& money : _rt.findObjectsOfType<Money>()) add(colliderOf(*money), true);
     for (auto& comb : _rt.findObjectsOfType<Comb>()) add(colliderOf(*comb), true);
     for (auto& curly : _rt.findObjectsOfType<CurlyObstacle>()) add(colliderOf(*curly), false);
@@ -185,7 +188,8 @@ void Autoplay::gatherMarks() {
         const Vector3 p = brush->transform().position();
         _marks.push_back({{p.z - BRUSH_REACH, p.z + BRUSH_REACH, p.x - BRUSH_REACH, p.x + BRUSH_REACH,
                            brush->mode == PaintMode::Paint},
-                          Ref<GameObject>(&brush->gameObject()), {}});
+                          Ref<GameObject>(&brush->gameObject()),
+                          {}});
     }
 }
 

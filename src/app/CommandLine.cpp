@@ -10,8 +10,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     CLI::App cli{"Velmora: a portrait-mode 3D runner.", "velmora"};
     cli.add_flag("--headless", o.headless, "Run without a window, rendering off-screen");
     int frames = 0;
-    auto* framesOpt = cli.add_option("--frames", frames, "Stop after N frames (headless default: 600)")
-                          ->check(CLI::PositiveNumber);
+    auto* framesOpt =
+        cli.add_option("--frames", frames, "Stop after N frames (headless default: 600)")->check(CLI::PositiveNumber);
     auto* seedOpt = cli.add_option("--seed", o.seed, "Seed of the random source");
     std::string dataDir;
     auto* dataDirOpt = cli.add_option("--data-dir", dataDir, "Directory for saved progress and analytics");
@@ -26,14 +26,18 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* testSceneOpt = cli.add_option("--test-scene", testScene,
                                         "Development: play only the level scene at INDEX of the level list")
                              ->check(CLI::NonNegativeNumber);
-    auto* winLevelOpt = cli.add_flag("--win-level", o.winLevel,
-                 "Development: the W key wins the level being played (headless: 3 s into each level)");
+    auto* winLevelOpt = cli.add_flag(
+        "--win-level", o.winLevel,
+        "Development: the W key wins the level being played (headless: 3 s into each level)");
     cli.add_flag("--check-levels", o.checkLevels,
                  "Check every level of the level list and every prefab; report each fault, exit 1 on any error");
-    auto* autoplay = cli.add_flag("--autoplay", o.autoplay, "Play like a person, by touches only: upgrades, play, steering, the shop");
+    auto* autoplay = cli.add_flag("--autoplay", o.autoplay,
+                                  "Play like a person, by touches only: upgrades, play, steering, the shop");
     int coins = 0;
-    auto* coinsOpt = cli.add_option("--coins", coins, "Development: set the saved coin balance to N once the game runs");
-    auto* record = cli.add_option("--record", o.record, "Write what the run needs to be replayed into FILE (JSON lines)");
+    auto* coinsOpt = cli.add_option("--coins", coins,
+                                    "Development: set the saved coin balance to N once the game runs");
+    auto* record = cli.add_option("--record", o.record,
+                                  "Write what the run needs to be replayed into FILE (JSON lines)");
     cli.add_option("--replay", o.replay, "Play back a recording frame for frame instead of reading input")
         ->excludes(record)
         ->excludes(autoplay)
@@ -62,8 +66,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     // An empty name would quietly mean the user's own data directory, not the one asked for.
     if (o.dataDir && o.dataDir->empty()) {
         out.exitCode = 2;
-        out.message = "--data-dir: the directory name is empty; name a directory, or leave the option out to use "
-                      "the user's data directory\n";
+        out.message =
+            "--data-dir: the directory name is empty; name a directory, or leave the option out to use "
+            "the user's data directory\n";
         return out;
     }
     if (o.scene.empty()) {

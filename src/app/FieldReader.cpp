@@ -33,7 +33,9 @@ std::optional<std::vector<Object*>> referencedObjects(const TypeRegistry& regist
     const Json written = f->write(object);
     std::vector<Object*> out;
     size_t next = 0;
-    auto take = [&](const Json& entry) { out.push_back(entry.is_null() || next >= set.size() ? nullptr : set[next++]); };
+    auto take = [&](const Json& entry) {
+        out.push_back(entry.is_null() || next >= set.size() ? nullptr : set[next++]);
+    };
     if (written.is_array()) {
         for (const Json& entry : written) take(entry);
     } else {

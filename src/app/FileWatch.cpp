@@ -5,7 +5,7 @@
 namespace velmora::app {
 
 FileWatch::Stamp FileWatch::stampOf(const std::filesystem::path& file) {
-    struct stat st {};
+    struct stat st{};
     if (::stat(file.c_str(), &st) != 0) return {};
     return {true, static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), static_cast<uint64_t>(st.st_size),
             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};

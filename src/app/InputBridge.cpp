@@ -26,9 +26,7 @@ bool InputBridge::handle(const SDL_Event& e, SDL_Point windowSize) {
             _down = false;
             _input.pointerUp(windowToLogical({e.button.x, e.button.y}, windowSize));
             return true;
-        case SDL_MOUSEMOTION:
-            _input.pointerMove(windowToLogical({e.motion.x, e.motion.y}, windowSize));
-            return true;
+        case SDL_MOUSEMOTION: _input.pointerMove(windowToLogical({e.motion.x, e.motion.y}, windowSize)); return true;
         case SDL_WINDOWEVENT:
             // A drag that leaves with the focus would otherwise stay held forever.
             if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST || !_down) return false;

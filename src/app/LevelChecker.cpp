@@ -47,10 +47,12 @@ void checkScene(Runtime& rt, const std::string& name, LevelReport& report, std::
     rt.loadScene(name);
     rt.tick(STEP);
     std::vector<std::string> errors = errorsSince(rt, before);
-    auto loadError = std::find_if(errors.begin(), errors.end(),
-                                  [](const std::string& e) { return e.find("could not be loaded") != std::string::npos; });
+    auto loadError = std::find_if(errors.begin(), errors.end(), [](const std::string& e) {
+        return e.find("could not be loaded") != std::string::npos;
+    });
     if (loadError != errors.end() || rt.activeScene().name() != name) {
-        report.faults.push_back({false, file, "", "", "", loadError != errors.end() ? *loadError : "the scene did not load"});
+        report.faults.push_back(
+            {false, file, "", "", "", loadError != errors.end() ? *loadError : "the scene did not load"});
         return;
     }
     ++report.scenes;
@@ -94,7 +96,8 @@ std::string LevelFault::text() const {
 }
 
 int LevelReport::errors() const {
-    return static_cast<int>(std::count_if(faults.begin(), faults.end(), [](const LevelFault& f) { return !f.warning; }));
+    return static_cast<int>(
+        std::count_if(faults.begin(), faults.end(), [](const LevelFault& f) { return !f.warning; }));
 }
 
 int LevelReport::warnings() const { return static_cast<int>(faults.size()) - errors(); }
@@ -126,8 +129,8 @@ int runLevelCheck(const std::string& assetRoot, std::ostream& out) {
     registerGameTypes(rt.registry());
     const LevelReport report = checkLevels(rt);
     for (const LevelFault& f : report.faults) out << f.text() << '\n';
-    out << "velmora: checked " << report.scenes << " level scenes and " << report.prefabs << " prefabs: "
-        << report.errors() << " errors, " << report.warnings() << " warnings\n";
+    out << "velmora: checked " << report.scenes << " level scenes and " << report.prefabs
+        << " prefabs: " << report.errors() << " errors, " << report.warnings() << " warnings\n";
     return report.errors() > 0 ? 1 : 0;
 }
 

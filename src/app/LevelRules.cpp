@@ -32,8 +32,9 @@ constexpr int WIDTH_SHAPE = 1;
 // joystick, the braid end given to the finish) are left out.
 const std::map<std::string, std::vector<std::string>>& neededReferences() {
     static const std::map<std::string, std::vector<std::string>> table{
-        {"PlayerController", {"_hairController", "_playerMovement", "_cameraController", "_changeCounter",
-                              "_hairMeshRenderrer", "_hairToScale", "_endOfBraid"}},
+        {"PlayerController",
+         {"_hairController", "_playerMovement", "_cameraController", "_changeCounter", "_hairMeshRenderrer",
+          "_hairToScale", "_endOfBraid"}},
         {"PlayerMovement", {"_rotatingObject", "_bone", "_insidePlayer"}},
         {"HairController", {"_hairs"}},
         {"CurlyHair", {"_skinnedMesh"}},
@@ -57,13 +58,14 @@ const std::map<std::string, std::vector<std::string>>& neededReferences() {
         {"FinishHand", {"_container", "_text", "_animator", "_particlePlace", "_particle1", "_particle2"}},
         {"FinishController", {"_finishParts", "_cameraController", "_shopCanvas", "_shop"}},
         {"FinishCameraController", {"_startFinishCamera", "_shopCamera"}},
-        {"ShopUIController", {"_cameraController", "_decorationController", "_generalPanel", "_buyBarretePanel",
-                              "_buyElasticPanel", "_buyHairRingPanel", "_barreteText", "_elasticText", "_hairRingText"}},
+        {"ShopUIController",
+         {"_cameraController", "_decorationController", "_generalPanel", "_buyBarretePanel", "_buyElasticPanel",
+          "_buyHairRingPanel", "_barreteText", "_elasticText", "_hairRingText"}},
         {"ShopCameraController", {"_generalCamera", "_rubberBandCamera", "_braidCamera", "_headCamera"}},
         {"DecorationController", {"_allDecoration"}},
         {"DecorationButton", {"_text", "_awailabilityIcon", "_cristalIcon"}},
-        {"HairModificationController", {"_settings", "_levelLenght", "_levelVolume", "_costLenght", "_costVolume",
-                                        "_lenghtButton", "_volumeButton"}},
+        {"HairModificationController",
+         {"_settings", "_levelLenght", "_levelVolume", "_costLenght", "_costVolume", "_lenghtButton", "_volumeButton"}},
     };
     return table;
 }
@@ -172,14 +174,15 @@ void checkUpgradeTables(const std::vector<GameObject*>& objects, RuleContext& ct
         auto refs = referencedObjects(ctx.registry, *screen, "_settings");
         auto* settings = refs && !refs->empty() ? dynamic_cast<SettingsAsset*>(refs->front()) : nullptr;
         if (!settings || !ctx.settingsSeen.insert(settings).second) continue;
-        for (auto [cost, value] : {std::pair{"_lenghtCost", "_lenghtValue"}, std::pair{"_volumeCost", "_volumeValue"}}) {
+        for (auto [cost, value] :
+             {std::pair{"_lenghtCost", "_lenghtValue"}, std::pair{"_volumeCost", "_volumeValue"}}) {
             const size_t costs = readField(ctx.registry, *settings, cost).value_or(Json::array()).size();
             const size_t values = readField(ctx.registry, *settings, value).value_or(Json::array()).size();
             const std::string sizes = std::to_string(costs) + " prices for " + std::to_string(values) + " values";
             const std::string type = registeredTypeName(ctx.registry, *settings);
             if (costs < values)
-                ctx.faults.push_back({false, settingsFile(ctx, *settings), "", type, cost,
-                                      sizes + ": a purchase would have no price"});
+                ctx.faults.push_back(
+                    {false, settingsFile(ctx, *settings), "", type, cost, sizes + ": a purchase would have no price"});
             else if (costs == values)
                 ctx.faults.push_back({true, settingsFile(ctx, *settings), "", type, cost,
                                       sizes + ": at the last level the price shows \"MAX\""});
@@ -223,7 +226,8 @@ void checkColliderVolumes(const std::vector<GameObject*>& objects, RuleContext& 
         });
         if (!found)
             add(ctx, &collector->gameObject(), "VRMCollidersCollector", "_bone",
-                "no VRMCollidersLoser for the same chain further on: the tools' collider groups would stay on the braid");
+                "no VRMCollidersLoser for the same chain further on: the tools' collider groups would stay on the "
+                "braid");
     }
 }
 
@@ -231,7 +235,8 @@ void checkColliderVolumes(const std::vector<GameObject*>& objects, RuleContext& 
 
 std::string objectPath(const GameObject& object) {
     std::string path = object.name();
-    for (const Transform* t = object.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    for (const Transform* t = object.transform().parent(); t; t = t->parent())
+        path = t->gameObject().name() + "/" + path;
     return path;
 }
 

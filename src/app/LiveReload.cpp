@@ -124,14 +124,16 @@ void LiveReload::addOverlay(FrameScene& frame) const {
     const float height = LINE_HEIGHT * static_cast<float>(lines.size()) + 30;
     UiItem panel;
     panel.hasRect = true;
-    panel.rect = UiRect{{LOGICAL_WIDTH / 2, PANEL_TOP - height / 2}, {LOGICAL_WIDTH - 40, height}, {0.45f, 0.05f, 0.05f, 0.9f}};
+    panel.rect = UiRect{
+        {LOGICAL_WIDTH / 2, PANEL_TOP - height / 2}, {LOGICAL_WIDTH - 40, height}, {0.45f, 0.05f, 0.05f, 0.9f}};
     frame.ui.push_back(panel);
     for (size_t i = 0; i < lines.size(); ++i) {
         UiItem line;
         line.hasText = true;
         const float y = PANEL_TOP - 15 - LINE_HEIGHT * (static_cast<float>(i) + 0.5f);
-        line.text = UiText{{LOGICAL_WIDTH / 2, y}, {LOGICAL_WIDTH - 80, LINE_HEIGHT}, lines[i], ERROR_FONT_SIZE,
-                           Color::white(), UiAlign::Left};
+        line.text = UiText{
+            {LOGICAL_WIDTH / 2, y}, {LOGICAL_WIDTH - 80, LINE_HEIGHT}, lines[i], ERROR_FONT_SIZE, Color::white(),
+            UiAlign::Left};
         frame.ui.push_back(line);
     }
 }

@@ -37,7 +37,8 @@ void addBurst(Vector3 origin, float time, float duration, float speed, float siz
         Vector3 at = origin + dir * time + Vector3{0, -0.5f * PARTICLE_GRAVITY * time * time, 0};
         float s = size * (1 - 0.6f * life);
         Quaternion spin = Quaternion::euler(unit(k + 4) * 360 + time * 300, unit(k + 5) * 360, time * 200);
-        out.primitives.push_back({PrimitiveShape::Box, {s, s, s}, Pose{at, spin}, Color{color.r, color.g, color.b, color.a * (1 - life)}});
+        out.primitives.push_back(
+            {PrimitiveShape::Box, {s, s, s}, Pose{at, spin}, Color{color.r, color.g, color.b, color.a * (1 - life)}});
     }
 }
 

@@ -37,8 +37,7 @@ void revolve(PrimitiveMesh& m, const std::vector<std::array<float, 2>>& profile,
         return Vector3{r * std::cos(ang) * radiusScale.x, profile[i][1], r * std::sin(ang) * radiusScale.z};
     };
     for (size_t i = 0; i + 1 < profile.size(); ++i)
-        for (int k = 0; k < n; ++k)
-            addQuad(m, at(i, k), at(i, k + 1), at(i + 1, k + 1), at(i + 1, k));
+        for (int k = 0; k < n; ++k) addQuad(m, at(i, k), at(i, k + 1), at(i + 1, k + 1), at(i + 1, k));
 }
 
 void buildSphere(PrimitiveMesh& m, Vector3 s, int segments) {

@@ -49,7 +49,8 @@ float Projector::pixelRadius(Vector3 c, float radius) const {
 
 bool Projector::outsideSides(const Vector3 v[3]) const {
     auto all = [&](auto outside) { return outside(v[0]) && outside(v[1]) && outside(v[2]); };
-    return all([&](Vector3 p) { return p.x > _slopeX * p.z; }) || all([&](Vector3 p) { return p.x < -_slopeX * p.z; }) ||
+    return all([&](Vector3 p) { return p.x > _slopeX * p.z; }) ||
+           all([&](Vector3 p) { return p.x < -_slopeX * p.z; }) ||
            all([&](Vector3 p) { return p.y > _slopeY * p.z; }) || all([&](Vector3 p) { return p.y < -_slopeY * p.z; });
 }
 
@@ -149,8 +150,8 @@ void TriangleBatch::addView(Vector3 view[3], bool mirrored, Vector3 viewLight, C
 void TriangleBatch::split(const Vector3 view[3], SDL_Color color, int level) {
     // Painter's order sorts whole triangles; a long floor triangle would sort behind objects
     // standing on it, so long triangles are cut into four until they are short.
-    float longest = std::max({(view[1] - view[0]).sqrLength(), (view[2] - view[1]).sqrLength(),
-                              (view[0] - view[2]).sqrLength()});
+    float longest = std::max(
+        {(view[1] - view[0]).sqrLength(), (view[2] - view[1]).sqrLength(), (view[0] - view[2]).sqrLength()});
     const float nearZ = _projector->camera().nearClip;
     if (view[0].z < nearZ && view[1].z < nearZ && view[2].z < nearZ) return;
     if (level > 0 && _projector->outsideSides(view)) return;

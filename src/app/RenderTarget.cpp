@@ -45,9 +45,15 @@ bool displayAvailable() {
 
 namespace {
 
-struct SurfaceFree { void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); } };
-struct RendererFree { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
-struct WindowFree { void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); } };
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+struct RendererFree {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct WindowFree {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 SDL_Surface* newFrameSurface() {

@@ -109,11 +109,13 @@ void Renderer::drawWorld(const FrameScene& scene) {
     _labelOrder.clear();
     for (size_t i = 0; i < scene.labels.size(); ++i) {
         float depth = _projector.toView(scene.labels[i].position).z;
-        if (depth >= _projector.camera().nearClip && depth <= _projector.camera().farClip) _labelOrder.push_back({depth, i});
+        if (depth >= _projector.camera().nearClip && depth <= _projector.camera().farClip)
+            _labelOrder.push_back({depth, i});
     }
     // Farthest first; labels at one depth keep their scene order.
-    std::sort(_labelOrder.begin(), _labelOrder.end(),
-              [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; });
+    std::sort(_labelOrder.begin(), _labelOrder.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
     size_t drawn = 0;
     for (const auto& [depth, index] : _labelOrder) {
         size_t behind = _batch.firstNearerThan(depth);
@@ -161,8 +163,14 @@ void Renderer::drawUi(const FrameScene& scene) {
             int px = std::max(static_cast<int>(std::lround(t.fontSize * sy)), MIN_TEXT_PX);
             SDL_FPoint at{box.x + box.w / 2, box.y + box.h / 2};
             TextAnchor anchor = TextAnchor::Center;
-            if (t.align == UiAlign::Left) { at.x = box.x; anchor = TextAnchor::Left; }
-            if (t.align == UiAlign::Right) { at.x = box.x + box.w; anchor = TextAnchor::Right; }
+            if (t.align == UiAlign::Left) {
+                at.x = box.x;
+                anchor = TextAnchor::Left;
+            }
+            if (t.align == UiAlign::Right) {
+                at.x = box.x + box.w;
+                anchor = TextAnchor::Right;
+            }
             // Light text may stand over the bright world; a dark rim keeps it readable.
             _text.draw(t.text, px, toSdl(t.color), at, anchor, isLight(t.color) ? outlineFor(px) : 0);
         }

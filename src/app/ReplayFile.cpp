@@ -42,7 +42,9 @@ Json actionsJson(const std::vector<ReplayAction>& actions) {
         switch (a.kind) {
             case ReplayAction::Kind::Feed:
                 if (a.feed.kind == PointerFeedKind::Cancel) out.push_back(Json::array({"cancel"}));
-                else out.push_back(Json::array({feedName(a.feed.kind), a.feed.position.x, a.feed.position.y, a.feed.fingerId}));
+                else
+                    out.push_back(
+                        Json::array({feedName(a.feed.kind), a.feed.position.x, a.feed.position.y, a.feed.fingerId}));
                 break;
             case ReplayAction::Kind::Win: out.push_back(Json::array({"win"})); break;
             case ReplayAction::Kind::SetCoins: out.push_back(Json::array({"coins", a.coins})); break;
@@ -93,7 +95,8 @@ std::vector<ReplayAction> actionsOf(const Json& j, const std::string& what) {
     for (size_t i = 0; i < j.size(); ++i) {
         const Json& a = j[i];
         const std::string at = "'" + what + "' action " + std::to_string(i + 1);
-        if (!a.is_array() || a.empty() || !a[0].is_string()) throw LineError(at + " must be a list starting with its kind");
+        if (!a.is_array() || a.empty() || !a[0].is_string())
+            throw LineError(at + " must be a list starting with its kind");
         const std::string kind = a[0].get<std::string>();
         ReplayAction action;
         auto arity = [&](size_t n) {
@@ -101,7 +104,9 @@ std::vector<ReplayAction> actionsOf(const Json& j, const std::string& what) {
         };
         if (kind == "down" || kind == "move" || kind == "up") {
             arity(4);
-            action.feed.kind = kind == "down" ? PointerFeedKind::Down : kind == "move" ? PointerFeedKind::Move : PointerFeedKind::Up;
+            action.feed.kind = kind == "down"   ? PointerFeedKind::Down
+                               : kind == "move" ? PointerFeedKind::Move
+                                                : PointerFeedKind::Up;
             action.feed.position = {finiteFloat(a[1], at + " x"), finiteFloat(a[2], at + " y")};
             action.feed.fingerId = intOf(a[3], at + " finger");
             if (action.feed.fingerId < 0) throw LineError(at + " finger must not be negative");
@@ -279,7 +284,8 @@ std::optional<Replay> readReplayFile(const std::string& path, std::string& error
 std::vector<std::string> compareRunEnds(const RunEnd& recorded, const RunEnd& replayed, bool compareFrames) {
     std::vector<std::string> out;
     if (recorded.frames != replayed.frames)
-        out.push_back("frames: recorded " + std::to_string(recorded.frames) + ", replayed " + std::to_string(replayed.frames));
+        out.push_back("frames: recorded " + std::to_string(recorded.frames) + ", replayed " +
+                      std::to_string(replayed.frames));
     std::set<std::string> keys;
     for (const auto& kv : recorded.store) keys.insert(kv.first);
     for (const auto& kv : replayed.store) keys.insert(kv.first);

@@ -8,8 +8,9 @@ namespace velmora::app {
 
 bool startFromRecordedStore(Runtime& rt, const StoreContents& contents, std::string& error) {
     if (!rt.store().contents().empty()) {
-        error = "the data directory already holds saved progress, which the replay would overwrite; "
-                "give an empty --data-dir or none";
+        error =
+            "the data directory already holds saved progress, which the replay would overwrite; "
+            "give an empty --data-dir or none";
         return false;
     }
     KeyValueStore& store = rt.store();

@@ -32,10 +32,15 @@ Json analyticsEvents(Runtime& rt, int& count) {
     for (TrackingAuthorization a : service.deliveredAuthorizations())
         out.push_back({{"tracking", trackingAuthorizationName(a)}});
     for (const ProgressionEvent& e : service.progressionEvents())
-        out.push_back({{"progression", progressionStatusName(e.status)}, {"name", e.name}, {"initialized", e.initialized}});
+        out.push_back(
+            {{"progression", progressionStatusName(e.status)}, {"name", e.name}, {"initialized", e.initialized}});
     for (const ResourceEvent& e : service.resourceEvents())
-        out.push_back({{"resource", resourceFlowName(e.flow)}, {"currency", e.currency}, {"amount", e.amount},
-                       {"itemType", e.itemType}, {"itemId", e.itemId}, {"initialized", e.initialized}});
+        out.push_back({{"resource", resourceFlowName(e.flow)},
+                       {"currency", e.currency},
+                       {"amount", e.amount},
+                       {"itemType", e.itemType},
+                       {"itemId", e.itemId},
+                       {"initialized", e.initialized}});
     for (const PublisherEvent& e : rt.service<PublisherAnalytics>().events())
         out.push_back({{"publisher", publisherEventName(e.kind)}, {"level", e.level}});
     count = static_cast<int>(out.size()) - 1;
@@ -51,7 +56,8 @@ std::string frameHash(SDL_Surface* frame) {
     mix(h, size, sizeof size);
     const size_t rowBytes = static_cast<size_t>(frame->w) * frame->format->BytesPerPixel;
     const auto* pixels = static_cast<const unsigned char*>(frame->pixels);
-    for (int y = 0; y < frame->h; ++y) mix(h, pixels + static_cast<size_t>(y) * static_cast<size_t>(frame->pitch), rowBytes);
+    for (int y = 0; y < frame->h; ++y)
+        mix(h, pixels + static_cast<size_t>(y) * static_cast<size_t>(frame->pitch), rowBytes);
     return hex(h);
 }
 

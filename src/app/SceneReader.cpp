@@ -52,8 +52,9 @@ void readCanvas(const GameObject& root, FrameScene& out) {
         if (text && text->enabled() && !text->text.empty()) {
             item.hasText = true;
             float scale = o.transform().lossyScale().y;
-            item.text = UiText{center, size, text->text, static_cast<float>(text->fontSize) * scale, text->color,
-                               toAlign(text->alignment)};
+            item.text = UiText{center,      size,
+                               text->text,  static_cast<float>(text->fontSize) * scale,
+                               text->color, toAlign(text->alignment)};
         }
         if (item.hasRect || item.hasText) out.ui.push_back(std::move(item));
         return true;

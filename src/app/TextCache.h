@@ -55,8 +55,12 @@ public:
     size_t cachedLabels() const { return _labels.size(); }
 
 private:
-    struct FontCloser { void operator()(TTF_Font* f) const { TTF_CloseFont(f); } };
-    struct TextureDestroyer { void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); } };
+    struct FontCloser {
+        void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
+    };
+    struct TextureDestroyer {
+        void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    };
     struct Label {
         std::unique_ptr<SDL_Texture, TextureDestroyer> texture;
         int width = 0, height = 0;

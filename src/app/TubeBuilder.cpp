@@ -52,7 +52,7 @@ void TubeBuilder::build(const std::vector<WorldTube>& tubes, TubeMesh& out) {
         line.built = false;
         if (t.host >= 0) continue;
         float root = std::max(t.rootRadius, 1e-4f);
-        float spacing = t.plaited ? LOBE_LENGTH * root / RINGS_PER_LOBE
+        float spacing = t.plaited    ? LOBE_LENGTH * root / RINGS_PER_LOBE
                         : t.curl > 0 ? CURL_WAVELENGTH * root / RINGS_PER_CURL
                                      : root;
         sampleLine(t, spacing, line);
@@ -188,8 +188,8 @@ void TubeBuilder::sweepPipe(const WorldTube& tube, const Line& line, TubeMesh& o
     sweep(line, tube, line, tube.color, PIPE_SIDES, false, false, true, out);
 }
 
-void TubeBuilder::sweep(const Line& ring, const WorldTube& paintTube, const Line& paintLine, Color fallback,
-                        int sides, bool capRoot, bool pointTip, bool inside, TubeMesh& out, float lobe) {
+void TubeBuilder::sweep(const Line& ring, const WorldTube& paintTube, const Line& paintLine, Color fallback, int sides,
+                        bool capRoot, bool pointTip, bool inside, TubeMesh& out, float lobe) {
     const size_t rings = ring.centre.size();
     const auto n = static_cast<size_t>(sides);
     _corners.resize(rings * n);
@@ -246,7 +246,8 @@ void TubeBuilder::sweep(const Line& ring, const WorldTube& paintTube, const Line
     }
 }
 
-Color TubeBuilder::quadColor(const WorldTube& tube, const Line& line, size_t ring, Vector3 middle, Color fallback) const {
+Color TubeBuilder::quadColor(const WorldTube& tube, const Line& line, size_t ring, Vector3 middle,
+                             Color fallback) const {
     for (auto s = tube.spots.rbegin(); s != tube.spots.rend(); ++s)
         if ((middle - s->position).sqrLength() <= s->radius * s->radius) return s->color;
     const int rows = tube.paintRows, cols = tube.paintColumns;

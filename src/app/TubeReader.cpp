@@ -79,7 +79,8 @@ void readSkinnedMeshes(Runtime& rt, FrameScene& out) {
         const Transform& t = r->transform();
         WorldTube tube;
         if (!chainPoints(*r, tube.points)) {
-            out.primitives.push_back({toPrimitiveShape(r->shape), r->size, Pose{t.position(), t.rotation(), t.lossyScale()}, r->color});
+            out.primitives.push_back(
+                {toPrimitiveShape(r->shape), r->size, Pose{t.position(), t.rotation(), t.lossyScale()}, r->color});
             continue;
         }
         float thin = shapeWeight(*r, r->thinShape);
@@ -134,8 +135,6 @@ void readPipes(Runtime& rt, FrameScene& out) {
     }
 }
 
-bool drawnAsTubePart(const MeshRenderer& renderer) {
-    return renderer.onTube || renderer.getComponent<PathCreator>();
-}
+bool drawnAsTubePart(const MeshRenderer& renderer) { return renderer.onTube || renderer.getComponent<PathCreator>(); }
 
 }  // namespace velmora::app

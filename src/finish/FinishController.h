@@ -15,7 +15,9 @@
 #include "platform/core/Transform.h"
 #include "platform/routine/Routine.h"
 
-namespace velmora::Scripts::DecorationSystem { class ShopUIController; }
+namespace velmora::Scripts::DecorationSystem {
+class ShopUIController;
+}
 
 namespace velmora::Scripts::Finish {
 

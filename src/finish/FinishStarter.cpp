@@ -9,7 +9,8 @@ void FinishStarter::describe(Fields<FinishStarter>& f) { f("_finishController", 
 
 void FinishStarter::startFinish(Ref<Transform> target) {
     if (!_finishController) {
-        Debug::logWarning("FinishStarter on \"" + gameObject().name() + "\" has no finish controller; the finish does not start");
+        Debug::logWarning("FinishStarter on \"" + gameObject().name() +
+                          "\" has no finish controller; the finish does not start");
         return;
     }
     _finishController->startFinishRoutine(std::move(target));

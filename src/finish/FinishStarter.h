@@ -9,7 +9,9 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Transform.h"
 
-namespace velmora::Scripts::Finish { class FinishController; }
+namespace velmora::Scripts::Finish {
+class FinishController;
+}
 
 class FinishStarter : public velmora::Component {
 public:

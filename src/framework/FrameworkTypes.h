@@ -4,6 +4,8 @@
 //
 //   registerFrameworkTypes(runtime.registry());
 
-namespace velmora { class TypeRegistry; }
+namespace velmora {
+class TypeRegistry;
+}
 
 void registerFrameworkTypes(velmora::TypeRegistry& registry);

@@ -6,6 +6,8 @@
 //   registerPlatformTypes(runtime.registry());
 //   registerGameTypes(runtime.registry());
 
-namespace velmora { class TypeRegistry; }
+namespace velmora {
+class TypeRegistry;
+}
 
 void registerGameTypes(velmora::TypeRegistry& registry);

@@ -25,10 +25,8 @@ Vector3 firstTouchPosition() {
 std::span<const char* const> velmoraEnumNames(InputController::InputType) { return INPUT_TYPE_NAMES; }
 
 void InputController::describe(velmora::Fields<InputController>& f) {
-    f("isDragging", &InputController::isDragging)
-     ("lastPoint", &InputController::lastPoint)
-     ("swipeDelta", &InputController::swipeDelta)
-     ("curPosition", &InputController::curPosition);
+    f("isDragging", &InputController::isDragging)("lastPoint", &InputController::lastPoint)(
+        "swipeDelta", &InputController::swipeDelta)("curPosition", &InputController::curPosition);
 }
 
 void InputController::update() {
@@ -51,9 +49,7 @@ void InputController::update() {
             CalculateInput();
             break;
         case TouchPhase::Moved:
-        case TouchPhase::Stationary:
-            CalculateInput();
-            break;
+        case TouchPhase::Stationary: CalculateInput(); break;
     }
 }
 
@@ -89,7 +85,8 @@ void InputController::ResetInput() {
 }
 
 float InputController::Map(Vector2 inputRange, Vector2 outputRange, float numForMapping) {
-    return (numForMapping - inputRange.x) * (outputRange.y - outputRange.x) / (inputRange.y - inputRange.x) + outputRange.x;
+    return (numForMapping - inputRange.x) * (outputRange.y - outputRange.x) / (inputRange.y - inputRange.x) +
+           outputRange.x;
 }
 
 }  // namespace RoruzaVIRovudarodizor

@@ -3,6 +3,8 @@
 //
 //   registerInputTypes(runtime.registry());
 
-namespace velmora { class TypeRegistry; }
+namespace velmora {
+class TypeRegistry;
+}
 
 void registerInputTypes(velmora::TypeRegistry& registry);

@@ -20,8 +20,8 @@ void detach(const Ref<VirtualCamera>& camera) {
 void CameraController::describe(Fields<CameraController>& f) {
     f("_firstCamera", &CameraController::_firstCamera)("_secondCamera", &CameraController::_secondCamera)(
         "_preFinishCamera", &CameraController::_preFinishCamera)("_finishCamera", &CameraController::_finishCamera)(
-        "_deafaultSwitchPause", &CameraController::_deafaultSwitchPause)(
-        "_tubeSwitchPause", &CameraController::_tubeSwitchPause);
+        "_deafaultSwitchPause", &CameraController::_deafaultSwitchPause)("_tubeSwitchPause",
+                                                                         &CameraController::_tubeSwitchPause);
 }
 
 void CameraController::start() {

@@ -75,7 +75,8 @@ void PlayerController::setLength(float persent) {
     tween::scale(_hairToScale, Vector3{s, s, s}, CHANGE_TIME).bindTo(Ref<Object>(this)).onUpdate([this] {
         lengthUpdate();
     });
-    if (_cameraController) startRoutine(_cameraController->firstCameraMoveOnScale(oldScale, s, CHANGE_TIME, _cameraSpeed));
+    if (_cameraController)
+        startRoutine(_cameraController->firstCameraMoveOnScale(oldScale, s, CHANGE_TIME, _cameraSpeed));
 }
 
 void PlayerController::lengthUpdate() {
@@ -137,7 +138,9 @@ float PlayerController::getStraightnessPercentage() const {
     return _hairController ? _hairController->getStraightPercentage() : 0;
 }
 
-float PlayerController::getDirtyPercentage() const { return _hairController ? _hairController->getDirtyPercentage() : 0; }
+float PlayerController::getDirtyPercentage() const {
+    return _hairController ? _hairController->getDirtyPercentage() : 0;
+}
 
 void PlayerController::onCoverageChanged(float) { onColorUpdate(); }
 
@@ -152,7 +155,9 @@ void PlayerController::onColorUpdate() {
 
 void PlayerController::startPlay() {
     _joystick = Runtime::current().findObjectOfType<Joystick>();
-    if (!_joystick) Runtime::current().log().warning("PlayerController: no active joystick in the scene; the character runs straight");
+    if (!_joystick)
+        Runtime::current().log().warning(
+            "PlayerController: no active joystick in the scene; the character runs straight");
     if (_playerMovement) _playerMovement->setJoystick(_joystick);
     startMove();
     if (_cameraController) _cameraController->startCameras();

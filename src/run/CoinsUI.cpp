@@ -10,8 +10,8 @@ using namespace velmora;
 
 void CoinsUI::describe(Fields<CoinsUI>& f) {
     f("coinsNumberText", &CoinsUI::coinsNumberText)("coinIconRectTransform", &CoinsUI::coinIconRectTransform)(
-        "flyCoinTemplate", &CoinsUI::flyCoinTemplate)("flyTime", &CoinsUI::flyTime)(
-        "coinIncreaseDelay", &CoinsUI::coinIncreaseDelay);
+        "flyCoinTemplate", &CoinsUI::flyCoinTemplate)("flyTime", &CoinsUI::flyTime)("coinIncreaseDelay",
+                                                                                    &CoinsUI::coinIncreaseDelay);
 }
 
 void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {

@@ -12,7 +12,8 @@ void GameUI::describe(Fields<GameUI>& f) {
 
 void GameUI::Init(const QuilletSaveController& saveController) {
     // The number comes from the save record, not from the level loader.
-    if (levelNumberText) levelNumberText->text = "LEVEL " + std::to_string(saturatingAdd(saveController.GetLevelIndex(), 1));
+    if (levelNumberText)
+        levelNumberText->text = "LEVEL " + std::to_string(saturatingAdd(saveController.GetLevelIndex(), 1));
     if (coinsUI) coinsUI->UpdateCoins(saveController.getCoins());
 }
 

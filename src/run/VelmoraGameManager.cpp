@@ -30,7 +30,8 @@ std::string levelName(int number) { return "Level " + std::to_string(number); }
 
 void VelmoraGameManager::describe(Fields<VelmoraGameManager>& f) {
     f("_feedbackController", &VelmoraGameManager::_feedbackController)("_gameUI", &VelmoraGameManager::_gameUI)(
-        "_loadSettings", &VelmoraGameManager::_loadSettings)("_tapToPlayTutorial", &VelmoraGameManager::_tapToPlayTutorial)(
+        "_loadSettings", &VelmoraGameManager::_loadSettings)("_tapToPlayTutorial",
+                                                             &VelmoraGameManager::_tapToPlayTutorial)(
         "_emptyTutorial", &VelmoraGameManager::_emptyTutorial)("_finishTutorial", &VelmoraGameManager::_finishTutorial);
 }
 
@@ -104,9 +105,10 @@ Routine VelmoraGameManager::WinRoutine() {
         }
         // An empty rotation would leave the game on a dead screen after this level.
         if (kept.empty())
-            Debug::logWarning("VelmoraGameManager: removing \"Level 1\" and \"Level 2\" would leave no level scene; the list keeps them");
-        else
-            _loadSettings->levelScenes = std::move(kept);
+            Debug::logWarning(
+                "VelmoraGameManager: removing \"Level 1\" and \"Level 2\" would leave no level scene; the list keeps "
+                "them");
+        else _loadSettings->levelScenes = std::move(kept);
     }
     co_await nextFrame();
 }

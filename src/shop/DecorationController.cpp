@@ -20,8 +20,8 @@ std::string useKey(DecorationType type) { return DecorationController::USE_PREFI
 
 void DecorationController::describe(Fields<DecorationController>& f) {
     f("_allDecoration", &DecorationController::_allDecoration)(
-        "_awailableDecoration", &DecorationController::_awailableDecoration)(
-        "_decorationButtons", &DecorationController::_decorationButtons);
+        "_awailableDecoration", &DecorationController::_awailableDecoration)("_decorationButtons",
+                                                                             &DecorationController::_decorationButtons);
 }
 
 void DecorationController::start() {
@@ -57,7 +57,8 @@ Ref<Decoration> DecorationController::findDecoration(DecorationType type) const 
 }
 
 bool DecorationController::isOwned(DecorationType type) const {
-    return std::ranges::any_of(_awailableDecoration, [type](const Ref<Decoration>& d) { return d && d->getType() == type; });
+    return std::ranges::any_of(_awailableDecoration,
+                               [type](const Ref<Decoration>& d) { return d && d->getType() == type; });
 }
 
 void DecorationController::pressButton(DecorationType type) {
@@ -65,10 +66,8 @@ void DecorationController::pressButton(DecorationType type) {
     Debug::log("PRESS BUTTON " + name);
     const bool owned = isOwned(type);
     if (Ref<Decoration> decoration = findDecoration(type)) {
-        if (owned)
-            changeDecoration(type, decoration->getPlace());
-        else
-            tryBuyDecoration(decoration);
+        if (owned) changeDecoration(type, decoration->getPlace());
+        else tryBuyDecoration(decoration);
     }
     Debug::log("PRESS BUTTON " + name + " IS AWAILABLE " + (owned ? "True" : "False"));
 }

@@ -4,8 +4,8 @@
 
 namespace {
 constexpr std::array<const char*, 13> DECORATION_TYPE_NAMES = {
-    "BARRETTE_1",  "BARRETTE_2",  "ELASTIC_1",   "ELASTIC_2",   "ELASTIC_3", "ELASTIC_4", "HAIR_RING_1",
-    "HAIR_RING_2", "HAIR_RING_3", "HAIR_RING_4", "STARS",       "GEMS",      "NONE"};
+    "BARRETTE_1",  "BARRETTE_2",  "ELASTIC_1",   "ELASTIC_2", "ELASTIC_3", "ELASTIC_4", "HAIR_RING_1",
+    "HAIR_RING_2", "HAIR_RING_3", "HAIR_RING_4", "STARS",     "GEMS",      "NONE"};
 }
 
 std::span<const char* const> velmoraEnumNames(DecorationType) { return DECORATION_TYPE_NAMES; }

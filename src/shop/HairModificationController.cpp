@@ -30,10 +30,14 @@ const char* itemTypeOf(ModificationType type) {
 }  // namespace
 
 void HairModificationController::describe(Fields<HairModificationController>& f) {
-    f("_settings", &HairModificationController::_settings)("_playerController", &HairModificationController::_playerController)(
-        "_levelLenght", &HairModificationController::_levelLenght)("_levelVolume", &HairModificationController::_levelVolume)(
-        "_costLenght", &HairModificationController::_costLenght)("_costVolume", &HairModificationController::_costVolume)(
-        "_lenghtButton", &HairModificationController::_lenghtButton)("_volumeButton", &HairModificationController::_volumeButton);
+    f("_settings", &HairModificationController::_settings)("_playerController",
+                                                           &HairModificationController::_playerController)(
+        "_levelLenght", &HairModificationController::_levelLenght)("_levelVolume",
+                                                                   &HairModificationController::_levelVolume)(
+        "_costLenght", &HairModificationController::_costLenght)("_costVolume",
+                                                                 &HairModificationController::_costVolume)(
+        "_lenghtButton", &HairModificationController::_lenghtButton)("_volumeButton",
+                                                                     &HairModificationController::_volumeButton);
 }
 
 void HairModificationController::start() {
@@ -102,10 +106,8 @@ void HairModificationController::applySavedLevel(ModificationType type, int leve
     float sum = 0;
     for (int each = 0; each < level; ++each) sum += _settings->getValue(type, each);
     if (!_playerController) return;
-    if (type == ModificationType::LENGT)
-        _playerController->changeLength(sum);
-    else
-        _playerController->changeWidth(sum);
+    if (type == ModificationType::LENGT) _playerController->changeLength(sum);
+    else _playerController->changeWidth(sum);
 }
 
 void HairModificationController::levelUpLenght() { levelUp(ModificationType::LENGT); }
@@ -134,10 +136,8 @@ void HairModificationController::levelUp(ModificationType type) {
     const float value = _settings->getValue(type, level);
     _settings->updateLevel(type);
     if (_playerController) {
-        if (type == ModificationType::LENGT)
-            _playerController->changeLength(value);
-        else
-            _playerController->changeWidth(value);
+        if (type == ModificationType::LENGT) _playerController->changeLength(value);
+        else _playerController->changeWidth(value);
     }
     updateUI();
     store.setInt(keyOf(type), _settings->getLevel(type));

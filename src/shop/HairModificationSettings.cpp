@@ -6,8 +6,10 @@ namespace velmora::Scripts {
 
 void HairModificationSettings::describe(velmora::Fields<HairModificationSettings>& f) {
     f("_lenghtCost", &HairModificationSettings::_lenghtCost)("_volumeCost", &HairModificationSettings::_volumeCost)(
-        "_lenghtValue", &HairModificationSettings::_lenghtValue)("_volumeValue", &HairModificationSettings::_volumeValue)(
-        "_lenghtLevel", &HairModificationSettings::_lenghtLevel)("_volumeLevel", &HairModificationSettings::_volumeLevel);
+        "_lenghtValue", &HairModificationSettings::_lenghtValue)("_volumeValue",
+                                                                 &HairModificationSettings::_volumeValue)(
+        "_lenghtLevel", &HairModificationSettings::_lenghtLevel)("_volumeLevel",
+                                                                 &HairModificationSettings::_volumeLevel);
 }
 
 int HairModificationSettings::getLevel(ModificationType type) const {

@@ -3,9 +3,11 @@
 using namespace velmora;
 
 void ShopCameraController::describe(Fields<ShopCameraController>& f) {
-    f("_generalCamera", &ShopCameraController::_generalCamera)("_rubberBandCamera", &ShopCameraController::_rubberBandCamera)(
+    f("_generalCamera", &ShopCameraController::_generalCamera)("_rubberBandCamera",
+                                                               &ShopCameraController::_rubberBandCamera)(
         "_braidCamera", &ShopCameraController::_braidCamera)("_headCamera", &ShopCameraController::_headCamera)(
-        "_activateValue", &ShopCameraController::_activateValue)("_deactivateValue", &ShopCameraController::_deactivateValue);
+        "_activateValue", &ShopCameraController::_activateValue)("_deactivateValue",
+                                                                 &ShopCameraController::_deactivateValue);
 }
 
 void ShopCameraController::setGeneral() { select(_generalCamera); }

@@ -13,7 +13,9 @@ constexpr std::array<const char*, 5> SHOP_ACTION_NAMES = {"SET_GENERAL", "SET_BA
 
 std::span<const char* const> velmoraEnumNames(ShopAction) { return SHOP_ACTION_NAMES; }
 
-void ShopControl::describe(Fields<ShopControl>& f) { f("_shop", &ShopControl::_shop)("_action", &ShopControl::_action); }
+void ShopControl::describe(Fields<ShopControl>& f) {
+    f("_shop", &ShopControl::_shop)("_action", &ShopControl::_action);
+}
 
 void ShopControl::onEnable() {
     if (auto button = getComponent<Button>()) button->onClick.add(this, &ShopControl::clicked);

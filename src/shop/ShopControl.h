@@ -12,7 +12,13 @@
 #include "platform/core/Fields.h"
 #include "shop/ShopUIController.h"
 
-enum class ShopAction : int32_t { SET_GENERAL = 0, SET_BARRETE = 1, SET_ELASTIC_BAND = 2, SET_HAIR = 3, END_SHOPPING = 4 };
+enum class ShopAction : int32_t {
+    SET_GENERAL = 0,
+    SET_BARRETE = 1,
+    SET_ELASTIC_BAND = 2,
+    SET_HAIR = 3,
+    END_SHOPPING = 4
+};
 std::span<const char* const> velmoraEnumNames(ShopAction);
 
 class ShopControl : public velmora::Component {

@@ -10,9 +10,10 @@ using namespace velmora;
 namespace velmora::Scripts::DecorationSystem {
 
 void ShopUIController::describe(Fields<ShopUIController>& f) {
-    f("_cameraController", &ShopUIController::_cameraController)(
-        "_decorationController", &ShopUIController::_decorationController)("_generalPanel", &ShopUIController::_generalPanel)(
-        "_buyBarretePanel", &ShopUIController::_buyBarretePanel)("_buyElasticPanel", &ShopUIController::_buyElasticPanel)(
+    f("_cameraController", &ShopUIController::_cameraController)("_decorationController",
+                                                                 &ShopUIController::_decorationController)(
+        "_generalPanel", &ShopUIController::_generalPanel)("_buyBarretePanel", &ShopUIController::_buyBarretePanel)(
+        "_buyElasticPanel", &ShopUIController::_buyElasticPanel)(
         "_buyHairRingPanel", &ShopUIController::_buyHairRingPanel)("_barreteText", &ShopUIController::_barreteText)(
         "_elasticText", &ShopUIController::_elasticText)("_hairRingText", &ShopUIController::_hairRingText)(
         "_allButtons", &ShopUIController::_allButtons);
@@ -48,10 +49,12 @@ void ShopUIController::setGeneral() {
         if (auto panel = manager->getLevelPanel()) panel->setActive(false);
     showPanel(_generalPanel);
     if (_decorationController) {
-        if (_barreteText) _barreteText->text = _decorationController->getAwailableUpgradeAsText(DecorationPlace::BRAID_PLACE);
+        if (_barreteText)
+            _barreteText->text = _decorationController->getAwailableUpgradeAsText(DecorationPlace::BRAID_PLACE);
         if (_elasticText)
             _elasticText->text = _decorationController->getAwailableUpgradeAsText(DecorationPlace::RUBBER_BAND_PLACE);
-        if (_hairRingText) _hairRingText->text = _decorationController->getAwailableUpgradeAsText(DecorationPlace::HEAD_PLACE);
+        if (_hairRingText)
+            _hairRingText->text = _decorationController->getAwailableUpgradeAsText(DecorationPlace::HEAD_PLACE);
     }
     if (_cameraController) _cameraController->setGeneral();
 }

@@ -4,9 +4,7 @@
 
 using namespace velmora;
 
-void DirtPart::describe(Fields<DirtPart>& f) {
-    f("_mesh", &DirtPart::_mesh)("_active", &DirtPart::_active);
-}
+void DirtPart::describe(Fields<DirtPart>& f) { f("_mesh", &DirtPart::_mesh)("_active", &DirtPart::_active); }
 
 void DirtPart::start() {
     // The renderer's state is left as the scene has it: hidden, to match _active.

@@ -19,7 +19,9 @@ public:
     velmora::Ref<velmora::ParticleSystem> particle() const { return _particle; }
 
     template <class T>
-    static void describe(velmora::Fields<T>& f) { f("_particle", &ParticableTrigger::_particle); }
+    static void describe(velmora::Fields<T>& f) {
+        f("_particle", &ParticableTrigger::_particle);
+    }
 
 protected:
     velmora::Ref<velmora::ParticleSystem> _particle;

@@ -39,8 +39,8 @@ TEST(AppCommandLine, HelpListsTheFlagsAndExitsCleanly) {
     CommandLine h = parse({"--help"});
     EXPECT_FALSE(h.run);
     EXPECT_EQ(h.exitCode, 0);
-    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--scene",
-                             "--screenshots", "--every", "--coins", "--record", "--replay", "--mute"})
+    for (const char* flag : {"--headless", "--frames", "--seed", "--data-dir", "--assets", "--scene", "--screenshots",
+                             "--every", "--coins", "--record", "--replay", "--mute"})
         EXPECT_NE(h.message.find(flag), std::string::npos) << flag;
 }
 

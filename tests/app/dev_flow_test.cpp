@@ -15,7 +15,8 @@ using namespace velmora;
 namespace {
 
 int runGame(const test::ScratchDir& data, std::vector<std::string> args) {
-    args.insert(args.begin(), {"velmora", "--headless", "--assets", VELMORA_ASSETS_DIR, "--data-dir", data.path().string()});
+    args.insert(args.begin(),
+                {"velmora", "--headless", "--assets", VELMORA_ASSETS_DIR, "--data-dir", data.path().string()});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     return runApp(static_cast<int>(argv.size()), argv.data());

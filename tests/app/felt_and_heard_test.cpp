@@ -21,8 +21,11 @@ struct SoundCase {
     SoundKind kind;
     double seconds;
 };
-const SoundCase SOUND_CASES[] = {{SoundKind::Light, 0.045}, {SoundKind::Medium, 0.09}, {SoundKind::Success, 0.25},
-                                 {SoundKind::Failure, 0.28}, {SoundKind::Coin, 0.2}};
+const SoundCase SOUND_CASES[] = {{SoundKind::Light, 0.045},
+                                 {SoundKind::Medium, 0.09},
+                                 {SoundKind::Success, 0.25},
+                                 {SoundKind::Failure, 0.28},
+                                 {SoundKind::Coin, 0.2}};
 
 class RecordedSound : public SoundOutput {
 public:

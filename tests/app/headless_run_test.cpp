@@ -35,8 +35,8 @@ protected:
 }  // namespace
 
 TEST_F(AppHeadlessRun, WritesEveryNthAndTheLastFrameAsPictures) {
-    ASSERT_EQ(runWith({"--headless", "--frames", "25", "--seed", "3", "--assets", VELMORA_ASSETS_DIR,
-                       "--screenshots", dir.string(), "--every", "10"}),
+    ASSERT_EQ(runWith({"--headless", "--frames", "25", "--seed", "3", "--assets", VELMORA_ASSETS_DIR, "--screenshots",
+                       dir.string(), "--every", "10"}),
               0);
     for (const char* name : {"frame_00010.png", "frame_00020.png", "frame_00025.png"})
         EXPECT_TRUE(fs::exists(dir / name)) << name;
@@ -53,8 +53,7 @@ TEST_F(AppHeadlessRun, WritesEveryNthAndTheLastFrameAsPictures) {
     std::set<Uint32> colours;
     SDL_LockSurface(img);
     for (int y = 0; y < img->h; y += 8)
-        for (int x = 0; x < img->w; x += 8)
-            colours.insert(static_cast<Uint32*>(img->pixels)[y * img->pitch / 4 + x]);
+        for (int x = 0; x < img->w; x += 8) colours.insert(static_cast<Uint32*>(img->pixels)[y * img->pitch / 4 + x]);
     SDL_UnlockSurface(img);
     SDL_FreeSurface(img);
     // Sky, ground, shaded faces, UI and text: far more than a cleared frame.

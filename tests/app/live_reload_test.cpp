@@ -109,10 +109,12 @@ TEST(AppLiveReloadFiles, PrefabsAreFollowedThroughPrefabsOnceEach) {
     test::ScratchDir dir;
     fs::create_directories(dir / "Prefabs");
     fs::create_directories(dir / "Scenes");
-    test::writeFile(dir / "Scenes/S.json",
-                    R"({"objects": [{"id": "a", "prefab": "Pair"}, {"id": "b", "prefab": "Pair"}, {"id": "c", "prefab": "../x"}]})");
-    test::writeFile(dir / "Prefabs/Pair.json",
-                    R"({"objects": [{"id": "r"}, {"id": "g", "parent": "r", "prefab": "Gate"}, {"id": "h", "parent": "r", "prefab": "Pair"}]})");
+    test::writeFile(
+        dir / "Scenes/S.json",
+        R"({"objects": [{"id": "a", "prefab": "Pair"}, {"id": "b", "prefab": "Pair"}, {"id": "c", "prefab": "../x"}]})");
+    test::writeFile(
+        dir / "Prefabs/Pair.json",
+        R"({"objects": [{"id": "r"}, {"id": "g", "parent": "r", "prefab": "Gate"}, {"id": "h", "parent": "r", "prefab": "Pair"}]})");
     test::writeFile(dir / "Prefabs/Gate.json", "not json");
     EXPECT_EQ(LiveReload::sceneFiles(dir.path(), "S"),
               (std::vector<fs::path>{dir / "Scenes/S.json", dir / "Prefabs/Pair.json", dir / "Prefabs/Gate.json"}));
@@ -135,8 +137,8 @@ TEST_F(AppLiveReloadGame, ReloadRestartsTheLevelAndKeepsProgressAndSettings) {
     const std::string progress = g.stored();
     const size_t starts = g.analytics().progressionEvents().size();
 
-    const std::vector<std::string> launchList =
-        Json::parse(test::readFile(assets / "Resources/SceneLoader/SceneLoaderSettings.json"))["fields"]["levelScenes"];
+    const std::vector<std::string> launchList = Json::parse(
+        test::readFile(assets / "Resources/SceneLoader/SceneLoaderSettings.json"))["fields"]["levelScenes"];
     Json level = Json::parse(test::readFile(assets / "Scenes/Level 1.json"));
     level["objects"].push_back({{"id", "marker"}, {"name", "Marker"}});
     test::writeFile(assets / "Scenes/Level 1.json", level.dump(2));

@@ -111,7 +111,8 @@ TEST_F(AppProjection, CentreProjectsToTheMiddleAndUpIsUp) {
 }
 
 TEST_F(AppProjection, OnlyTheFacesTowardTheCameraAreKept) {
-    batch.add(buildPrimitive(PrimitiveShape::Box, Vector3::one()), Pose{{0, 0, 5}, Quaternion::identity()}, Color::red());
+    batch.add(buildPrimitive(PrimitiveShape::Box, Vector3::one()), Pose{{0, 0, 5}, Quaternion::identity()},
+              Color::red());
     batch.sortBackToFront();
     EXPECT_EQ(batch.triangleCount(), 2) << "head-on, only the -Z face shows";
 
@@ -174,8 +175,8 @@ TEST_F(AppProjection, TrianglesOutsideTheViewAreDroppedAndTheRestKept) {
 }
 
 TEST(AppPrimitiveDetail, SmallShapesTakeFewerSegmentsWithinHalfAPixel) {
-    const std::pair<float, int> cases[] = {{0, 8}, {3.5f, 8}, {6.5f, 8}, {7, 12}, {400, 12},
-                                           {std::numeric_limits<float>::infinity(), 12}};
+    const std::pair<float, int> cases[] = {{0, 8},  {3.5f, 8}, {6.5f, 8},
+                                           {7, 12}, {400, 12}, {std::numeric_limits<float>::infinity(), 12}};
     for (auto [radius, segments] : cases) {
         EXPECT_EQ(roundSegmentsFor(radius), segments) << radius << " px";
         EXPECT_LE(radius * (1 - std::cos(PI / static_cast<float>(segments))),

@@ -77,9 +77,13 @@ TEST_F(AppRenderer, OpaqueFacesCoverAndTranslucentOnesBlendInPaintersOrder) {
 TEST_F(AppRenderer, MeshesForChangingSizesDoNotPileUp) {
     // A capsule growing every frame needs a new mesh each time; old ones must be let go.
     for (int frame = 0; frame < 3 * Renderer::MESH_KEEP_FRAMES; ++frame) {
-        scene.primitives = {{PrimitiveShape::Capsule, {0.5f, 1.0f + 0.01f * static_cast<float>(frame), 0.5f},
-                             Pose{{0, 0, 5}, Quaternion::identity()}, Color::white()},
-                            {PrimitiveShape::Sphere, {1, 1 + 0.01f * static_cast<float>(frame), 1}, Pose{{1, 0, 5}, Quaternion::identity()},
+        scene.primitives = {{PrimitiveShape::Capsule,
+                             {0.5f, 1.0f + 0.01f * static_cast<float>(frame), 0.5f},
+                             Pose{{0, 0, 5}, Quaternion::identity()},
+                             Color::white()},
+                            {PrimitiveShape::Sphere,
+                             {1, 1 + 0.01f * static_cast<float>(frame), 1},
+                             Pose{{1, 0, 5}, Quaternion::identity()},
                              Color::white()}};
         renderer->draw(scene);
     }
@@ -90,7 +94,8 @@ TEST_F(AppRenderer, MeshesForChangingSizesDoNotPileUp) {
 
 TEST_F(AppRenderer, FarRoundShapesAreSimplerThanNearOnes) {
     auto trianglesAt = [&](float z) {
-        scene.primitives = {{PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, z}, Quaternion::identity()}, Color::white()}};
+        scene.primitives = {
+            {PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, z}, Quaternion::identity()}, Color::white()}};
         renderer->draw(scene);
         return renderer->lastTriangleCount();
     };
@@ -155,8 +160,11 @@ TEST_F(AppSceneReader, OnlyEnabledRenderersOnActiveObjectsAreRead) {
 TEST_F(AppRenderer, ASmallShapeJustInFrontOfAnotherCoversItWhole) {
     // A cap a little larger than the head and a little nearer: no piece of the head may show
     // through the cap's middle, whichever triangles happen to reach farther back.
-    scene.primitives.push_back({PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0, 1}});
-    scene.primitives.push_back({PrimitiveShape::Sphere, {1.06f, 1.04f, 1.06f}, Pose{{0, 0.05f, 4.96f}, Quaternion::identity()},
+    scene.primitives.push_back(
+        {PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0, 1}});
+    scene.primitives.push_back({PrimitiveShape::Sphere,
+                                {1.06f, 1.04f, 1.06f},
+                                Pose{{0, 0.05f, 4.96f}, Quaternion::identity()},
                                 Color{0, 1, 0, 1}});
     renderer->draw(scene);
     target->present();
@@ -212,8 +220,11 @@ TEST(LabelSizes, AFewRenderedSizesServeEveryLabelSizeWithinSixPercent) {
 TEST_F(AppRenderer, AFlatRingRoundAHeadDoesNotCoverItWithItsFarSide) {
     // A thin disc a little above the eye cuts through a ball; its far half lies behind the ball's
     // front and must stay hidden there.
-    scene.primitives.push_back({PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0, 1}});
-    scene.primitives.push_back({PrimitiveShape::Cylinder, {1.0f, 0.06f, 1.0f}, Pose{{0, 0.25f, 5}, Quaternion::identity()},
+    scene.primitives.push_back(
+        {PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0, 1}});
+    scene.primitives.push_back({PrimitiveShape::Cylinder,
+                                {1.0f, 0.06f, 1.0f},
+                                Pose{{0, 0.25f, 5}, Quaternion::identity()},
                                 Color{0, 1, 0, 1}});
     renderer->draw(scene);
     target->present();

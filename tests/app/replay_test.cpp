@@ -52,8 +52,7 @@ TEST(AppReplay, RecordedAutoplayRunOfThreeLevelsReplaysExactly) {
     const Json progress = Json::parse(std::get<std::string>(storeIn(recorded).at("BriskenSaves")));
     ASSERT_GE(progress["levelIndex"].get<int>(), 3) << "three levels were won";
 
-    const std::string again =
-        runGamePrinting({"--replay", file, "--data-dir", replayed.string()}, status);
+    const std::string again = runGamePrinting({"--replay", file, "--data-dir", replayed.string()}, status);
     EXPECT_EQ(status, 0) << again;
     EXPECT_NE(again.find("the replay matches its recording"), std::string::npos) << again;
     EXPECT_EQ(storeIn(replayed), storeIn(recorded));
@@ -92,9 +91,10 @@ TEST(AppReplay, WindowRunWithRealTimeStepsReplaysHeadless) {
     int status = -1;
     {
         test::ScreenlessWindow window;
-        const std::string printed = test::runVelmoraPrinting({"--mute", "--frames", "90", "--assets", VELMORA_ASSETS_DIR,
-                                                              "--data-dir", (scratch / "data").string(), "--record", file},
-                                                             status);
+        const std::string printed = test::runVelmoraPrinting(
+            {"--mute", "--frames", "90", "--assets", VELMORA_ASSETS_DIR, "--data-dir", (scratch / "data").string(),
+             "--record", file},
+            status);
         ASSERT_EQ(status, 0) << printed;
         ASSERT_NE(printed.find("(window)"), std::string::npos) << printed;
     }

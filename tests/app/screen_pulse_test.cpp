@@ -28,5 +28,6 @@ TEST(ScreenPulse, EdgesGlowInThePulsesColourAndFadeOut) {
     auto latest = glow({{HapticKind::Failure, 9}, {HapticKind::Success, 10}}, 10);
     ASSERT_EQ(latest.size(), 4u);
     EXPECT_GT(latest[0].rect.color.g, latest[0].rect.color.r) << "success glows green";
-    EXPECT_LT(glow({{HapticKind::Light, 10}}, 10)[0].rect.color.a, glow({{HapticKind::Medium, 10}}, 10)[0].rect.color.a);
+    EXPECT_LT(glow({{HapticKind::Light, 10}}, 10)[0].rect.color.a,
+              glow({{HapticKind::Medium, 10}}, 10)[0].rect.color.a);
 }

@@ -51,7 +51,8 @@ TEST_P(StopSignal, EndsTheRunCleanlyWithItsSummary) {
     const std::string log = (dir.path() / "commits.jsonl").string();
     const std::string out = (dir.path() / "out.txt").string();
     const std::string data = (dir.path() / "data").string();
-    std::vector<std::string> args = {VELMORA_BINARY, "--assets", VELMORA_ASSETS_DIR, "--autoplay", "--mute", "--data-dir", data, "--store-log", log};
+    std::vector<std::string> args = {VELMORA_BINARY, "--assets", VELMORA_ASSETS_DIR, "--autoplay", "--mute",
+                                     "--data-dir",   data,       "--store-log",      log};
     if (!c.window) args.insert(args.end(), {"--headless", "--frames", "2000000000"});
     // A window without a screen: SDL's off-screen video driver.
     std::vector<std::string> env;
@@ -106,8 +107,9 @@ TEST_P(StopSignal, EndsTheRunCleanlyWithItsSummary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, StopSignal,
-                         ::testing::Values(Case{"HeadlessTerm", SIGTERM, false}, Case{"HeadlessInterrupt", SIGINT, false},
-                                           Case{"WindowTerm", SIGTERM, true}, Case{"WindowInterrupt", SIGINT, true}),
+                         ::testing::Values(Case{"HeadlessTerm", SIGTERM, false},
+                                           Case{"HeadlessInterrupt", SIGINT, false}, Case{"WindowTerm", SIGTERM, true},
+                                           Case{"WindowInterrupt", SIGINT, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace

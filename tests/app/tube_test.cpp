@@ -257,7 +257,8 @@ TEST_F(BraidTube, MoreCurlCoilsFurtherOut) {
         s->setBlendShapeWeight(0, weight);
         build();
         float r = 0;
-        for (size_t i = braidOnly; i < built.triangles.size(); ++i) r = std::max(r, radial(centroid(built.triangles[i])));
+        for (size_t i = braidOnly; i < built.triangles.size(); ++i)
+            r = std::max(r, radial(centroid(built.triangles[i])));
         return r;
     };
     EXPECT_GT(reach(0), reach(50));
@@ -298,7 +299,8 @@ TEST_F(PipeAndParticles, APathWithARendererIsAHollowPipeAlongIt) {
     EXPECT_LT(Vector3::distance(pipe.points.front(), {0, 0, 0}), 1e-4f);
     EXPECT_LT(Vector3::distance(pipe.points.back(), {4, 0, 9}), 1e-4f);
     for (Vector3 p : pipe.points)
-        EXPECT_LT(Vector3::distance(path->path().getPointAtDistance(path->path().getClosestDistanceAlongPath(p)), p), 1e-3f);
+        EXPECT_LT(Vector3::distance(path->path().getPointAtDistance(path->path().getClosestDistanceAlongPath(p)), p),
+                  1e-3f);
 
     TubeBuilder builder;
     TubeMesh mesh;

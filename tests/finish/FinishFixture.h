@@ -31,7 +31,9 @@ public:
     // A placed prefab.
     SceneJson& prefab(const std::string& id, const std::string& prefabName, Vector3 position = {},
                       Json overrides = Json::object()) {
-        _objects.push_back({{"id", id}, {"prefab", prefabName}, {"position", {position.x, position.y, position.z}},
+        _objects.push_back({{"id", id},
+                            {"prefab", prefabName},
+                            {"position", {position.x, position.y, position.z}},
                             {"overrides", std::move(overrides)}});
         return *this;
     }

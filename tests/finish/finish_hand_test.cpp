@@ -23,9 +23,13 @@ SceneJson handLevel() {
         const std::string id = std::string("hand") + side;
         s.object(id, id, "", {side[0] == 'L' ? -1.5f : 1.5f, 0, 40})
             .component("BoxCollider", {{"isTrigger", true}})
-            .component("FinishHand", {{"_container", id + "-container"}, {"_text", id + "-text"}, {"_isLeft", side[0] == 'L'},
-                                      {"_animator", id + "-container"}, {"_particlePlace", id + "-place"},
-                                      {"_particle1", "burstL"}, {"_particle2", "burstR"}});
+            .component("FinishHand", {{"_container", id + "-container"},
+                                      {"_text", id + "-text"},
+                                      {"_isLeft", side[0] == 'L'},
+                                      {"_animator", id + "-container"},
+                                      {"_particlePlace", id + "-place"},
+                                      {"_particle1", "burstL"},
+                                      {"_particle2", "burstR"}});
         s.object(id + "-container", id + "Container", id).component("Animator", {{"states", {"Idle", "Hit"}}});
         s.object(id + "-text", id + "Text", id, {0, 2, 0}).component("TextMesh");
         s.object(id + "-place", id + "Place", id, {0, 1, 0.5f});

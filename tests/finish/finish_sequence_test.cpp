@@ -2,8 +2,8 @@
 
 #include "finish/FinishCameraController.h"
 #include "finish/FinishController.h"
-#include "finish/FinishStarter.h"
 #include "finish/FinishFixture.h"
+#include "finish/FinishStarter.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/render/Camera.h"
 #include "platform/springbone/SpringBone.h"
@@ -27,14 +27,18 @@ SceneJson finishLevel(const std::vector<float>& marks, Json rewards, float braid
         markIds.push_back("mark" + std::to_string(i));
     }
     s.object("rig", "Rig", "", {0, 1, 0});
-    s.object("riseCam", "RiseCamera", "rig", {0, 2, -6}).component("VirtualCamera", {{"priority", 1}, {"followOffset", {0, 0, -4}}});
+    s.object("riseCam", "RiseCamera", "rig", {0, 2, -6})
+        .component("VirtualCamera", {{"priority", 1}, {"followOffset", {0, 0, -4}}});
     s.object("shopCam", "ShopCamera", "", {4, 3, -8}).component("VirtualCamera", {{"priority", 0}});
     s.object("cams", "FinishCameras")
         .component("FinishCameraController", {{"_startFinishCamera", "riseCam"}, {"_shopCamera", "shopCam"}});
     s.object("shopCanvas", "ShopCanvas", "", {}, false).component("Canvas").component("ShopUIController");
     s.object("finish", "Finish")
-        .component("FinishController", {{"_finishParts", markIds}, {"_rewards", std::move(rewards)}, {"_cameraController", "cams"},
-                                        {"_shopCanvas", "shopCanvas"}, {"_shop", "shopCanvas"}});
+        .component("FinishController", {{"_finishParts", markIds},
+                                        {"_rewards", std::move(rewards)},
+                                        {"_cameraController", "cams"},
+                                        {"_shopCanvas", "shopCanvas"},
+                                        {"_shop", "shopCanvas"}});
     s.object("starter", "Starter").component("FinishStarter", {{"_finishController", "finish"}});
     return s;
 }
@@ -48,9 +52,7 @@ protected:
         return g;
     }
     // The starter's contact: the braid end goes to the finish controller.
-    void touchStarter() {
-        component<FinishStarter>("Starter")->startFinish(game().find("BraidEnd")->transform());
-    }
+    void touchStarter() { component<FinishStarter>("Starter")->startFinish(game().find("BraidEnd")->transform()); }
     // Launches share one store, so each case counts from the balance it found.
     int paidSinceLaunch() { return coins() - _startBalance; }
     // What was paid after each of `frames` frames.
@@ -136,7 +138,8 @@ TEST_F(FinishSequenceTest, RewardOfTheHighestMarkStrictlyBelowTheBraidEnd) {
         float braidEndY;
         int paid;
     };
-    for (const Case& c : {Case{2.5f, 100}, Case{0.5f, 50}, Case{2.0f, 50}, Case{3.0f, 100}, Case{3.01f, 200}, Case{9, 200}}) {
+    for (const Case& c :
+         {Case{2.5f, 100}, Case{0.5f, 50}, Case{2.0f, 50}, Case{3.0f, 100}, Case{3.01f, 200}, Case{9, 200}}) {
         SCOPED_TRACE("braid end at " + std::to_string(c.braidEndY));
         Game& g = launchFinish({1, 2, 3}, {50, 100, 200}, c.braidEndY);
         touchStarter();
@@ -152,7 +155,8 @@ TEST_F(FinishSequenceTest, RewardIsPaidOneChunkAFrameThenTheShopOpens) {
         int chunkSize;
         int chunks;
     };
-    for (const Case& c : {Case{0, 1, 0}, Case{7, 1, 7}, Case{9, 1, 9}, Case{10, 1, 10}, Case{25, 2, 12}, Case{100, 10, 10}}) {
+    for (const Case& c :
+         {Case{0, 1, 0}, Case{7, 1, 7}, Case{9, 1, 9}, Case{10, 1, 10}, Case{25, 2, 12}, Case{100, 10, 10}}) {
         SCOPED_TRACE("reward " + std::to_string(c.reward));
         Game& g = launchFinish({1}, {c.reward}, 5);
         touchStarter();

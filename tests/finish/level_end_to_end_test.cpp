@@ -63,10 +63,13 @@ TEST_F(LevelEndToEndTest, ShippedLevelPlaysFromTheUpgradeScreenThroughTheShopToT
     ASSERT_GT(stepUntil([&] { return !active("Upgrade Screen"); }, 200, player.get()), 0) << "play pressed";
     EXPECT_TRUE(active("Joystick")) << "play shows the joystick";
     int coinsAtStarter = -1;
-    const int framesToShop = stepUntil([&] {
-        if (coinsAtStarter < 0 && g.rt->log().contains("Player enter trigger: Finish Starter")) coinsAtStarter = coins();
-        return active("Shop Canvas");
-    }, 90 * 60, player.get());
+    const int framesToShop = stepUntil(
+        [&] {
+            if (coinsAtStarter < 0 && g.rt->log().contains("Player enter trigger: Finish Starter"))
+                coinsAtStarter = coins();
+            return active("Shop Canvas");
+        },
+        90 * 60, player.get());
     ASSERT_GT(framesToShop, 0) << "the run reaches the shop";
     player.reset();
     g.rt->service<InputService>().pointerUp({540, 420});
@@ -202,12 +205,14 @@ TEST_F(LevelEndToEndTest, LadderRewardsReadClearOfTheHudDuringTheRise) {
     constexpr float LABEL_HALF_HEIGHT = 30;
     Game& g = launch();
     auto player = std::make_unique<app::Autoplay>(*g.rt);
-    ASSERT_GT(stepUntil([&] { return g.rt->log().contains("Player enter trigger: Finish Starter"); }, 90 * 60,
-                        player.get()), 0);
+    ASSERT_GT(
+        stepUntil([&] { return g.rt->log().contains("Player enter trigger: Finish Starter"); }, 90 * 60, player.get()),
+        0);
     player.reset();
     g.step(120);   // the camera is on the braid end; the reward is being chosen
     std::vector<ScreenRect> hud;
-    for (const char* name : {"LevelPanel", "Coins"}) hud.push_back(g.find(name)->getComponent<RectTransform>()->screenRect());
+    for (const char* name : {"LevelPanel", "Coins"})
+        hud.push_back(g.find(name)->getComponent<RectTransform>()->screenRect());
     const Ref<Camera> cam = Camera::main();
     for (Transform* mark : g.find("Height Marks")->transform().children()) {
         if (mark->childCount() == 0) continue;   // the pole

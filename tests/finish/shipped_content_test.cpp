@@ -18,8 +18,13 @@ SceneJson shippedFinish(float braidEndY) {
     s.object("braid", "Braid").component("SpringBone", {{"gravityPower", 1}});
     s.object("braidEnd", "BraidEnd", "", {0, braidEndY, 0});
     s.prefab("hands", "FinishHands", {0, 0, -40});
-    s.prefab("finish", "Finish", {}, {{"controller", {{"components", {{"FinishController", {{"fields", {{"_shopCanvas", "shop/canvas"}, {"_shop", "shop/canvas"}}}}}}}}}});
-    s.prefab("shop", "Shop", {}, {{"canvas", {{"components", {{"ShopUIController", {{"fields", {{"_cameraController", "finish/shopCams"}}}}}}}}}});
+    s.prefab("finish", "Finish", {},
+             {{"controller",
+               {{"components",
+                 {{"FinishController", {{"fields", {{"_shopCanvas", "shop/canvas"}, {"_shop", "shop/canvas"}}}}}}}}}});
+    s.prefab("shop", "Shop", {},
+             {{"canvas",
+               {{"components", {{"ShopUIController", {{"fields", {{"_cameraController", "finish/shopCams"}}}}}}}}}});
     return s;
 }
 

@@ -22,7 +22,10 @@ namespace {
 using SharedComponentsTest = velmora::test::GameTest;
 
 TEST(ToolsMap, IsLinearWithoutClamping) {
-    struct Case { velmora::Vector2 in, out; float x, expected; };
+    struct Case {
+        velmora::Vector2 in, out;
+        float x, expected;
+    };
     for (Case c : {Case{{0, 10}, {100, 200}, 15, 250}, Case{{0, 10}, {100, 200}, 5, 150},
                    Case{{10, 0}, {0, 1}, 2.5f, 0.75f}, Case{{0, 10}, {100, 200}, -10, 0}}) {
         EXPECT_FLOAT_EQ(Tools::Map(c.in, c.out, c.x), c.expected) << c.x;
@@ -140,7 +143,10 @@ TEST_F(BlendShapeTest, ClampsStoresAndAppliesToTheNamedShape) {
     renderer->setBlendShapeWeight(1, 40);
     EXPECT_EQ(b->GetValue(), 0) << "starts at 0 whatever the mesh carries";
 
-    struct Step { const char* op; float amount, expected; };
+    struct Step {
+        const char* op;
+        float amount, expected;
+    };
     for (Step s : {Step{"set", 150, 100}, Step{"set", 10, 10}, Step{"decrease", 30, 0}, Step{"increase", 45, 45},
                    Step{"set", -5, 0}, Step{"increase", 120, 100}}) {
         std::string op = s.op;
@@ -244,7 +250,8 @@ TEST_F(SharedComponentsTest, RagDollSwitchesEveryCollectedPartTogether) {
     GameObject& arm = object("Arm", &body.transform());
     GameObject& hidden = object("Hidden", &body.transform());
     hidden.setActive(false);
-    std::vector<Ref<velmora::Rigidbody>> bodies{body.addComponent<velmora::Rigidbody>(), arm.addComponent<velmora::Rigidbody>()};
+    std::vector<Ref<velmora::Rigidbody>> bodies{body.addComponent<velmora::Rigidbody>(),
+                                                arm.addComponent<velmora::Rigidbody>()};
     std::vector<Ref<velmora::Collider>> colliders{body.addComponent<velmora::BoxCollider>(),
                                                   arm.addComponent<velmora::SphereCollider>()};
     Ref<velmora::Rigidbody> inactiveBody = hidden.addComponent<velmora::Rigidbody>();

@@ -103,7 +103,8 @@ protected:
     void settings(const std::string& levelScenesJson, int fakeLevelNumber = 99) {
         rt.assets().addResourceText(LevelLoader::SETTINGS_PATH,
                                     R"({"type":"SceneLoaderSettings","fields":{"fakeLevelNumber":)" +
-                                        std::to_string(fakeLevelNumber) + R"(,"levelScenes":)" + levelScenesJson + "}}");
+                                        std::to_string(fakeLevelNumber) + R"(,"levelScenes":)" + levelScenesJson +
+                                        "}}");
     }
 
     // Loads the first scene and runs until the first level scene is in place.
@@ -115,16 +116,18 @@ protected:
     std::string scene() { return rt.activeScene().name(); }
     FlowManager& manager() { return *FlowManager::instance(); }
     void finish(bool won) { manager().levelController()->OnLevelComplete.invoke(won); }
-    int savedLevelIndex() {
-        return velmora::Json::parse(rt.store().getString(SAVE_KEY))["levelIndex"].get<int>();
-    }
+    int savedLevelIndex() { return velmora::Json::parse(rt.store().getString(SAVE_KEY))["levelIndex"].get<int>(); }
     bool menuShown(MenuType t) { return MenuController::instance()->GetMenuByType(t)->gameObject().activeSelf(); }
 
     std::map<std::string, std::function<void(velmora::Scene&)>> scenes;
 };
 
 TEST_F(LevelFlowTest, BootLoadsTheSavedLevelAndConnectsItsController) {
-    struct Case { int savedIndex; const char* scene; int number; };
+    struct Case {
+        int savedIndex;
+        const char* scene;
+        int number;
+    };
     for (Case c : {Case{-1, "L0", 1}, Case{0, "L0", 1}, Case{5, "L2", 6}, Case{7, "L1", 8}}) {
         SCOPED_TRACE(c.savedIndex);
         rt.reset();

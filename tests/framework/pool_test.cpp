@@ -63,7 +63,11 @@ TEST_F(PoolTest, HandsOutFirstFreeCopyInCreationOrder) {
 }
 
 TEST_F(PoolTest, ExhaustedPoolFailsOrGrows) {
-    struct Case { int count; bool autoExpand; int sizeAfter; };
+    struct Case {
+        int count;
+        bool autoExpand;
+        int sizeAfter;
+    };
     for (Case c : {Case{3, false, 3}, Case{3, true, 4}, Case{0, false, 0}, Case{0, true, 1}, Case{-2, false, 0}}) {
         SCOPED_TRACE(::testing::Message() << "count " << c.count << " autoExpand " << c.autoExpand);
         PoolMono<Pellet> pool(templ, c.count);

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "framework/save/Save.h"
-#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageTestSupport.h"
 #include "support/Fixture.h"
 
@@ -94,8 +94,9 @@ std::string backupKeyIn(const velmora::Log& log) {
     std::string key;
     for (const auto& e : log.entries()) {
         // The last mention: the problems quoted before it may hold any text.
-        const auto at = e.text.rfind("kept as it was under \"") != std::string::npos ? e.text.rfind("kept as it was under \"")
-                                                                                     : e.text.rfind("kept under \"");
+        const auto at = e.text.rfind("kept as it was under \"") != std::string::npos
+                            ? e.text.rfind("kept as it was under \"")
+                            : e.text.rfind("kept under \"");
         if (e.level != velmora::LogLevel::Warning || at == std::string::npos) continue;
         const auto start = e.text.find('"', at) + 1;
         key = e.text.substr(start, e.text.find('"', start) - start);
@@ -151,8 +152,8 @@ TEST_F(SaveStorageTest, UnreadableValueOfAnyKindIsKeptByteForByte) {
         SCOPED_TRACE(sql);
         rt.log().clear();
         velmora::test::RawDatabase(file).exec(std::string("REPLACE INTO entries VALUES('TestSaves', ") + sql + ")");
-        const std::string original =
-            velmora::test::RawDatabase(file).text("SELECT typeof(value) || ':' || hex(value) FROM entries WHERE key = 'TestSaves'");
+        const std::string original = velmora::test::RawDatabase(file).text(
+            "SELECT typeof(value) || ':' || hex(value) FROM entries WHERE key = 'TestSaves'");
 
         TestSaveController controller;
         EXPECT_EQ(controller.GetLevelIndex(), 0);
@@ -161,8 +162,8 @@ TEST_F(SaveStorageTest, UnreadableValueOfAnyKindIsKeptByteForByte) {
         ASSERT_TRUE(backup.starts_with("TestSaves.unreadable-")) << backup;
         controller.IncreaseLevelIndex();
         EXPECT_EQ(store().getString("TestSaves"), R"({"levelIndex":1,"isTutorialNeeded":true,"coins":0})");
-        EXPECT_EQ(velmora::test::RawDatabase(file).text("SELECT typeof(value) || ':' || hex(value) FROM entries WHERE key = '" +
-                                                        backup + "'"),
+        EXPECT_EQ(velmora::test::RawDatabase(file).text(
+                      "SELECT typeof(value) || ':' || hex(value) FROM entries WHERE key = '" + backup + "'"),
                   original);
     }
 }

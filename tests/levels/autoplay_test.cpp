@@ -51,7 +51,8 @@ TEST_F(AutoplayTest, BuysTheCheaperUpgradeAimsTheBraidAndBuysTheCheapestDecorati
         if (coinsAtStarter < 0 && g.rt->log().contains("Player enter trigger: Finish Starter")) {
             coinsAtStarter = g.manager()->getCoins();
             EXPECT_NEAR(player->persentLength(), 20, 1e-3) << "through the good gate on the left, not the bad one";
-            EXPECT_NEAR(hair->getStraightPercentage(), straight, 1e-3) << "the braid swung away from the curly obstacle";
+            EXPECT_NEAR(hair->getStraightPercentage(), straight, 1e-3)
+                << "the braid swung away from the curly obstacle";
             EXPECT_EQ(coinsAtStarter, 100 - 30 + 5) << "the volume upgrade (30, cheaper than length's 40) and the coin";
         }
     }

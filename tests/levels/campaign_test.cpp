@@ -72,9 +72,7 @@ protected:
         return tools && !g.rt->findObjectsOfType<FinishHand>().empty();
     }
 
-    int storedInt(const std::string& member) {
-        return nlohmann::json::parse(game().stored()).at(member).get<int>();
-    }
+    int storedInt(const std::string& member) { return nlohmann::json::parse(game().stored()).at(member).get<int>(); }
 
     static constexpr int FRAMES_PER_LEVEL = 60 * 90;
     std::vector<ResourceEvent> purchases;   // every coin purchase, in order
@@ -96,7 +94,8 @@ TEST_F(CampaignTest, WinsEveryLevelPaintsTheBraidAndKeepsEveryPurchase) {
     launch();
     std::vector<Played> first = play(25);
     ASSERT_EQ(first.size(), 25u) << "every level is won at the first try";
-    EXPECT_EQ(scenesOf(first), levels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 3, 4, 5, 6, 7, 8, 9}))
+    EXPECT_EQ(scenesOf(first),
+              levels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 3, 4, 5, 6, 7, 8, 9}))
         << "after level 15 the first two scenes leave the rotation until the game closes";
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].number, static_cast<int>(i) + 1) << first[i].scene;
     EXPECT_EQ(storedInt("levelIndex"), 25);
@@ -154,8 +153,8 @@ TEST_F(CampaignTest, WinsEveryLevelPaintsTheBraidAndKeepsEveryPurchase) {
     EXPECT_GT(decorations, 0) << "decorations were bought";
     EXPECT_EQ(store.getInt("lenght"), lengthBuys);
     EXPECT_EQ(store.getInt("volume"), volumeBuys);
-    for (const char* kind : {"BARRETTE_1", "BARRETTE_2", "ELASTIC_1", "ELASTIC_2", "ELASTIC_3", "ELASTIC_4", "HAIR_RING_1",
-                             "HAIR_RING_2", "HAIR_RING_3", "HAIR_RING_4", "STARS", "GEMS"}) {
+    for (const char* kind : {"BARRETTE_1", "BARRETTE_2", "ELASTIC_1", "ELASTIC_2", "ELASTIC_3", "ELASTIC_4",
+                             "HAIR_RING_1", "HAIR_RING_2", "HAIR_RING_3", "HAIR_RING_4", "STARS", "GEMS"}) {
         if (!store.hasKey(kind)) continue;
         EXPECT_NE(std::find(items.begin(), items.end(), std::string("Buy decoration ") + kind), items.end())
             << kind << " owned without an analytics event";

@@ -20,8 +20,8 @@ struct Result {
 };
 
 Result checkLevels(const std::filesystem::path& assets) {
-    const std::string command =
-        std::string("\"") + VELMORA_BINARY + "\" --check-levels --assets \"" + assets.string() + "\" 2>&1";
+    const std::string command = std::string("\"") + VELMORA_BINARY + "\" --check-levels --assets \"" + assets.string() +
+                                "\" 2>&1";
     Result r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return r;

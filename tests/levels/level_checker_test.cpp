@@ -92,7 +92,8 @@ TEST_P(LevelCheckerTest, ReportsTheFaultWithItsPlace) {
     if (!c.upgradeCosts.empty())
         rt.assets().addResourceText("HairModification/HairModificationSettings", upgradeTables(c.upgradeCosts));
     app::LevelReport report = check(level);
-    ASSERT_EQ(report.faults.size(), 1u) << c.what << (report.faults.empty() ? "" : "\nfirst: " + report.faults[0].text());
+    ASSERT_EQ(report.faults.size(), 1u) << c.what
+                                        << (report.faults.empty() ? "" : "\nfirst: " + report.faults[0].text());
     const app::LevelFault& f = report.faults[0];
     EXPECT_TRUE(f.file.ends_with(c.file)) << f.text();
     EXPECT_EQ(f.object, c.object) << f.text();
@@ -107,41 +108,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"a missing reference",
                   [](json& l) {
-                      l["objects"].push_back({{"id", "sink"}, {"prefab", "MoveDown"}, {"position", {0, 0, 20}},
-                                              {"overrides", {{"trigger", fields("MoveDownScript", {{"_moveDownTransform", nullptr}})}}}});
+                      l["objects"].push_back(
+                          {{"id", "sink"},
+                           {"prefab", "MoveDown"},
+                           {"position", {0, 0, 20}},
+                           {"overrides", {{"trigger", fields("MoveDownScript", {{"_moveDownTransform", nullptr}})}}}});
                   },
                   "", "Scenes/Broken.json", "Move Down Trigger", "MoveDownScript", "_moveDownTransform"},
         FaultCase{"a braid whose width shape weighs 0",
                   [](json& l) {
-                      override(l, "hero", "player/braid", fields("SkinnedMeshRenderer", {{"blendShapeWeights", {0, 0}}}));
+                      override(l, "hero", "player/braid",
+                               fields("SkinnedMeshRenderer", {{"blendShapeWeights", {0, 0}}}));
                   },
                   "", "Scenes/Broken.json", "Character/Player", "PlayerController", "_hairMeshRenderrer"},
         FaultCase{"a tube that does not move",
                   [](json& l) {
-                      l["objects"].push_back({{"id", "tube"}, {"prefab", "Tube"}, {"position", {0, 0, 20}},
+                      l["objects"].push_back({{"id", "tube"},
+                                              {"prefab", "Tube"},
+                                              {"position", {0, 0, 20}},
                                               {"overrides", {{"tube", fields("Tube", {{"_speed", 0}})}}}});
                   },
                   "", "Scenes/Broken.json", "Tube", "Tube", "_speed"},
         FaultCase{"fewer rewards than height marks",
-                  [](json& l) { override(l, "end", "finish/controller", fields("FinishController", {{"_rewards", {10, 20}}})); },
+                  [](json& l) {
+                      override(l, "end", "finish/controller", fields("FinishController", {{"_rewards", {10, 20}}}));
+                  },
                   "", "Scenes/Broken.json", "Finish Area/Finish/Finish Controller", "FinishController", "_rewards"},
         FaultCase{"a height mark below the one before it",
                   [](json& l) { override(l, "end", "finish/mark2", {{"position", {0, 3.5, 0}}}); }, "",
                   "Scenes/Broken.json", "Finish Area/Finish/Finish Controller", "FinishController", "_finishParts"},
         FaultCase{"an eleventh hand",
                   [](json& l) {
-                      l["objects"].push_back({{"id", "extra"}, {"prefab", "FinishHand"}, {"position", {0, 0, 80}},
-                                              {"overrides", {{"hand", fields("FinishHand", {{"_particle1", "end/hands/burstLeft"},
-                                                                                            {"_particle2", "end/hands/burstRight"}})}}}});
+                      l["objects"].push_back(
+                          {{"id", "extra"},
+                           {"prefab", "FinishHand"},
+                           {"position", {0, 0, 80}},
+                           {"overrides",
+                            {{"hand", fields("FinishHand", {{"_particle1", "end/hands/burstLeft"},
+                                                            {"_particle2", "end/hands/burstRight"}})}}}});
                   },
                   "", "Scenes/Broken.json", "Finish Hand", "FinishHand", ""},
         FaultCase{"an upgrade cost list shorter than its values", nullptr, "[40]", "HairModificationSettings.json", "",
                   "HairModificationSettings", "_lenghtCost"},
         FaultCase{"an upgrade cost list only as long as its values", nullptr, "[40, 80]",
                   "HairModificationSettings.json", "", "HairModificationSettings", "_lenghtCost", true},
-        FaultCase{"a finish behind the character",
-                  [](json& l) { object(l, "end")["position"] = {0, 0, -60}; }, "", "Scenes/Broken.json",
-                  "Character/Player", "PlayerController", ""},
+        FaultCase{"a finish behind the character", [](json& l) { object(l, "end")["position"] = {0, 0, -60}; }, "",
+                  "Scenes/Broken.json", "Character/Player", "PlayerController", ""},
         FaultCase{"a collider collector with its loser in front of it",
                   [](json& l) { override(l, "hero", "loser", {{"position", {0, 0, 5}}}); }, "", "Scenes/Broken.json",
                   "Character/Player/Tool Collider Collector", "VRMCollidersCollector", "_bone"},

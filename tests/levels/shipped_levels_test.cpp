@@ -37,7 +37,9 @@ protected:
 };
 
 template <class T>
-bool has(Runtime& rt) { return !rt.findObjectsOfType<T>().empty(); }
+bool has(Runtime& rt) {
+    return !rt.findObjectsOfType<T>().empty();
+}
 
 TEST_F(ShippedLevelsTest, TwentyLevelsThatTogetherShowEverythingTheTrackHas) {
     const std::vector<std::string> scenes = levelScenes();
@@ -73,8 +75,8 @@ TEST_F(ShippedLevelsTest, TwentyLevelsThatTogetherShowEverythingTheTrackHas) {
         EXPECT_GE(seconds, 20) << name;
         EXPECT_LE(seconds, 60) << name;
     }
-    for (const char* type : {"LengthGates", "WidthGates", "LengthGatesBig", "GatesWidthBig", "DirtTap", "Waterfall", "Comb",
-                             "CurlyObstacle", "TimeSlower", "Money", "Tube", "MoveDownScript", "BlockScaler",
+    for (const char* type : {"LengthGates", "WidthGates", "LengthGatesBig", "GatesWidthBig", "DirtTap", "Waterfall",
+                             "Comb", "CurlyObstacle", "TimeSlower", "Money", "Tube", "MoveDownScript", "BlockScaler",
                              "VRMCollidersCollector", "VRMCollidersLoser", "DirtPart", "UpgradeControl"})
         EXPECT_TRUE(used.count(type)) << type << " is used by no level";
     EXPECT_EQ(tools.size(), 11u) << "every colour, the sponge, the dirt brush and the three combs";

@@ -40,7 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         AimCase{"an empty track", {}, 10, 1, 0},
         AimCase{"a pair with the good gate on the right", {GOOD_RIGHT, BAD_LEFT}, 17, 1, app::SIDE_ANGLE},
         AimCase{"a pair with the good gate on the left", {BAD_RIGHT, GOOD_LEFT}, 17, 1, -app::SIDE_ANGLE},
-        AimCase{"a pair for a braid so thick that straight back would graze both gates", {GOOD_RIGHT, BAD_LEFT}, 17, 2,
+        AimCase{"a pair for a braid so thick that straight back would graze both gates",
+                {GOOD_RIGHT, BAD_LEFT},
+                17,
+                2,
                 app::SIDE_ANGLE},
         AimCase{"a pair still out of reach", {GOOD_RIGHT, BAD_LEFT}, 20 - app::REACT_AHEAD - 0.5f, 1, 0},
         AimCase{"a coin in the middle", {at(20, -0.6f, 0.6f, true)}, 18, 1, 0},
@@ -50,10 +53,16 @@ INSTANTIATE_TEST_SUITE_P(
         AimCase{"a dirt tap on the left half", {at(20, -3.25f, -0.25f, false)}, 18, 1, app::SIDE_ANGLE},
         AimCase{"an obstacle across the track is endured straight back", {at(20, -3, 3, false)}, 18, 1, 0},
         AimCase{"a sponge in the middle cannot be missed", {at(20, -0.9f, 0.9f, false)}, 18, 1, 0},
-        AimCase{"a passed pair leaves the aim to the next mark", {GOOD_LEFT, BAD_RIGHT, at(26, 0.9f, 2.1f, true)}, 24.5f,
-                1, app::SIDE_ANGLE},
-        AimCase{"a mark straight behind still counts while the braid sweeps it", {at(20, -0.6f, 0.6f, true),
-                at(23, 0.4f, 2.7f, true)}, 21.5f, 1, 0}));
+        AimCase{"a passed pair leaves the aim to the next mark",
+                {GOOD_LEFT, BAD_RIGHT, at(26, 0.9f, 2.1f, true)},
+                24.5f,
+                1,
+                app::SIDE_ANGLE},
+        AimCase{"a mark straight behind still counts while the braid sweeps it",
+                {at(20, -0.6f, 0.6f, true), at(23, 0.4f, 2.7f, true)},
+                21.5f,
+                1,
+                0}));
 
 // The joystick direction for an angle turns the character (PlayerMovement's yaw) so that the
 // braid, which trails opposite to where it faces, lies at that angle.

@@ -12,8 +12,8 @@
 #include "game/GameTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/input/Input.h"
-#include "platform/services/Haptics.h"
 #include "platform/physics/Physics.h"
+#include "platform/services/Haptics.h"
 #include "player/CameraController.h"
 #include "player/HairController.h"
 #include "player/PlayerController.h"
@@ -29,17 +29,24 @@ inline Json characterLevel(const Json& playerOverrides = Json::object(), const J
     Json overrides = playerOverrides;
     overrides["player"]["components"]["PlayerController"]["fields"]["_cameraController"] = "cameras";
     Json objects = Json::array({
-        {{"id", "camera"}, {"name", "Main Camera"},
-         {"components", {{{"type", "Camera"}, {"fields", {{"isMain", true}}}},
-                         {{"type", "CameraBrain"}, {"fields", {{"defaultBlendTime", 0}}}}}}},
+        {{"id", "camera"},
+         {"name", "Main Camera"},
+         {"components",
+          {{{"type", "Camera"}, {"fields", {{"isMain", true}}}},
+           {{"type", "CameraBrain"}, {"fields", {{"defaultBlendTime", 0}}}}}}},
         {{"id", "player"}, {"prefab", "Player"}, {"overrides", overrides}},
-        {{"id", "cameras"}, {"prefab", "RunCameras"},
+        {{"id", "cameras"},
+         {"prefab", "RunCameras"},
          {"overrides", {{"first", {{"components", {{"VirtualCamera", {{"fields", {{"follow", "player"}}}}}}}}}}}},
         {{"id", "canvas"}, {"name", "Canvas"}, {"components", {{{"type", "Canvas"}}}}},
-        {{"id", "stick"}, {"name", "Joystick"}, {"parent", "canvas"}, {"position", {540, 500, 0}},
-         {"components", {{{"type", "RectTransform"}, {"fields", {{"size", {1080, 1000}}}}},
-                         {{"type", "Image"}},
-                         {{"type", "Joystick"}, {"fields", {{"handleRange", 100}}}}}}},
+        {{"id", "stick"},
+         {"name", "Joystick"},
+         {"parent", "canvas"},
+         {"position", {540, 500, 0}},
+         {"components",
+          {{{"type", "RectTransform"}, {"fields", {{"size", {1080, 1000}}}}},
+           {{"type", "Image"}},
+           {{"type", "Joystick"}, {"fields", {{"handleRange", 100}}}}}}},
     });
     for (const Json& o : extraObjects) objects.push_back(o);
     return Json{{"objects", objects}};

@@ -162,7 +162,8 @@ TEST_F(BraidStateTest, PaintPulseForEveryChangeOfMoreThanOnePoint) {
     auto paintTo = [&](float fraction) {
         surface->clearPaint();
         int n = static_cast<int>(std::lround(fraction * cells));
-        for (int i = 0; i < n; ++i) surface->applyBrush(surface->cellPosition(i), 1e-4f, Color::red(), PaintMode::Paint);
+        for (int i = 0; i < n; ++i)
+            surface->applyBrush(surface->cellPosition(i), 1e-4f, Color::red(), PaintMode::Paint);
         step();
     };
     struct Case {
@@ -219,7 +220,8 @@ TEST_F(BraidStateTest, BraidMeshWithoutTheWidthShapeWarnsOnceAndKeepsItsWeights)
         {{"braid",
           {{"components",
             {{"SkinnedMeshRenderer",
-              {{"fields", {{"sharedMesh", {{"name", "Braid"}, {"blendShapes", {"Curl"}}}}, {"blendShapeWeights", {20}}}}}}}}}}}));
+              {{"fields",
+                {{"sharedMesh", {{"name", "Braid"}, {"blendShapes", {"Curl"}}}}, {"blendShapeWeights", {20}}}}}}}}}}}));
     player()->changeWidth(30);
     player()->changeLength(30);
     advance(1);

@@ -22,8 +22,8 @@ protected:
                 director->preFinishCamera()->priority(), director->finishCamera()->priority()};
     }
     void scramble() {
-        for (auto cam : {director->firstCamera(), director->secondCamera(), director->preFinishCamera(),
-                         director->finishCamera()})
+        for (auto cam :
+             {director->firstCamera(), director->secondCamera(), director->preFinishCamera(), director->finishCamera()})
             cam->setPriority(7);
         brain->setDefaultBlendTime(99);
     }
@@ -158,7 +158,8 @@ TEST_F(CameraDirectorTest, PullBackWithNoTimeOnlyWritesTheEnd) {
 TEST_F(CameraDirectorTest, ZeroFollowOffsetGetsNoPullBack) {
     Json level = characterLevel();
     for (Json& o : level["objects"])
-        if (o["id"] == "cameras") o["overrides"]["first"]["components"]["VirtualCamera"]["fields"]["followOffset"] = {0, 0, 0};
+        if (o["id"] == "cameras")
+            o["overrides"]["first"]["components"]["VirtualCamera"]["fields"]["followOffset"] = {0, 0, 0};
     ASSERT_TRUE(loadSceneJson("Level", level.dump()));
     step();
     player()->changeLength(50);

@@ -11,8 +11,7 @@ namespace velmora::test {
 namespace {
 
 // The character runs at 10 units a second from z = 0.
-const Json RUNNER = {
-    {"player", {{"components", {{"PlayerMovement", {{"fields", {{"_movementSpeed", 10}}}}}}}}}};
+const Json RUNNER = {{"player", {{"components", {{"PlayerMovement", {{"fields", {{"_movementSpeed", 10}}}}}}}}}};
 
 Json trigger(const std::string& id, float z, Json components, Vector3 size = {4, 3, 0.5f}) {
     Json box = {{"type", "BoxCollider"}, {"fields", {{"isTrigger", true}, {"size", {size.x, size.y, size.z}}}}};
@@ -30,7 +29,8 @@ Json tube(float z, bool alsoStopper = false) {
 
 Json hand(int i, float z) {
     std::string id = "Hand " + std::to_string(i + 1);
-    return trigger(id, z, {{{"type", "TextMesh"}}, {{"type", "FinishHand"}, {"fields", {{"_text", id}}}}}, {4, 3, 0.2f});
+    return trigger(id, z, {{{"type", "TextMesh"}}, {{"type", "FinishHand"}, {"fields", {{"_text", id}}}}},
+                   {4, 3, 0.2f});
 }
 
 class ContactsTest : public PlayerRunTest {
@@ -116,7 +116,8 @@ TEST_F(ContactsTest, HandsShareTheScoreOneNumberEachAndTheFirstDoublesTheSpeedOn
     EXPECT_EQ(player()->finishCounter(), 10);
     for (int i = 0; i < 10; ++i) {
         std::string id = "Hand " + std::to_string(i + 1);
-        EXPECT_EQ(game().find(id)->getComponent<TextMesh>()->text, std::to_string(numbers[static_cast<size_t>(i)])) << id;
+        EXPECT_EQ(game().find(id)->getComponent<TextMesh>()->text, std::to_string(numbers[static_cast<size_t>(i)]))
+            << id;
     }
     EXPECT_EQ(game().find("Hand 11")->getComponent<TextMesh>()->text, "");
 }

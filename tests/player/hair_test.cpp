@@ -35,9 +35,7 @@ protected:
         moveAway(o);
         step();
     }
-    float strand(const std::string& name) {
-        return rt.find(name)->getComponent<CurlyHair>()->getStraightPercentage();
-    }
+    float strand(const std::string& name) { return rt.find(name)->getComponent<CurlyHair>()->getStraightPercentage(); }
     std::vector<HapticKind> haptics() { return rt.service<HapticsService>().kinds(); }
 };
 
@@ -54,21 +52,91 @@ TEST_F(HairTest, FirstMatchingKindIsTheOnlyOneHandled) {
     };
     const float start = 100.0f / 3;
     std::vector<Case> cases = {
-        {"curly before comb", [](GameObject& o) { o.addComponent<Comb>(); o.addComponent<CurlyObstacle>(); },
-         0, {HapticKind::Failure}, true, 0, 0, false},
-        {"comb before money", [](GameObject& o) { o.addComponent<Money>(); o.addComponent<Comb>(); },
-         100, {}, true, 0, 0, false},
-        {"dirt tap before waterfall", [](GameObject& o) { o.addComponent<Waterfall>(); o.addComponent<DirtTap>(); },
-         start, {HapticKind::Failure}, true, 0, 0, false},
-        {"waterfall before money", [](GameObject& o) { o.addComponent<Money>(); o.addComponent<Waterfall>(); },
-         start, {HapticKind::Medium}, true, 0, 0, false},
-        {"money before gates", [](GameObject& o) { o.addComponent<LengthGates>(); o.addComponent<Money>(); },
-         start, {HapticKind::Light}, false, 0, 0, false},
-        {"length before width", [](GameObject& o) { o.addComponent<WidthGates>()->_amount = 5; o.addComponent<LengthGates>()->_amount = 5; },
-         start, {HapticKind::Success}, true, 1, 0, false},
-        {"width before slow-down", [](GameObject& o) { o.addComponent<TimeSlower>(); o.addComponent<WidthGates>()->_amount = -5; },
-         start, {HapticKind::Failure}, true, 0, 1, false},
-        {"slow-down", [](GameObject& o) { o.addComponent<TimeSlower>(); }, start, {HapticKind::Light}, true, 0, 0, true},
+        {"curly before comb",
+         [](GameObject& o) {
+             o.addComponent<Comb>();
+             o.addComponent<CurlyObstacle>();
+         },
+         0,
+         {HapticKind::Failure},
+         true,
+         0,
+         0,
+         false},
+        {"comb before money",
+         [](GameObject& o) {
+             o.addComponent<Money>();
+             o.addComponent<Comb>();
+         },
+         100,
+         {},
+         true,
+         0,
+         0,
+         false},
+        {"dirt tap before waterfall",
+         [](GameObject& o) {
+             o.addComponent<Waterfall>();
+             o.addComponent<DirtTap>();
+         },
+         start,
+         {HapticKind::Failure},
+         true,
+         0,
+         0,
+         false},
+        {"waterfall before money",
+         [](GameObject& o) {
+             o.addComponent<Money>();
+             o.addComponent<Waterfall>();
+         },
+         start,
+         {HapticKind::Medium},
+         true,
+         0,
+         0,
+         false},
+        {"money before gates",
+         [](GameObject& o) {
+             o.addComponent<LengthGates>();
+             o.addComponent<Money>();
+         },
+         start,
+         {HapticKind::Light},
+         false,
+         0,
+         0,
+         false},
+        {"length before width",
+         [](GameObject& o) {
+             o.addComponent<WidthGates>()->_amount = 5;
+             o.addComponent<LengthGates>()->_amount = 5;
+         },
+         start,
+         {HapticKind::Success},
+         true,
+         1,
+         0,
+         false},
+        {"width before slow-down",
+         [](GameObject& o) {
+             o.addComponent<TimeSlower>();
+             o.addComponent<WidthGates>()->_amount = -5;
+         },
+         start,
+         {HapticKind::Failure},
+         true,
+         0,
+         1,
+         false},
+        {"slow-down",
+         [](GameObject& o) { o.addComponent<TimeSlower>(); },
+         start,
+         {HapticKind::Light},
+         true,
+         0,
+         0,
+         true},
         {"nothing known", [](GameObject&) {}, start, {}, true, 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -97,7 +165,8 @@ TEST_F(HairTest, GateIsTouchedBeforeItsAmountIsPassedOn) {
     auto g = gate.addComponent<LengthGates>();
     g->_amount = -20;
     g->onTouch().add([&] { order.push_back("touch"); });
-    hair()->onLengthResize.add([&](float amount) { order.push_back("length " + std::to_string(static_cast<int>(amount))); });
+    hair()->onLengthResize.add(
+        [&](float amount) { order.push_back("length " + std::to_string(static_cast<int>(amount))); });
     gate.transform().setPosition(hairPoint());
     step();
     EXPECT_EQ(order, (std::vector<std::string>{"touch", "length -20"}));
@@ -202,9 +271,11 @@ TEST_F(HairTest, StrandOfAnUnknownKindRefusesItsOperations) {
 }
 
 TEST_F(HairTest, StrandMeshWithoutTheStraightShapeWarnsOnceAndStaysAsItIs) {
-    ASSERT_TRUE(loadCharacter(
-        {{"strandA",
-          {{"components", {{"SkinnedMeshRenderer", {{"fields", {{"sharedMesh", {{"name", "Bare"}, {"blendShapes", Json::array()}}}}}}}}}}}}));
+    ASSERT_TRUE(
+        loadCharacter({{"strandA",
+                        {{"components",
+                          {{"SkinnedMeshRenderer",
+                            {{"fields", {{"sharedMesh", {{"name", "Bare"}, {"blendShapes", Json::array()}}}}}}}}}}}}));
     GameObject& comb = touch("Comb", [](GameObject& o) { o.addComponent<Comb>(); });
     leave(comb);
     touch("Curl", [](GameObject& o) { o.addComponent<CurlyObstacle>(); });

@@ -15,12 +15,12 @@ protected:
     // Speed 10, finish speed 5, running gravity z −2; the chain starts at gravity (0.3, −0.5, 0) and
     // the rotating part at Euler (10, 0, 20).
     bool loadRunner() {
-        return loadCharacter({{"player",
-                               {{"components",
-                                 {{"PlayerMovement",
-                                   {{"fields", {{"_movementSpeed", 10}, {"_finishSpeed", 5}, {"Z_gravity", -2}}}}}}}}},
-                              {"braid", {{"components", {{"SpringBone", {{"fields", {{"gravityDir", {0.3, -0.5, 0}}}}}}}}}},
-                              {"rotating", {{"rotation", {10, 0, 20}}}}});
+        return loadCharacter(
+            {{"player",
+              {{"components",
+                {{"PlayerMovement", {{"fields", {{"_movementSpeed", 10}, {"_finishSpeed", 5}, {"Z_gravity", -2}}}}}}}}},
+             {"braid", {{"components", {{"SpringBone", {{"fields", {{"gravityDir", {0.3, -0.5, 0}}}}}}}}}},
+             {"rotating", {{"rotation", {10, 0, 20}}}}});
     }
     Vector3 gravity() { return movement()->bone()->gravityDir; }
     Vector3 position() { return player()->transform().position(); }
@@ -59,16 +59,17 @@ TEST_F(MovementTest, JoystickDirectionGivesTheYaw) {
     struct Case {
         Vector2 d;
         float yaw;   // negative: too short to turn
-    } cases[] = {{{1, 0}, 90},   {{0, 1}, 180},     {{-1, 0}, 270},           {{0, -1}, 360},
-                 {{1, -1}, 45},  {{-1, -1}, 315},   {{0.0005f, 0.0005f}, -1}, {{0, 0}, -1}};
-    for (const Case& c : cases)
-        EXPECT_NEAR(PlayerMovement::yawFor(c.d), c.yaw, 1e-3) << c.d.x << ", " << c.d.y;
+    } cases[] = {{{1, 0}, 90},  {{0, 1}, 180},   {{-1, 0}, 270},           {{0, -1}, 360},
+                 {{1, -1}, 45}, {{-1, -1}, 315}, {{0.0005f, 0.0005f}, -1}, {{0, 0}, -1}};
+    for (const Case& c : cases) EXPECT_NEAR(PlayerMovement::yawFor(c.d), c.yaw, 1e-3) << c.d.x << ", " << c.d.y;
 }
 
 TEST_F(MovementTest, FacingFollowsTheJoystickAtOnceAndKeepsXAndZ) {
     ASSERT_TRUE(loadRunner());
     player()->startPlay();
-    for (auto [d, yaw] : {std::pair{Vector2{1, 0}, 90.0f}, {Vector2{0, 1}, 180.0f}, {Vector2{-1, 0}, 270.0f},
+    for (auto [d, yaw] : {std::pair{Vector2{1, 0}, 90.0f},
+                          {Vector2{0, 1}, 180.0f},
+                          {Vector2{-1, 0}, 270.0f},
                           {Vector2{0, -1}, 360.0f}}) {
         holdJoystick(d);
         step();
@@ -175,7 +176,8 @@ protected:
         return loadCharacter(
             {{"player",
               {{"components",
-                {{"PlayerMovement", {{"fields", {{"_movementSpeed", 10}, {"_inputSmoothTime", 0.3}, {"_rotatingSpeed", 2}}}}}}}}}},
+                {{"PlayerMovement",
+                  {{"fields", {{"_movementSpeed", 10}, {"_inputSmoothTime", 0.3}, {"_rotatingSpeed", 2}}}}}}}}}},
             Json::array({{{"id", "panel"}, {"name", "Tuning"}, {"active", false}},
                          {{"id", "speed"}, {"name", "Speed"}, {"components", {label}}},
                          {{"id", "smooth"}, {"name", "Smooth"}, {"components", {label}}},
@@ -185,7 +187,10 @@ protected:
                           {"components",
                            {{{"type", "TEST"},
                              {"fields",
-                              {{"_panel", "panel"}, {"speedText", "speed"}, {"smoothText", "smooth"}, {"rotateText", "rotate"}}}}}}}}));
+                              {{"_panel", "panel"},
+                               {"speedText", "speed"},
+                               {"smoothText", "smooth"},
+                               {"rotateText", "rotate"}}}}}}}}));
     }
     Ref<TuningPanel> panel() { return rt.findObjectOfType<TuningPanel>(); }
     std::string label(const std::string& name) { return rt.find(name)->getComponent<Text>()->text; }
@@ -195,8 +200,8 @@ TEST_F(TuningPanelTest, ValuesShowRoundedToTwoPlacesTiesToEvenInShortestForm) {
     struct Case {
         float value;
         const char* text;
-    } cases[] = {{12.5f, "12.5"}, {10, "10"}, {0.35f, "0.35"}, {0.125f, "0.12"}, {0.375f, "0.38"},
-                 {2.0001f, "2"},  {-1.5f, "-1.5"}, {-0.001f, "0"}, {1234.5678f, "1234.57"}};
+    } cases[] = {{12.5f, "12.5"}, {10, "10"},      {0.35f, "0.35"}, {0.125f, "0.12"},       {0.375f, "0.38"},
+                 {2.0001f, "2"},  {-1.5f, "-1.5"}, {-0.001f, "0"},  {1234.5678f, "1234.57"}};
     for (const Case& c : cases) EXPECT_EQ(TuningPanel::formatValue(c.value), c.text) << c.value;
 }
 

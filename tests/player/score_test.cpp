@@ -20,7 +20,8 @@ protected:
         };
         if (!loadCharacter({{"braid", grid}, {"strandA", weight(a)}, {"strandB", weight(b)}})) return false;
         Ref<PaintableSurface> surface = player()->hairToScale()->gameObject().getComponent<PaintableSurface>();
-        for (int i = 0; i < painted; ++i) surface->applyBrush(surface->cellPosition(i), 1e-4f, Color::red(), PaintMode::Paint);
+        for (int i = 0; i < painted; ++i)
+            surface->applyBrush(surface->cellPosition(i), 1e-4f, Color::red(), PaintMode::Paint);
         return surface->paintedCount() == painted;
     }
 };
@@ -31,7 +32,10 @@ TEST_F(ScoreTest, PaintedAndStraightSharesMakeTheScore) {
         float a, b;
         float final;
         int finish;   // 0: drawn from [8, 20)
-    } cases[] = {{40, 100, 71, 97, 48}, {100, 100, 100, 100 + 200.0f / 3, 83}, {0, 1, 2, 1, 0}, {0, 0, 0, 0, 0},
+    } cases[] = {{40, 100, 71, 97, 48},
+                 {100, 100, 100, 100 + 200.0f / 3, 83},
+                 {0, 1, 2, 1, 0},
+                 {0, 0, 0, 0, 0},
                  {3, 0, 0, 3, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.painted << " painted, strands " << c.a << " and " << c.b);

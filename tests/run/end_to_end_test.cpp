@@ -50,9 +50,9 @@ TEST_F(RunTest, ShippedAssetsPlayFromBootThroughAWinAndResumeAfterRelaunch) {
         if (line.contains("level")) e += ":" + std::to_string(line["level"].get<int>());
         events.push_back(e);
     }
-    EXPECT_EQ(events, (std::vector<std::string>{
-                          "service:initialize", "publisher:levelStarted:1", "service:progression:Level 1",
-                          "service:progression:Level 1", "publisher:levelCompleted:1", "publisher:levelStarted:2",
-                          "service:progression:Level 2", "service:initialize", "publisher:levelStarted:2",
-                          "service:progression:Level 2"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"service:initialize", "publisher:levelStarted:1", "service:progression:Level 1",
+                                        "service:progression:Level 1", "publisher:levelCompleted:1",
+                                        "publisher:levelStarted:2", "service:progression:Level 2", "service:initialize",
+                                        "publisher:levelStarted:2", "service:progression:Level 2"}));
 }

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "framework/core/SceneLoaderSettings.h"
-#include "run/RunFixture.h"
 #include "platform/services/Platform.h"
+#include "run/RunFixture.h"
 #include "ui/menu/Menu.h"
 
 using namespace velmora;
@@ -28,7 +28,8 @@ public:
 std::string probeScene(const std::string& label) {
     return R"({"objects": [
         {"id": "camera", "name": "Camera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
-        {"id": "level", "name": ")" + label + R"(", "components": [{"type": "ProbeLevel"}]}]})";
+        {"id": "level", "name": ")" +
+           label + R"(", "components": [{"type": "ProbeLevel"}]}]})";
 }
 
 std::string settingsWith(int count) {
@@ -44,7 +45,8 @@ protected:
         types = [](TypeRegistry& r) { r.addComponent<ProbeLevel>("ProbeLevel"); };
         content = [count](Assets& a) {
             a.addResourceText("SceneLoader/SceneLoaderSettings", settingsWith(count));
-            for (int i = 1; i <= count; ++i) a.addSceneText("Level " + std::to_string(i), probeScene("L" + std::to_string(i)));
+            for (int i = 1; i <= count; ++i)
+                a.addSceneText("Level " + std::to_string(i), probeScene("L" + std::to_string(i)));
         };
     }
     Ref<ProbeLevel> probe() { return game().rt->findObjectOfType<ProbeLevel>(); }
@@ -54,8 +56,8 @@ protected:
     }
     void storeLevelIndex(int index) {
         launch(1);
-        game().rt->store().setString("BriskenSaves", R"({"levelIndex":)" + std::to_string(index) +
-                                                         R"(,"isTutorialNeeded":false,"coins":0})");
+        game().rt->store().setString(
+            "BriskenSaves", R"({"levelIndex":)" + std::to_string(index) + R"(,"isTutorialNeeded":false,"coins":0})");
         game().rt->store().save();
     }
 };
@@ -147,7 +149,11 @@ TEST_F(RunManagerTest, LossReportsShowsTheFailMenuAndReloadsTheSameLevelAfterTwo
 }
 
 TEST_F(RunManagerTest, CompletingLevelFifteenTakesTheFirstTwoScenesOutUntilRelaunch) {
-    struct Case { int scenes; std::string next; std::string afterRelaunch; };
+    struct Case {
+        int scenes;
+        std::string next;
+        std::string afterRelaunch;
+    };
     for (const Case& c : {Case{20, "Level 18", "Level 16"}, Case{15, "Level 5", "Level 1"}}) {
         useProbeLevels(c.scenes);
         storeLevelIndex(14);
@@ -272,7 +278,10 @@ TEST_F(RunManagerTest, PaymentsInQuickSuccessionUpdateTheLabelInPaymentOrder) {
     g.manager()->addCoins(10);
     EXPECT_EQ(label.text, "60") << "an immediate update shows at once";
 
-    struct Expect { int frame; std::string text; };
+    struct Expect {
+        int frame;
+        std::string text;
+    };
     int frame = 12;
     for (const Expect& e : {Expect{35, "60"}, Expect{36, "45"}, Expect{47, "45"}, Expect{48, "50"}, Expect{80, "50"}}) {
         g.step(e.frame - frame);
@@ -285,7 +294,11 @@ TEST_F(RunManagerTest, PaymentsInQuickSuccessionUpdateTheLabelInPaymentOrder) {
 // Nothing to fly from: the payment is kept, a warning names what is missing, no coin appears and
 // the label still changes on time.
 TEST_F(RunManagerTest, PaymentWithoutCameraOrPayingObjectWarnsAndStillUpdatesTheLabel) {
-    struct Case { const char* what; bool camera; bool payer; };
+    struct Case {
+        const char* what;
+        bool camera;
+        bool payer;
+    };
     for (const Case& c : {Case{"no camera", false, true}, Case{"no paying object", true, false}}) {
         content = [&c](Assets& a) {
             a.addResourceText("SceneLoader/SceneLoaderSettings",
@@ -366,8 +379,8 @@ TEST_F(RunManagerTest, AnalyticsStartsAtOnceExceptOnIPhoneWhereAnyTrackingAnswer
             Game& phone = launch(framesBeforeAnswer);
             EXPECT_FALSE(phone.analytics().isInitialized());
             phone.analytics().deliverTrackingAuthorization(answer);
-            EXPECT_TRUE(phone.analytics().isInitialized())
-                << trackingAuthorizationName(answer) << " after " << framesBeforeAnswer << " frames in " << phone.scene();
+            EXPECT_TRUE(phone.analytics().isInitialized()) << trackingAuthorizationName(answer) << " after "
+                                                           << framesBeforeAnswer << " frames in " << phone.scene();
         }
     }
 }

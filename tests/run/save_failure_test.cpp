@@ -101,7 +101,8 @@ TEST_F(SaveFailureTest, LevelFlowGoesOnWhileSavesFailAndProgressIsWrittenOnceThe
 // A record at the int limits plays without overflow: the sanitizer build checks every step.
 TEST_F(SaveFailureTest, RecordAtTheIntLimitsPlaysWithoutOverflow) {
     launch();
-    game().rt->store().setString("BriskenSaves", R"({"levelIndex":2147483647,"isTutorialNeeded":false,"coins":2147483647})");
+    game().rt->store().setString("BriskenSaves",
+                                 R"({"levelIndex":2147483647,"isTutorialNeeded":false,"coins":2147483647})");
     ASSERT_TRUE(game().rt->store().save());
     Game& g = launch();
     EXPECT_EQ(g.find("LevelText")->getComponent<Text>()->text, "LEVEL 2147483647");

@@ -19,7 +19,10 @@ TEST_F(QuilletSaveTest, EveryChangeIsStoredAtOnceAndTheBalanceMayGoNegative) {
     QuilletSaveController save;
     EXPECT_EQ(stored(KEY), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":0})");
 
-    struct Step { int coins; int balance; };
+    struct Step {
+        int coins;
+        int balance;
+    };
     for (const Step& s : {Step{5, 5}, Step{-3, 2}, Step{-10, -8}}) {
         save.addCoins(s.coins);
         EXPECT_EQ(save.getCoins(), s.balance);

@@ -25,9 +25,12 @@ struct Deco {
 // Two barrettes at the braid, two elastics at the rubber band (one free), two rings and the
 // stars at the head. The first barrette has a second part.
 constexpr Deco DECORATIONS[] = {
-    {"BARRETTE_1", "BRAID_PLACE", 100, "barretePanel"},   {"BARRETTE_2", "BRAID_PLACE", 150, "barretePanel"},
-    {"ELASTIC_1", "RUBBER_BAND_PLACE", 0, "elasticPanel"}, {"ELASTIC_2", "RUBBER_BAND_PLACE", 80, "elasticPanel"},
-    {"HAIR_RING_1", "HEAD_PLACE", 60, "ringPanel"},        {"HAIR_RING_2", "HEAD_PLACE", 70, "ringPanel"},
+    {"BARRETTE_1", "BRAID_PLACE", 100, "barretePanel"},
+    {"BARRETTE_2", "BRAID_PLACE", 150, "barretePanel"},
+    {"ELASTIC_1", "RUBBER_BAND_PLACE", 0, "elasticPanel"},
+    {"ELASTIC_2", "RUBBER_BAND_PLACE", 80, "elasticPanel"},
+    {"HAIR_RING_1", "HEAD_PLACE", 60, "ringPanel"},
+    {"HAIR_RING_2", "HEAD_PLACE", 70, "ringPanel"},
     {"STARS", "HEAD_PLACE", 300, "ringPanel"},
 };
 
@@ -37,34 +40,51 @@ SceneJson shopLevel(Json ownedFromStart = Json::array()) {
     SceneJson s;
     s.camera();
     s.object("sticks", "JoystickCanvas").component("Canvas");
-    s.object("joystick", "Joystick", "sticks", {540, 300, 0}).component("RectTransform", {{"size", {1080, 600}}}).component("Joystick");
+    s.object("joystick", "Joystick", "sticks", {540, 300, 0})
+        .component("RectTransform", {{"size", {1080, 600}}})
+        .component("Joystick");
     Json buttons = Json::array();
     for (const Deco& d : DECORATIONS) buttons.push_back(std::string("button-") + d.kind);
-    s.object("shopCanvas", "ShopCanvas").component("Canvas").component("ShopUIController", {
-        {"_cameraController", "shopCams"}, {"_decorationController", "decorations"}, {"_generalPanel", "generalPanel"},
-        {"_buyBarretePanel", "barretePanel"}, {"_buyElasticPanel", "elasticPanel"}, {"_buyHairRingPanel", "ringPanel"},
-        {"_barreteText", "barreteCount"}, {"_elasticText", "elasticCount"}, {"_hairRingText", "ringCount"},
-        {"_allButtons", buttons}});
+    s.object("shopCanvas", "ShopCanvas")
+        .component("Canvas")
+        .component("ShopUIController", {{"_cameraController", "shopCams"},
+                                        {"_decorationController", "decorations"},
+                                        {"_generalPanel", "generalPanel"},
+                                        {"_buyBarretePanel", "barretePanel"},
+                                        {"_buyElasticPanel", "elasticPanel"},
+                                        {"_buyHairRingPanel", "ringPanel"},
+                                        {"_barreteText", "barreteCount"},
+                                        {"_elasticText", "elasticCount"},
+                                        {"_hairRingText", "ringCount"},
+                                        {"_allButtons", buttons}});
     s.object("generalPanel", "GeneralPanel", "shopCanvas", {}, false);
     for (const char* count : {"barreteCount", "elasticCount", "ringCount"})
         s.object(count, count, "generalPanel").component("RectTransform").component("Text");
-    for (const char* panel : {"barretePanel", "elasticPanel", "ringPanel"}) s.object(panel, panel, "shopCanvas", {}, false);
+    for (const char* panel : {"barretePanel", "elasticPanel", "ringPanel"})
+        s.object(panel, panel, "shopCanvas", {}, false);
     for (const Deco& d : DECORATIONS) {
         const std::string k = d.kind;
         s.object("button-" + k, "Button " + k, d.panel)
             .component("RectTransform", {{"size", {200, 200}}})
             .component("Image")
             .component("Button")
-            .component("DecorationButton", {{"_type", k}, {"_text", "price-" + k}, {"_awailabilityIcon", "lock-" + k},
+            .component("DecorationButton", {{"_type", k},
+                                            {"_text", "price-" + k},
+                                            {"_awailabilityIcon", "lock-" + k},
                                             {"_cristalIcon", "cristal-" + k}});
-        s.object("price-" + k, "Price " + k, "button-" + k).component("RectTransform").component("Text", {{"text", "?"}});
+        s.object("price-" + k, "Price " + k, "button-" + k)
+            .component("RectTransform")
+            .component("Text", {{"text", "?"}});
         s.object("lock-" + k, "Lock " + k, "button-" + k).component("RectTransform").component("Image");
         s.object("cristal-" + k, "Cristal " + k, "button-" + k).component("RectTransform").component("Image");
     }
-    for (const char* cam : {"generalCam", "rubberCam", "braidCam", "headCam"}) s.object(cam, cam).component("VirtualCamera", {{"priority", 1}});
+    for (const char* cam : {"generalCam", "rubberCam", "braidCam", "headCam"})
+        s.object(cam, cam).component("VirtualCamera", {{"priority", 1}});
     s.object("shopCams", "ShopCameras")
-        .component("ShopCameraController", {{"_generalCamera", "generalCam"}, {"_rubberBandCamera", "rubberCam"},
-                                            {"_braidCamera", "braidCam"}, {"_headCamera", "headCam"}});
+        .component("ShopCameraController", {{"_generalCamera", "generalCam"},
+                                            {"_rubberBandCamera", "rubberCam"},
+                                            {"_braidCamera", "braidCam"},
+                                            {"_headCamera", "headCam"}});
     s.object("character", "Character");
     Json all = Json::array();
     for (const Deco& d : DECORATIONS) {
@@ -76,7 +96,8 @@ SceneJson shopLevel(Json ownedFromStart = Json::array()) {
     }
     s.object("deco-BARRETTE_1-back", "BARRETTE_1 back", "character", {}, false);
     s.object("decorations", "Decorations")
-        .component("DecorationController", {{"_allDecoration", all}, {"_awailableDecoration", std::move(ownedFromStart)},
+        .component("DecorationController", {{"_allDecoration", all},
+                                            {"_awailableDecoration", std::move(ownedFromStart)},
                                             {"_decorationButtons", buttons}});
     return s;
 }
@@ -103,7 +124,9 @@ protected:
     bool worn(const std::string& kind) { return active(kind); }
     std::string text(const std::string& name) { return game().find(name)->getComponent<Text>()->text; }
     // The button shows a price (and its icons) rather than "owned".
-    bool showsPrice(const std::string& kind) { return active("Lock " + kind) && active("Cristal " + kind) && active("Price " + kind); }
+    bool showsPrice(const std::string& kind) {
+        return active("Lock " + kind) && active("Cristal " + kind) && active("Price " + kind);
+    }
     KeyValueStore& store() { return game().rt->store(); }
     std::vector<std::string> infoLinesSince(size_t from) {
         std::vector<std::string> out;
@@ -194,8 +217,9 @@ TEST_F(DecorationShopTest, BuyingWithTooFewThenEnoughCoins) {
 
     mark = logMark();
     press("HAIR_RING_1");
-    EXPECT_EQ(infoLinesSince(mark), (std::vector<std::string>{"PRESS BUTTON HAIR_RING_1", "CHANGE DECORATION TO HAIR_RING_1",
-                                                              "PRESS BUTTON HAIR_RING_1 IS AWAILABLE True"}))
+    EXPECT_EQ(infoLinesSince(mark),
+              (std::vector<std::string>{"PRESS BUTTON HAIR_RING_1", "CHANGE DECORATION TO HAIR_RING_1",
+                                        "PRESS BUTTON HAIR_RING_1 IS AWAILABLE True"}))
         << "an owned decoration is worn again, not bought";
     EXPECT_TRUE(worn("HAIR_RING_1"));
     EXPECT_EQ(coins(), 0);
@@ -280,7 +304,8 @@ TEST_F(DecorationShopTest, PurchaseIsOneCommitThatAFailureLeavesWhole) {
     EXPECT_GE(g.rt->log().count(LogLevel::Error, "database or disk is full"), 1);
     {
         auto file = storeFile();
-        EXPECT_NE(file->getString("BriskenSaves").find("\"coins\":100"), std::string::npos) << file->getString("BriskenSaves");
+        EXPECT_NE(file->getString("BriskenSaves").find("\"coins\":100"), std::string::npos)
+            << file->getString("BriskenSaves");
         EXPECT_FALSE(file->hasKey("HAIR_RING_1"));
         EXPECT_FALSE(file->hasKey("UseHAIR_RING_1"));
         EXPECT_EQ(file->getInt("UseHAIR_RING_2"), 1);

@@ -31,13 +31,18 @@ SceneJson upgradeLevel() {
         .component("PlayerController", {{"_hairToScale", "hair"}, {"_playerMovement", "player"}});
     s.object("hair", "Hair", "player");
     s.object("sticks", "JoystickCanvas").component("Canvas");
-    s.object("joystick", "Joystick", "sticks", {540, 300, 0}).component("RectTransform", {{"size", {1080, 600}}}).component("Joystick");
+    s.object("joystick", "Joystick", "sticks", {540, 300, 0})
+        .component("RectTransform", {{"size", {1080, 600}}})
+        .component("Joystick");
     s.object("upgrades", "UpgradeScreen")
         .component("Canvas", {{"sortingOrder", 5}})
-        .component("HairModificationController",
-                   {{"_settings", SETTINGS_PATH}, {"_levelLenght", "lenghtLevel"}, {"_levelVolume", "volumeLevel"},
-                    {"_costLenght", "lenghtCost"}, {"_costVolume", "volumeCost"}, {"_lenghtButton", "lenghtButton"},
-                    {"_volumeButton", "volumeButton"}});
+        .component("HairModificationController", {{"_settings", SETTINGS_PATH},
+                                                  {"_levelLenght", "lenghtLevel"},
+                                                  {"_levelVolume", "volumeLevel"},
+                                                  {"_costLenght", "lenghtCost"},
+                                                  {"_costVolume", "volumeCost"},
+                                                  {"_lenghtButton", "lenghtButton"},
+                                                  {"_volumeButton", "volumeButton"}});
     struct Control {
         const char* id;
         const char* name;
@@ -78,7 +83,9 @@ protected:
         return game().rt->assets().loadSettings<HairModificationSettings>(SETTINGS_PATH);
     }
     std::string text(const std::string& name) { return game().find(name)->getComponent<Text>()->text; }
-    std::vector<std::string> labels() { return {text("lenghtLevel"), text("lenghtCost"), text("volumeLevel"), text("volumeCost")}; }
+    std::vector<std::string> labels() {
+        return {text("lenghtLevel"), text("lenghtCost"), text("volumeLevel"), text("volumeCost")};
+    }
     int lengthAdds(const std::string& amount) { return game().rt->log().count(LogLevel::Info, "length add " + amount); }
     int widthAdds(const std::string& amount) { return game().rt->log().count(LogLevel::Info, "width add " + amount); }
     void tapAt(Vector2 at) {
@@ -158,10 +165,9 @@ TEST_F(UpgradeScreenTest, BuyingLevels) {
         const char* added;
         std::vector<std::string> labelsAfter;
     };
-    for (const Case& c : {Case{"LenghtButton", "lenght", "Level up lenght", 50, "length add 10",
-                               {"Level 1", "80", "Level 0", "40"}},
-                          Case{"VolumeButton", "volume", "Level up volume", 40, "width add 5",
-                               {"Level 0", "50", "Level 1", "60"}}}) {
+    for (const Case& c :
+         {Case{"LenghtButton", "lenght", "Level up lenght", 50, "length add 10", {"Level 1", "80", "Level 0", "40"}},
+          Case{"VolumeButton", "volume", "Level up volume", 40, "width add 5", {"Level 0", "50", "Level 1", "60"}}}) {
         SCOPED_TRACE(c.key);
         Game& g = launchUpgrades({}, true, c.price - 1);
         const Vector3 at = g.find(c.button)->transform().position();
@@ -221,7 +227,8 @@ TEST_F(UpgradeScreenTest, PurchaseIsOneCommitThatAFailureLeavesWhole) {
     EXPECT_GE(g.rt->log().count(LogLevel::Error, "database or disk is full"), 1);
     {
         auto file = storeFile();
-        EXPECT_NE(file->getString("BriskenSaves").find("\"coins\":200"), std::string::npos) << file->getString("BriskenSaves");
+        EXPECT_NE(file->getString("BriskenSaves").find("\"coins\":200"), std::string::npos)
+            << file->getString("BriskenSaves");
         EXPECT_FALSE(file->hasKey("lenght"));
     }
     mendStoreWritesOf();

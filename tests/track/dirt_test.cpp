@@ -12,7 +12,8 @@ namespace {
 std::string dirtScene(const std::string& kind) {
     return R"({"objects": [
         {"id": "trigger", "name": "Trigger", "position": [0, 1, 20], "components": [
-            {"type": ")" + kind + R"(", "fields": {"_particle": "burst"}},
+            {"type": ")" +
+           kind + R"(", "fields": {"_particle": "burst"}},
             {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [6, 3, 1]}}]},
         {"id": "burst", "name": "Burst", "position": [0, 3, 20],
          "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": false}}]},
@@ -55,8 +56,7 @@ TEST_P(ParticableTest, AColliderWithoutAPatchOnlyGetsTheBurst) {
     EXPECT_TRUE(pulses().empty()) << "the hair's own reactions are not the trigger's";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ParticableTest,
-                         ::testing::Values("ParticableTrigger", "DirtTap", "Waterfall", "Comb"));
+INSTANTIATE_TEST_SUITE_P(Kinds, ParticableTest, ::testing::Values("ParticableTrigger", "DirtTap", "Waterfall", "Comb"));
 
 struct PatchCase {
     const char* kind;

@@ -16,9 +16,7 @@ struct AmountCase {
 
 class GateAmountText : public ::testing::TestWithParam<AmountCase> {};
 
-TEST_P(GateAmountText, ShowsTheSignedAmount) {
-    EXPECT_EQ(Gate::formatAmount(GetParam().amount), GetParam().text);
-}
+TEST_P(GateAmountText, ShowsTheSignedAmount) { EXPECT_EQ(Gate::formatAmount(GetParam().amount), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(Gates, GateAmountText,
                          ::testing::Values(AmountCase{10, "+10"}, AmountCase{0, "+0"}, AmountCase{-5, "-5"},
@@ -56,8 +54,10 @@ std::string gateObjects(const std::string& id, const Family& family, float x) {
            R"(, 0, 0], "components": [{"type": ")" + family.gate + R"(", "fields": {"_text": ")" + id +
            R"(Text", "_particle": ")" + id + R"(Burst"}}, {"type": "BoxCollider", "fields": {"isTrigger": true}},
               {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 2, 0]}}]},
-            {"id": ")" + id + R"(Text", "parent": "pair", "position": [0, 3, 0], "components": [{"type": "TextMesh"}]},
-            {"id": ")" + id + R"(Burst", "parent": ")" + id + R"(", "position": [0, 1, 0], "active": false,
+            {"id": ")" +
+           id + R"(Text", "parent": "pair", "position": [0, 3, 0], "components": [{"type": "TextMesh"}]},
+            {"id": ")" +
+           id + R"(Burst", "parent": ")" + id + R"(", "position": [0, 1, 0], "active": false,
              "components": [{"type": "ParticleSystem"}]})";
 }
 
@@ -65,11 +65,13 @@ std::string pairScene(const Family& family, bool badLeft) {
     return R"({"objects": [
         {"id": "pair", "name": "Pair", "position": [0, 0, 10], "components": [{"type": ")" +
            std::string(family.pair) + R"(", "fields": {"_gatesBad": "bad", "_gatesGood": "good",
-            "_leftText": "left", "_rightText": "right", ")" + family.toGet + R"(": 10, ")" + family.toLose +
-           R"(": 5, "_isBadLeft": )" + (badLeft ? "true" : "false") + R"(}}]},
+            "_leftText": "left", "_rightText": "right", ")" +
+           family.toGet + R"(": 10, ")" + family.toLose + R"(": 5, "_isBadLeft": )" + (badLeft ? "true" : "false") +
+           R"(}}]},
         {"id": "left", "parent": "pair", "position": [-1.5, 2.5, 0]},
         {"id": "right", "parent": "pair", "position": [1.5, 2.5, 0]},
-        )" + gateObjects("bad", family, -1.5f) + ",\n" + gateObjects("good", family, 1.5f) + "]}";
+        )" +
+           gateObjects("bad", family, -1.5f) + ",\n" + gateObjects("good", family, 1.5f) + "]}";
 }
 
 const Family LENGTH{"LengthGatesBig", "LengthGates", "lengthToGet", "lengthToLose"};
@@ -77,7 +79,9 @@ const Family WIDTH{"GatesWidthBig", "WidthGates", "widthToGet", "widthToLose"};
 
 class GatePairTest : public TrackTest, public ::testing::WithParamInterface<Family> {
 protected:
-    void load(bool badLeft = true) { ASSERT_TRUE(loadSceneJson("Gates", pairScene(GetParam(), badLeft))) << loadError(); }
+    void load(bool badLeft = true) {
+        ASSERT_TRUE(loadSceneJson("Gates", pairScene(GetParam(), badLeft))) << loadError();
+    }
     Gate& gate(const char* id) { return *named(id).getComponent<Gate>(); }
     std::string text(const char* id) { return gate(id).getText()->text; }
     Vector3 textAt(const char* id) { return gate(id).getText()->transform().position(); }
@@ -174,7 +178,8 @@ class LoneGateTest : public TrackTest, public ::testing::WithParamInterface<Puls
 TEST_P(LoneGateTest, PulsesOnEveryTouchButPlaysItsBurstOnlyOnce) {
     ASSERT_TRUE(loadSceneJson("Gate", R"({"objects": [
         {"id": "gate", "components": [{"type": "LengthGates", "fields": {"_amount": )" +
-                                          std::to_string(GetParam().amount) + R"(, "_particle": "burst", "_text": "text"}},
+                                          std::to_string(GetParam().amount) +
+                                          R"(, "_particle": "burst", "_text": "text"}},
             {"type": "BoxCollider", "fields": {"isTrigger": true}}]},
         {"id": "text", "parent": "gate", "components": [{"type": "TextMesh", "fields": {"text": "?", "color": "#2ecc71"}}]},
         {"id": "burst", "parent": "gate", "active": false, "components": [{"type": "ParticleSystem"}]}]})"))

@@ -115,8 +115,7 @@ TEST_P(MoneySpinTest, SpinsAboutWorldUpOnScaledTime) {
     EXPECT_NEAR(named("money").transform().eulerAngles().x, 0, 1e-3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, MoneySpinTest,
-                         ::testing::Values(SpinCase{1, 60}, SpinCase{0.5f, 30}, SpinCase{0, 0}));
+INSTANTIATE_TEST_SUITE_P(Scales, MoneySpinTest, ::testing::Values(SpinCase{1, 60}, SpinCase{0.5f, 30}, SpinCase{0, 0}));
 
 }  // namespace
 }  // namespace velmora::test

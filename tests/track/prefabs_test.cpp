@@ -9,8 +9,8 @@
 #include "player/PlayerMovement.h"
 #include "run/RunFixture.h"
 #include "track/DirtPart.h"
-#include "track/TrackFixture.h"
 #include "track/Tool.h"
+#include "track/TrackFixture.h"
 #include "track/Tube.h"
 
 namespace velmora::test {
@@ -60,7 +60,8 @@ protected:
                 {"type": "PaintableSurface", "fields": {"rows": 24, "columns": 8, "length": 4, "radius": 0.2}},
                 {"type": "CoverageCounter"}]},
             {"id": "tool", "prefab": "Tool", "position": [0, 0, 20], "overrides": {"tool": {"components":
-                {"Tool": {"fields": {"_colorType": ")" + std::string(GetParam().type) + R"("}}}}}}]})"))
+                {"Tool": {"fields": {"_colorType": ")" +
+                                               std::string(GetParam().type) + R"("}}}}}}]})"))
             << loadError();
         surface = rt.find("Braid")->getComponent<PaintableSurface>();
     }
@@ -135,12 +136,14 @@ TEST_P(ToolReachTest, PaintsTheBraidAlongItsLengthAsItPassesUnderTheBrush) {
     const float a = c.angle * DEG_TO_RAD;
     const Vector3 back{std::sin(a), 0, -std::cos(a)};
     const Vector3 line = back * 0.934f + Vector3{0, -0.356f, 0};
-    const std::string axis = "[" + std::to_string(line.x) + ", " + std::to_string(line.y) + ", " + std::to_string(line.z) + "]";
+    const std::string axis = "[" + std::to_string(line.x) + ", " + std::to_string(line.y) + ", " +
+                             std::to_string(line.z) + "]";
     ASSERT_TRUE(loadSceneJson("Reach", R"({"objects": [
         {"id": "braid", "name": "Braid", "components": [
-            {"type": "PaintableSurface", "fields": {"rows": 64, "columns": 16, "radius": 0.21, "axis": )" + axis +
-                              R"(, "length": )" + std::to_string(3.15f * c.scale) + R"(}}]},
-        {"id": "tool", "prefab": "Tool", "position": [)" + std::to_string(c.toolX) + R"(, 0, 20]}]})"))
+            {"type": "PaintableSurface", "fields": {"rows": 64, "columns": 16, "radius": 0.21, "axis": )" +
+                                           axis + R"(, "length": )" + std::to_string(3.15f * c.scale) + R"(}}]},
+        {"id": "tool", "prefab": "Tool", "position": [)" +
+                                           std::to_string(c.toolX) + R"(, 0, 20]}]})"))
         << loadError();
     auto surface = rt.find("Braid")->getComponent<PaintableSurface>();
     const Vector3 root = back * 0.3f + Vector3{0, 2, 0};

@@ -7,8 +7,8 @@
 namespace velmora::test {
 namespace {
 
-const char* const TYPE_NAMES[] = {"Yellow", "Sea",   "Orange", "Green", "Coral",           "Blue",
-                                  "Sponge", "Dirt",  "Comb",   "CombWithNewColor", "StraightComb"};
+const char* const TYPE_NAMES[] = {"Yellow", "Sea",  "Orange",           "Green",       "Coral", "Blue", "Sponge",
+                                  "Dirt",   "Comb", "CombWithNewColor", "StraightComb"};
 
 // A tool at `x` on the track with one brush model per type, a slow-down zone and a rotator that
 // the scene stores turned 30 degrees.
@@ -20,12 +20,15 @@ std::string toolScene(int type, float x = -2) {
         brushes += R"(, {"id": ")" + id + R"(", "parent": "tool", "position": [0, 2, 0]})";
     }
     return R"({"objects": [
-        {"id": "tool", "name": "Tool", "position": [)" + std::to_string(x) + R"(, 0, 20], "components": [
-            {"type": "Tool", "fields": {"_colorType": )" + std::to_string(type) + R"(, "_brushes": [)" + list + R"(],
+        {"id": "tool", "name": "Tool", "position": [)" +
+           std::to_string(x) + R"(, 0, 20], "components": [
+            {"type": "Tool", "fields": {"_colorType": )" +
+           std::to_string(type) + R"(, "_brushes": [)" + list + R"(],
              "_rotators": ["rotator"], "_timeSlower": "slower", "_angle": 30}},
             {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 4, 1]}}]},
         {"id": "slower", "parent": "tool", "components": [{"type": "TimeSlower"}]},
-        {"id": "rotator", "parent": "tool", "rotation": [0, 0, 30]})" + brushes + "]}";
+        {"id": "rotator", "parent": "tool", "rotation": [0, 0, 30]})" +
+           brushes + "]}";
 }
 
 class ToolTypeTest : public TrackTest, public ::testing::WithParamInterface<int> {};

@@ -8,14 +8,17 @@ namespace {
 
 // A tube at z = 10 whose path runs 9 units straight along +Z (or bends to +X), with two colliders.
 std::string tubeScene(float speed, bool bend = false) {
-    const char* points = bend ? "[0, 0, 0], [0, 0, 4], [0, 0, 6], [3, 0, 6]" : "[0, 0, 0], [0, 0, 3], [0, 0, 6], [0, 0, 9]";
+    const char* points = bend ? "[0, 0, 0], [0, 0, 4], [0, 0, 6], [3, 0, 6]"
+                              : "[0, 0, 0], [0, 0, 3], [0, 0, 6], [0, 0, 9]";
     return R"({"objects": [
         {"id": "tube", "name": "Tube", "position": [0, 0, 10], "components": [
-            {"type": "Tube", "fields": {"_tubePath": "path", "_speed": )" + std::to_string(speed) + R"(}},
+            {"type": "Tube", "fields": {"_tubePath": "path", "_speed": )" +
+           std::to_string(speed) + R"(}},
             {"type": "BoxCollider", "fields": {"isTrigger": true}},
             {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 0, 9]}}]},
         {"id": "path", "name": "Tube Path", "parent": "tube",
-         "components": [{"type": "PathCreator", "fields": {"points": [)" + points + "]}}]}]}";
+         "components": [{"type": "PathCreator", "fields": {"points": [)" +
+           points + "]}}]}]}";
 }
 
 class TubeRideTest : public TrackTest {

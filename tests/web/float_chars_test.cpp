@@ -15,9 +15,30 @@
 namespace {
 
 std::vector<float> sampleFloats() {
-    std::vector<float> values = {0.0f, -0.0f, 1.0f, -5.0f, 10.0f, 2.5f, 0.1f, -0.35f, 100.0f, 1e6f, 1e7f, 123456789.0f,
-        16777216.0f, 1e-5f, 1.5e-4f, 0.001f, 3.4028235e38f, 1e-45f, 1.17549435e-38f, 1.0f / 3.0f, 65536.0f, 1e10f,
-        std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    std::vector<float> values = {0.0f,
+                                 -0.0f,
+                                 1.0f,
+                                 -5.0f,
+                                 10.0f,
+                                 2.5f,
+                                 0.1f,
+                                 -0.35f,
+                                 100.0f,
+                                 1e6f,
+                                 1e7f,
+                                 123456789.0f,
+                                 16777216.0f,
+                                 1e-5f,
+                                 1.5e-4f,
+                                 0.001f,
+                                 3.4028235e38f,
+                                 1e-45f,
+                                 1.17549435e-38f,
+                                 1.0f / 3.0f,
+                                 65536.0f,
+                                 1e10f,
+                                 std::numeric_limits<float>::infinity(),
+                                 -std::numeric_limits<float>::infinity()};
     // A spread over every exponent, with awkward mantissas.
     for (std::uint32_t bits = 0x00000001u; bits < 0x7f800000u; bits += 0x000f4243u) {
         float f;

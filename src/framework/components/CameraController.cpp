@@ -16,7 +16,8 @@ CameraController& CameraController::Instance() {
     return velmora::Runtime::current().service<CameraControllerSlot>().instance;
 }
 
-void CameraController::ChangeCameraTo(velmora::Ref<velmora::VirtualCamera> camera, velmora::Ref<velmora::Transform> lookAt) {
+void CameraController::ChangeCameraTo(velmora::Ref<velmora::VirtualCamera> camera,
+                                      velmora::Ref<velmora::Transform> lookAt) {
     // A camera missing from the scene set-up must not stop the game; the switch is skipped.
     if (!camera) {
         velmora::Debug::logWarning("CameraController.ChangeCameraTo: the camera is none; the switch is skipped");

@@ -9,7 +9,8 @@
 
 namespace RoruzaVIRovudarodizor::Core {
 
-LevelLoader::LevelLoader(GetLevelIndexFunction getLevelIndexFunction, IncreaseLevelIndexFunction increaseLevelIndexFunction)
+LevelLoader::LevelLoader(GetLevelIndexFunction getLevelIndexFunction,
+                         IncreaseLevelIndexFunction increaseLevelIndexFunction)
     : _getLevelIndexFunction(std::move(getLevelIndexFunction)),
       _increaseLevelIndexFunction(std::move(increaseLevelIndexFunction)),
       _runtime(velmora::Runtime::current()) {
@@ -44,7 +45,8 @@ void LevelLoader::LoadCurrentScene() {
     if (_loadTestScene) {
         if (_testSceneIndex < 0 || _testSceneIndex >= count) {
             velmora::Debug::logError("Test scene index " + std::to_string(_testSceneIndex) + " is outside the " +
-                                     std::to_string(count) + " level scenes of " + SETTINGS_PATH + "; nothing is loaded");
+                                     std::to_string(count) + " level scenes of " + SETTINGS_PATH +
+                                     "; nothing is loaded");
             return;
         }
         _runtime.loadScene(scenes[static_cast<size_t>(_testSceneIndex)]);

@@ -35,7 +35,9 @@ struct Save {
     int levelIndex = 0;
 
     template <class F>
-    static void describe(F& f) { f("levelIndex", &Save::levelIndex); }
+    static void describe(F& f) {
+        f("levelIndex", &Save::levelIndex);
+    }
 
 protected:
     Save() = default;

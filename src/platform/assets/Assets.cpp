@@ -88,7 +88,8 @@ bool Assets::readFile(const std::string& path, std::string& text, FileStamp& sta
     std::error_code ec;
     const fs::path resolved = fs::canonical(path, ec);
     if (ec) {
-        error = path + (ec == std::errc::no_such_file_or_directory ? ": no such file" : ": cannot be read: " + ec.message());
+        error = path +
+                (ec == std::errc::no_such_file_or_directory ? ": no such file" : ": cannot be read: " + ec.message());
         return false;
     }
     // Links are followed, but only to files that are part of the asset folder.
@@ -100,7 +101,7 @@ bool Assets::readFile(const std::string& path, std::string& text, FileStamp& sta
     }
     // Non-blocking, so that a FIFO is refused below instead of waiting for a writer.
     FileDescriptor file{::open(resolved.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-    struct stat st {};
+    struct stat st{};
     if (file.fd < 0 || ::fstat(file.fd, &st) != 0) {
         error = path + ": cannot be read: " + std::strerror(errno);
         return false;
@@ -153,7 +154,7 @@ bool Assets::document(const std::string& folder, const std::string& name, std::s
         return true;
     }
     // A reuse costs one stat; anything that changed the file (or what a link points to) reads it again.
-    struct stat st {};
+    struct stat st{};
     if (cached != _documents.end() && !cached->second.fromText && ::stat(label.c_str(), &st) == 0 &&
         stampOf(st) == cached->second.stamp) {
         doc = cached->second.doc;
@@ -203,7 +204,8 @@ GameObject* Assets::instantiatePrefab(const std::string& name, Transform* parent
         if (std::string bad = checkName(name, false); !bad.empty()) throw LoadError("prefab name " + bad);
         std::shared_ptr<const Json> doc;
         std::string label, readError;
-        if (!document("Prefabs", name, doc, label, readError)) throw LoadError("no prefab '" + name + "': " + readError);
+        if (!document("Prefabs", name, doc, label, readError))
+            throw LoadError("no prefab '" + name + "': " + readError);
         FileBuilder builder(*this, *scene, chain, created);
         builder.build(*doc, label, true);
         root = builder.roots.front();

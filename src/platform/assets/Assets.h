@@ -29,8 +29,8 @@
 #include <typeinfo>
 #include <vector>
 
-#include "platform/core/Ref.h"
 #include "platform/core/Fields.h"
+#include "platform/core/Ref.h"
 #include "platform/core/SettingsAsset.h"
 
 namespace velmora {

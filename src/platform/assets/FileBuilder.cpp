@@ -146,8 +146,7 @@ void FileBuilder::createPlain(Entry& e, const Json& j) {
 }
 
 void FileBuilder::createInstance(Entry& e, const Json& j) {
-    checkKeys(j, {"id", "prefab", "name", "parent", "active", "position", "rotation", "scale", "overrides"},
-              where(e));
+    checkKeys(j, {"id", "prefab", "name", "parent", "active", "position", "rotation", "scale", "overrides"}, where(e));
     if (!j["prefab"].is_string()) throw LoadError(where(e) + ": \"prefab\" must be a prefab name");
     e.prefab = j["prefab"].get<std::string>();
     if (std::string bad = Assets::checkName(e.prefab, false); !bad.empty())
@@ -178,7 +177,8 @@ void FileBuilder::place(Entry& e) {
         if (it == ids.end()) throw LoadError(where(e) + ", key 'parent': no object with id '" + pid + "' in this file");
         Transform& parent = it->second->transform();
         if (parent.isChildOf(e.object->transform()))
-            throw LoadError(where(e) + ", key 'parent': '" + pid + "' makes a parent cycle (the object would be under itself)");
+            throw LoadError(where(e) + ", key 'parent': '" + pid +
+                            "' makes a parent cycle (the object would be under itself)");
         e.object->transform().setParent(&parent, false);
     } else {
         roots.push_back(e.object);
@@ -214,7 +214,8 @@ void FileBuilder::applyOverrides(Entry& e) {
     }
 }
 
-void FileBuilder::overrideComponent(GameObject& target, const std::string& type, const Json& c, const std::string& overrideAt) {
+void FileBuilder::overrideComponent(GameObject& target, const std::string& type, const Json& c,
+                                    const std::string& overrideAt) {
     std::string at = overrideAt + ", component '" + type + "'";
     const TypeInfo* info = _rt.registry().find(type);
     if (!info || info->isAsset) throw LoadError(at + ": unknown component type '" + type + "'");

@@ -42,8 +42,7 @@ std::string knownFields(const TypeInfo& info) {
 
 void readObjectFields(Object& target, const TypeInfo& info, const Json& fields, ReadContext& ctx,
                       const std::string& where) {
-    if (!fields.is_object())
-        throw LoadError(where + ": \"fields\" must be an object, got " + jsonTypeName(fields));
+    if (!fields.is_object()) throw LoadError(where + ": \"fields\" must be an object, got " + jsonTypeName(fields));
     for (auto& [key, value] : fields.items()) {
         const ErasedField* f = info.field(key);
         if (!f)

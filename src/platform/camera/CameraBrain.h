@@ -14,10 +14,10 @@
 //   brain->setDefaultBlendTime(0.5f);
 //   brain->liveCameraChanged.add([](VirtualCamera* cam) { ... });
 
+#include "platform/camera/VirtualCamera.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Fields.h"
-#include "platform/camera/VirtualCamera.h"
 
 namespace velmora {
 

@@ -53,7 +53,8 @@ void CameraSystem::lateStep() {
     // Copies: placing a camera or a brain's event may enable or disable others.
     _placing.assign(_cameras.begin(), _cameras.end());
     for (auto& r : _placing)
-        if (r && r->isActiveAndEnabled()) Runtime::current().guarded(*r, "camera placement", [&] { r->updatePlacement(); });
+        if (r && r->isActiveAndEnabled())
+            Runtime::current().guarded(*r, "camera placement", [&] { r->updatePlacement(); });
     _placing.clear();
     float dt = Runtime::current().time().deltaTime;
     _stepping.assign(_brains.begin(), _brains.end());

@@ -6,10 +6,8 @@
 namespace velmora {
 
 void VirtualCamera::describe(Fields<VirtualCamera>& f) {
-    f("priority", &VirtualCamera::_priority)
-     ("follow", &VirtualCamera::_follow)
-     ("lookAt", &VirtualCamera::_lookAt)
-     ("followOffset", &VirtualCamera::_followOffset);
+    f("priority", &VirtualCamera::_priority)("follow", &VirtualCamera::_follow)("lookAt", &VirtualCamera::_lookAt)(
+        "followOffset", &VirtualCamera::_followOffset);
 }
 
 void VirtualCamera::setPriority(int priority) {

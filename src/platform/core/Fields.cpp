@@ -28,7 +28,10 @@ void FieldCodec<int>::read(int& v, const Json& j, ReadContext&) {
     }
     if (j.is_number_float()) {
         double d = j.get<double>();
-        if (std::floor(d) == d && std::fabs(d) < 2147483647.0) { v = static_cast<int>(d); return; }
+        if (std::floor(d) == d && std::fabs(d) < 2147483647.0) {
+            v = static_cast<int>(d);
+            return;
+        }
     }
     throw FieldError(std::string("expected a whole number, got ") + jsonTypeName(j));
 }
@@ -85,7 +88,10 @@ void FieldCodec<Color>::read(Color& v, const Json& j, ReadContext&) {
                 if (hi < 0 || lo < 0) ok = false;
                 c[i] = (hi * 16 + lo) / 255.0f;
             }
-            if (ok) { v = {c[0], c[1], c[2], c[3]}; return; }
+            if (ok) {
+                v = {c[0], c[1], c[2], c[3]};
+                return;
+            }
         }
         throw FieldError("expected a colour such as \"#ff8800\" or [1, 0.5, 0]");
     }

@@ -64,14 +64,13 @@ template <class T>
 class Fields {
 public:
     template <class C, class M>
-    Fields& operator()(const char* name, M C::*member) {
+    Fields& operator()(const char* name, M C::* member) {
         static_assert(std::is_base_of_v<C, T>, "the member must belong to the described type or a base");
-        M T::*m = member;
-        _fields.push_back(FieldDesc<T>{
-            name,
-            [m](T& self, const Json& j, ReadContext& ctx) { FieldCodec<M>::read(self.*m, j, ctx); },
-            [m](const T& self) { return FieldCodec<M>::write(self.*m); },
-            [m](const T& src, T& dst, CopyContext& ctx) { FieldCodec<M>::copy(src.*m, dst.*m, ctx); }});
+        M T::* m = member;
+        _fields.push_back(
+            FieldDesc<T>{name, [m](T& self, const Json& j, ReadContext& ctx) { FieldCodec<M>::read(self.*m, j, ctx); },
+                         [m](const T& self) { return FieldCodec<M>::write(self.*m); },
+                         [m](const T& src, T& dst, CopyContext& ctx) { FieldCodec<M>::copy(src.*m, dst.*m, ctx); }});
         return *this;
     }
     const std::vector<FieldDesc<T>>& list() const { return _fields; }
@@ -179,17 +178,25 @@ struct FieldCodec<Color> {
 // Enums: a number, or one of the names given by `std::span<const char* const>
 // velmoraEnumNames(E)` (found by argument-dependent lookup) where the names are listed by value.
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires(E e) { { velmoraEnumNames(e) }; };
+concept NamedEnum = std::is_enum_v<E> && requires(E e) {
+    { velmoraEnumNames(e) };
+};
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     static void read(E& v, const Json& j, ReadContext&) {
-        if (j.is_number_integer()) { v = static_cast<E>(j.get<int>()); return; }
+        if (j.is_number_integer()) {
+            v = static_cast<E>(j.get<int>());
+            return;
+        }
         if constexpr (NamedEnum<E>) {
             if (j.is_string()) {
                 auto names = velmoraEnumNames(E{});
                 for (size_t i = 0; i < names.size(); ++i)
-                    if (j.get<std::string>() == names[i]) { v = static_cast<E>(i); return; }
+                    if (j.get<std::string>() == names[i]) {
+                        v = static_cast<E>(i);
+                        return;
+                    }
                 std::string all;
                 for (auto* n : names) all += std::string(all.empty() ? "" : ", ") + n;
                 throw FieldError("unknown value \"" + j.get<std::string>() + "\" (one of " + all + ")");
@@ -212,7 +219,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class U>
 struct FieldCodec<Ref<U>> {
     static void read(Ref<U>& v, const Json& j, ReadContext& ctx) {
-        if (j.is_null()) { v.reset(); return; }
+        if (j.is_null()) {
+            v.reset();
+            return;
+        }
         std::string error;
         if constexpr (std::is_base_of_v<SettingsAsset, U>) {
             std::string path;

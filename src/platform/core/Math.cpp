@@ -85,7 +85,10 @@ Quaternion Quaternion::lookRotation(Vector3 forward, Vector3 up) {
 
 Quaternion Quaternion::slerp(Quaternion a, Quaternion b, float t) {
     float d = dot(a, b);
-    if (d < 0) { b = {-b.x, -b.y, -b.z, -b.w}; d = -d; }  // shortest way
+    if (d < 0) {
+        b = {-b.x, -b.y, -b.z, -b.w};
+        d = -d;
+    }  // shortest way
     if (d > 0.9995f) {
         Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
         return r.normalized();

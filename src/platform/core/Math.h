@@ -6,8 +6,8 @@
 //   Quaternion q = Quaternion::euler(0, 90, 0);   // a quarter turn to the right
 //   Vector3 v = q * Vector3::forward();           // (1, 0, 0)
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 
 namespace velmora {
 
@@ -26,7 +26,10 @@ struct Vector2 {
     constexpr bool operator==(const Vector2&) const = default;
     float length() const { return std::sqrt(x * x + y * y); }
     constexpr float sqrLength() const { return x * x + y * y; }
-    Vector2 normalized() const { float l = length(); return l > 1e-6f ? *this / l : Vector2{}; }
+    Vector2 normalized() const {
+        float l = length();
+        return l > 1e-6f ? *this / l : Vector2{};
+    }
 };
 
 struct Vector3 {
@@ -43,13 +46,31 @@ struct Vector3 {
     constexpr Vector3 operator-() const { return {-x, -y, -z}; }
     constexpr Vector3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vector3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vector3& operator+=(Vector3 o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vector3& operator-=(Vector3 o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vector3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vector3& operator+=(Vector3 o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vector3& operator-=(Vector3 o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vector3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector3&) const = default;
     constexpr float sqrLength() const { return x * x + y * y + z * z; }
     float length() const { return std::sqrt(sqrLength()); }
-    Vector3 normalized() const { float l = length(); return l > 1e-6f ? *this / l : Vector3{}; }
+    Vector3 normalized() const {
+        float l = length();
+        return l > 1e-6f ? *this / l : Vector3{};
+    }
     static constexpr float dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     static constexpr Vector3 cross(Vector3 a, Vector3 b) {
         return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};

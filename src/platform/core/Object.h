@@ -13,7 +13,10 @@ public:
     Object() : _cb(ControlBlock::make(this)) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
-    virtual ~Object() { _cb->target = nullptr; _cb->release(); }
+    virtual ~Object() {
+        _cb->target = nullptr;
+        _cb->release();
+    }
 
     // False from the moment destroy() reached this object.
     bool alive() const { return _cb->target != nullptr; }

@@ -22,7 +22,9 @@ struct ControlBlock {
     uint32_t refs = 0;
     static ControlBlock* make(Object* target) { return new ControlBlock{target, 1}; }
     void retain() { ++refs; }
-    void release() { if (--refs == 0) delete this; }
+    void release() {
+        if (--refs == 0) delete this;
+    }
 };
 
 template <class T>
@@ -33,21 +35,35 @@ public:
     // Any object derived from Object can be referenced.
     Ref(T* object);
     Ref(T& object) : Ref(&object) {}
-    Ref(const Ref& o) : _cb(o._cb) { if (_cb) _cb->retain(); }
+    Ref(const Ref& o) : _cb(o._cb) {
+        if (_cb) _cb->retain();
+    }
     Ref(Ref&& o) noexcept : _cb(std::exchange(o._cb, nullptr)) {}
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
-    Ref(const Ref<U>& o) : _cb(o.controlBlock()) { if (_cb) _cb->retain(); }
-    ~Ref() { if (_cb) _cb->release(); }
-    Ref& operator=(Ref o) noexcept { std::swap(_cb, o._cb); return *this; }
+    Ref(const Ref<U>& o) : _cb(o.controlBlock()) {
+        if (_cb) _cb->retain();
+    }
+    ~Ref() {
+        if (_cb) _cb->release();
+    }
+    Ref& operator=(Ref o) noexcept {
+        std::swap(_cb, o._cb);
+        return *this;
+    }
 
     T* get() const;
     explicit operator bool() const { return get() != nullptr; }
     T* operator->() const { return checked(); }
     T& operator*() const { return *checked(); }
-    void reset() { if (_cb) _cb->release(); _cb = nullptr; }
+    void reset() {
+        if (_cb) _cb->release();
+        _cb = nullptr;
+    }
     // Same target (two nones are equal).
     template <class U>
-    bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+    bool operator==(const Ref<U>& o) const {
+        return get() == o.get();
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* p) const { return get() == p; }
 

@@ -92,8 +92,7 @@ void Runtime::goLive(Component& c) {
 void Runtime::goDead(Component& c) {
     if (!c._live) return;
     c._live = false;
-    if (c._liveIndex >= 0 && c._liveIndex < static_cast<int>(_liveList.size()) &&
-        _liveList[c._liveIndex] == &c) {
+    if (c._liveIndex >= 0 && c._liveIndex < static_cast<int>(_liveList.size()) && _liveList[c._liveIndex] == &c) {
         _liveList[c._liveIndex] = nullptr;
         _liveHooks[c._liveIndex] = 0;
         _liveHoles = true;
@@ -183,7 +182,8 @@ void Runtime::destroy(GameObject& object) {
     // One pass per scene: a big subtree is not searched for object by object.
     std::vector<Scene*> scenes;
     for (GameObject* o : subtree)
-        if (o->scene() && std::find(scenes.begin(), scenes.end(), o->scene()) == scenes.end()) scenes.push_back(o->scene());
+        if (o->scene() && std::find(scenes.begin(), scenes.end(), o->scene()) == scenes.end())
+            scenes.push_back(o->scene());
     for (Scene* s : scenes)
         for (auto& owned : s->takeAll(subtree)) _graveyard.push_back(std::move(owned));
 }

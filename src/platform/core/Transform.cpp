@@ -38,9 +38,7 @@ Vector3 Transform::inverseTransformPoint(Vector3 world) const {
     return safeDivide(rotation().inverse() * (world - position()), lossyScale());
 }
 
-void Transform::setPosition(Vector3 world) {
-    _localPosition = _parent ? _parent->inverseTransformPoint(world) : world;
-}
+void Transform::setPosition(Vector3 world) { _localPosition = _parent ? _parent->inverseTransformPoint(world) : world; }
 
 void Transform::setRotation(Quaternion world) {
     _localRotation = (_parent ? _parent->rotation().inverse() * world : world).normalized();

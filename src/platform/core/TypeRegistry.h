@@ -4,8 +4,8 @@
 //   registry.addComponent<PlayerMovement>("PlayerMovement");
 //   registry.addAsset<SceneLoaderSettings>("SceneLoaderSettings");
 
-#include <functional>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,9 +52,13 @@ struct TypeInfo {
 class TypeRegistry {
 public:
     template <class T>
-    void addComponent(const std::string& name) { add<T>(name, false); }
+    void addComponent(const std::string& name) {
+        add<T>(name, false);
+    }
     template <class T>
-    void addAsset(const std::string& name) { add<T>(name, true); }
+    void addAsset(const std::string& name) {
+        add<T>(name, true);
+    }
 
     const TypeInfo* find(const std::string& name) const {
         auto it = _byName.find(name);
@@ -65,7 +69,9 @@ public:
         return it == _byType.end() ? nullptr : &_types[it->second];
     }
     template <class T>
-    const TypeInfo* find() const { return find(std::type_index(typeid(T))); }
+    const TypeInfo* find() const {
+        return find(std::type_index(typeid(T)));
+    }
     const std::deque<TypeInfo>& types() const { return _types; }
 
 private:
@@ -86,8 +92,7 @@ private:
         const Fields<T> described = describeFields<T>();
         for (auto& f : described.list()) {
             info.fields.push_back(ErasedField{
-                f.name,
-                [r = f.read](Object& o, const Json& j, ReadContext& c) { r(static_cast<T&>(o), j, c); },
+                f.name, [r = f.read](Object& o, const Json& j, ReadContext& c) { r(static_cast<T&>(o), j, c); },
                 [w = f.write](const Object& o) { return w(static_cast<const T&>(o)); },
                 [cp = f.copy](const Object& s, Object& d, CopyContext& c) {
                     cp(static_cast<const T&>(s), static_cast<T&>(d), c);

@@ -40,8 +40,8 @@ void InputService::feed(const PointerFeed& e) {
 
 const Touch& InputService::touch(int index) const {
     if (index < 0 || index >= touchCount())
-        throw std::out_of_range("no touch at index " + std::to_string(index) + " (" +
-                                std::to_string(touchCount()) + " touches this frame)");
+        throw std::out_of_range("no touch at index " + std::to_string(index) + " (" + std::to_string(touchCount()) +
+                                " touches this frame)");
     return _touches[static_cast<size_t>(index)];
 }
 

@@ -36,13 +36,9 @@ std::span<const char* const> velmoraEnumNames(PaintMode) { return PAINT_MODE_NAM
 // ---- surface ------------------------------------------------------------------------------
 
 void PaintableSurface::describe(Fields<PaintableSurface>& f) {
-    f("columns", &PaintableSurface::columns)
-     ("rows", &PaintableSurface::rows)
-     ("axis", &PaintableSurface::axis)
-     ("length", &PaintableSurface::length)
-     ("radius", &PaintableSurface::radius)
-     ("bones", &PaintableSurface::bones)
-     ("baseColor", &PaintableSurface::baseColor);
+    f("columns", &PaintableSurface::columns)("rows", &PaintableSurface::rows)("axis", &PaintableSurface::axis)(
+        "length", &PaintableSurface::length)("radius", &PaintableSurface::radius)("bones", &PaintableSurface::bones)(
+        "baseColor", &PaintableSurface::baseColor);
 }
 
 float PaintableSurface::paintedFraction() const {

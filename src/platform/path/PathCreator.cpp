@@ -111,7 +111,8 @@ void PathCreator::rebuild() const {
         for (int k = s == 0 ? 0 : 1; k <= steps; ++k) {
             float t = static_cast<float>(k) / steps;
             float u = 1 - t;
-            vertices.push_back(w[0] * (u * u * u) + w[1] * (3 * u * u * t) + w[2] * (3 * u * t * t) + w[3] * (t * t * t));
+            vertices.push_back(w[0] * (u * u * u) + w[1] * (3 * u * u * t) + w[2] * (3 * u * t * t) +
+                               w[3] * (t * t * t));
             tangents.push_back(bezierTangent(w, t).normalized());
         }
     }

@@ -68,8 +68,8 @@ void SphereCollider::describe(Fields<SphereCollider>& f) {
 WorldShape CapsuleCollider::worldShape() const { return shapeAt(worldPose(transform())); }
 
 void CapsuleCollider::describe(Fields<CapsuleCollider>& f) {
-    f("center", &Collider::center)("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)
-     ("direction", &CapsuleCollider::direction)("isTrigger", &Collider::isTrigger);
+    f("center", &Collider::center)("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)(
+        "direction", &CapsuleCollider::direction)("isTrigger", &Collider::isTrigger);
 }
 
 // ---- bodies -------------------------------------------------------------------------------
@@ -85,8 +85,8 @@ void Rigidbody::onDisable() {
 }
 
 void Rigidbody::describe(Fields<Rigidbody>& f) {
-    f("isKinematic", &Rigidbody::isKinematic)("detectCollisions", &Rigidbody::detectCollisions)
-     ("useGravity", &Rigidbody::useGravity)("velocity", &Rigidbody::velocity);
+    f("isKinematic", &Rigidbody::isKinematic)("detectCollisions", &Rigidbody::detectCollisions)(
+        "useGravity", &Rigidbody::useGravity)("velocity", &Rigidbody::velocity);
 }
 
 void registerPhysicsTypes(TypeRegistry& registry) {

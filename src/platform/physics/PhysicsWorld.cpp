@@ -27,7 +27,9 @@ void mergeRuns(std::vector<T>& v, size_t mid, std::vector<T>& scratch, Less less
     v.swap(scratch);
 }
 
-ColliderPair ordered(Collider* x, Collider* y) { return x->serial() < y->serial() ? ColliderPair{x, y} : ColliderPair{y, x}; }
+ColliderPair ordered(Collider* x, Collider* y) {
+    return x->serial() < y->serial() ? ColliderPair{x, y} : ColliderPair{y, x};
+}
 
 }  // namespace
 
@@ -177,11 +179,14 @@ void PhysicsWorld::markBodies() {
         if (!b || !b->detectCollisions) continue;
         b->gameObject().visit(false, [&](const GameObject& o) {
             for (auto& comp : o.components())
-                if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->_worldIndex >= 0 && c->_bodyStamp != _stamp) {
+                if (auto* c = dynamic_cast<Collider*>(comp.get());
+                    c && c->_worldIndex >= 0 && c->_bodyStamp != _stamp) {
                     c->_bodyStamp = _stamp;
                     Ref<Rigidbody> nearest = c->attachedRigidbody();   // the nearest body decides
                     Entry& e = _entries[c->_worldIndex];
-                    Rigidbody* now = nearest && nearest->detectCollisions && nearest->isActiveAndEnabled() ? nearest.get() : nullptr;
+                    Rigidbody* now = nearest && nearest->detectCollisions && nearest->isActiveAndEnabled()
+                                         ? nearest.get()
+                                         : nullptr;
                     if (!now) continue;
                     if (!e.hasBody) moved(c->_worldIndex);
                     e.hasBody = true;
@@ -301,7 +306,8 @@ void PhysicsWorld::testMoved(int m) {
         return;
     }
     const float lo = e.bounds.min.z - _restingReach;
-    auto it = std::lower_bound(_resting.begin(), _resting.end(), lo, [](const RestKey& k, float z) { return k.minZ < z; });
+    auto it = std::lower_bound(_resting.begin(), _resting.end(), lo,
+                               [](const RestKey& k, float z) { return k.minZ < z; });
     for (; it != _resting.end() && it->minZ <= e.bounds.max.z; ++it) {
         int o = it->entry;
         if (o < 0 || o == m || testedFromOther(o)) continue;
@@ -392,8 +398,10 @@ void PhysicsWorld::triggerStep() {
     };
     _ended.clear();
     _started.clear();
-    std::set_difference(_contacts.begin(), _contacts.end(), _now.begin(), _now.end(), std::back_inserter(_ended), before);
-    std::set_difference(_now.begin(), _now.end(), _contacts.begin(), _contacts.end(), std::back_inserter(_started), before);
+    std::set_difference(_contacts.begin(), _contacts.end(), _now.begin(), _now.end(), std::back_inserter(_ended),
+                        before);
+    std::set_difference(_now.begin(), _now.end(), _contacts.begin(), _contacts.end(), std::back_inserter(_started),
+                        before);
     _contacts.swap(_now);
 
     for (auto& c : _ended) {

@@ -26,8 +26,13 @@ float segmentSegmentSqr(Vector3 p1, Vector3 q1, Vector3 p2, Vector3 q2) {
             float denom = a * e - b * b;
             s = denom > 1e-12f ? clamp01((b * f - c * e) / denom) : 0.0f;
             t = (b * s + f) / e;
-            if (t < 0) { t = 0; s = clamp01(-c / a); }
-            else if (t > 1) { t = 1; s = clamp01((b - c) / a); }
+            if (t < 0) {
+                t = 0;
+                s = clamp01(-c / a);
+            } else if (t > 1) {
+                t = 1;
+                s = clamp01((b - c) / a);
+            }
         }
     }
     return ((p1 + d1 * s) - (p2 + d2 * t)).sqrLength();
@@ -132,8 +137,10 @@ Bounds WorldShape::bounds() const {
         }
         case Kind::Capsule: {
             Vector3 r{radius, radius, radius};
-            Vector3 lo{std::min(segmentA.x, segmentB.x), std::min(segmentA.y, segmentB.y), std::min(segmentA.z, segmentB.z)};
-            Vector3 hi{std::max(segmentA.x, segmentB.x), std::max(segmentA.y, segmentB.y), std::max(segmentA.z, segmentB.z)};
+            Vector3 lo{std::min(segmentA.x, segmentB.x), std::min(segmentA.y, segmentB.y),
+                       std::min(segmentA.z, segmentB.z)};
+            Vector3 hi{std::max(segmentA.x, segmentB.x), std::max(segmentA.y, segmentB.y),
+                       std::max(segmentA.z, segmentB.z)};
             return {lo - r, hi + r};
         }
     }

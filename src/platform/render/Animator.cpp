@@ -59,7 +59,8 @@ void Animator::play(const std::string& stateName) {
 }
 
 bool Animator::hasParameter(const std::string& name) const {
-    return std::any_of(_parameters.begin(), _parameters.end(), [&](const AnimatorParameter& p) { return p.name == name; });
+    return std::any_of(_parameters.begin(), _parameters.end(),
+                       [&](const AnimatorParameter& p) { return p.name == name; });
 }
 
 const Animator::Value* Animator::value(const std::string& name, AnimatorParameterType type, const char* action) const {

@@ -27,9 +27,9 @@ struct AnimatorParameter {
     int defaultInt = 0;
     bool defaultBool = false;
     template <class F> static void describe(F& f) {
-        f("name", &AnimatorParameter::name)("type", &AnimatorParameter::type)
-         ("defaultFloat", &AnimatorParameter::defaultFloat)("defaultInt", &AnimatorParameter::defaultInt)
-         ("defaultBool", &AnimatorParameter::defaultBool);
+        f("name", &AnimatorParameter::name)("type", &AnimatorParameter::type)(
+            "defaultFloat", &AnimatorParameter::defaultFloat)("defaultInt", &AnimatorParameter::defaultInt)(
+            "defaultBool", &AnimatorParameter::defaultBool);
     }
 };
 

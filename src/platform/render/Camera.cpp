@@ -12,11 +12,8 @@ namespace velmora {
 constexpr float MIN_DEPTH = 1e-6f;
 
 void Camera::describe(Fields<Camera>& f) {
-    f("fieldOfView", &Camera::fieldOfView)
-     ("nearClipPlane", &Camera::nearClipPlane)
-     ("farClipPlane", &Camera::farClipPlane)
-     ("backgroundColor", &Camera::backgroundColor)
-     ("isMain", &Camera::isMain);
+    f("fieldOfView", &Camera::fieldOfView)("nearClipPlane", &Camera::nearClipPlane)(
+        "farClipPlane", &Camera::farClipPlane)("backgroundColor", &Camera::backgroundColor)("isMain", &Camera::isMain);
 }
 
 Ref<Camera> Camera::main() {

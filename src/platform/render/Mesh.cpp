@@ -21,8 +21,14 @@ std::span<const char* const> velmoraEnumNames(MeshShape) {
 }
 
 void FieldCodec<std::shared_ptr<Mesh>>::read(std::shared_ptr<Mesh>& v, const Json& j, ReadContext& ctx) {
-    if (j.is_null()) { v.reset(); return; }
-    if (j.is_string()) { v = std::make_shared<Mesh>(j.get<std::string>(), std::vector<std::string>{}); return; }
+    if (j.is_null()) {
+        v.reset();
+        return;
+    }
+    if (j.is_string()) {
+        v = std::make_shared<Mesh>(j.get<std::string>(), std::vector<std::string>{});
+        return;
+    }
     if (!j.is_object())
         throw FieldError(std::string("expected a mesh name or {\"name\": ..., \"blendShapes\": [...]}, got ") +
                          jsonTypeName(j));

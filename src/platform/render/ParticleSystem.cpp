@@ -7,12 +7,9 @@
 namespace velmora {
 
 void ParticleSystem::describe(Fields<ParticleSystem>& f) {
-    f("playOnAwake", &ParticleSystem::playOnAwake)
-     ("duration", &ParticleSystem::duration)
-     ("loop", &ParticleSystem::loop)
-     ("color", &ParticleSystem::color)
-     ("startSize", &ParticleSystem::startSize)
-     ("startSpeed", &ParticleSystem::startSpeed);
+    f("playOnAwake", &ParticleSystem::playOnAwake)("duration", &ParticleSystem::duration)(
+        "loop", &ParticleSystem::loop)("color", &ParticleSystem::color)("startSize", &ParticleSystem::startSize)(
+        "startSpeed", &ParticleSystem::startSpeed);
 }
 
 void ParticleSystem::play() {

@@ -9,21 +9,17 @@ void MeshFilter::describe(Fields<MeshFilter>& f) {
     f("shape", &MeshFilter::shape)("size", &MeshFilter::size)("sharedMesh", &MeshFilter::_sharedMesh);
 }
 
-void MeshRenderer::describe(Fields<MeshRenderer>& f) { f("color", &MeshRenderer::color)("onTube", &MeshRenderer::onTube); }
+void MeshRenderer::describe(Fields<MeshRenderer>& f) {
+    f("color", &MeshRenderer::color)("onTube", &MeshRenderer::onTube);
+}
 
 void SkinnedMeshRenderer::describe(Fields<SkinnedMeshRenderer>& f) {
-    f("color", &SkinnedMeshRenderer::color)
-     ("shape", &SkinnedMeshRenderer::shape)
-     ("size", &SkinnedMeshRenderer::size)
-     ("sharedMesh", &SkinnedMeshRenderer::_sharedMesh)
-     ("blendShapeWeights", &SkinnedMeshRenderer::_weights)
-     ("rootBone", &SkinnedMeshRenderer::rootBone)
-     ("thinShape", &SkinnedMeshRenderer::thinShape)
-     ("curlShape", &SkinnedMeshRenderer::curlShape)
-     ("curly", &SkinnedMeshRenderer::curly)
-     ("tipRadius", &SkinnedMeshRenderer::tipRadius)
-     ("alongTube", &SkinnedMeshRenderer::alongTube)
-     ("strandAngle", &SkinnedMeshRenderer::strandAngle);
+    f("color", &SkinnedMeshRenderer::color)("shape", &SkinnedMeshRenderer::shape)("size", &SkinnedMeshRenderer::size)(
+        "sharedMesh", &SkinnedMeshRenderer::_sharedMesh)("blendShapeWeights", &SkinnedMeshRenderer::_weights)(
+        "rootBone", &SkinnedMeshRenderer::rootBone)("thinShape", &SkinnedMeshRenderer::thinShape)(
+        "curlShape", &SkinnedMeshRenderer::curlShape)("curly", &SkinnedMeshRenderer::curly)(
+        "tipRadius", &SkinnedMeshRenderer::tipRadius)("alongTube", &SkinnedMeshRenderer::alongTube)(
+        "strandAngle", &SkinnedMeshRenderer::strandAngle);
 }
 
 void SkinnedMeshRenderer::awake() { fitWeights(); }

@@ -3,8 +3,8 @@
 namespace velmora {
 
 void TextMesh::describe(Fields<TextMesh>& f) {
-    f("text", &TextMesh::text)("color", &TextMesh::color)("characterSize", &TextMesh::characterSize)
-     ("fontSize", &TextMesh::fontSize);
+    f("text", &TextMesh::text)("color", &TextMesh::color)("characterSize", &TextMesh::characterSize)(
+        "fontSize", &TextMesh::fontSize);
 }
 
 }  // namespace velmora

@@ -25,10 +25,16 @@ namespace velmora {
 class RoutineScheduler;
 struct RoutineEntry;
 
-struct WaitSeconds { float seconds; };
-struct WaitRealtime { float seconds; };
+struct WaitSeconds {
+    float seconds;
+};
+struct WaitRealtime {
+    float seconds;
+};
 struct NextFrame {};
-struct WaitUntil { std::function<bool()> predicate; };
+struct WaitUntil {
+    std::function<bool()> predicate;
+};
 
 inline WaitSeconds wait(float seconds) { return {seconds}; }
 inline WaitRealtime waitRealtime(float seconds) { return {seconds}; }
@@ -61,7 +67,9 @@ public:
         NestedAwaiter(Handle c, promise_type* p) : child(c), parent(p) {}
         NestedAwaiter(NestedAwaiter&& o) noexcept : child(std::exchange(o.child, {})), parent(o.parent) {}
         NestedAwaiter(const NestedAwaiter&) = delete;
-        ~NestedAwaiter() { if (child) child.destroy(); }
+        ~NestedAwaiter() {
+            if (child) child.destroy();
+        }
         bool await_ready() const noexcept { return !child || child.done(); }
         std::coroutine_handle<> await_suspend(Handle parentHandle) noexcept;
         void await_resume() const noexcept {}
@@ -88,7 +96,10 @@ public:
     Routine() = default;
     Routine(Routine&& o) noexcept : _h(std::exchange(o._h, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { destroy(); _h = std::exchange(o._h, {}); }
+        if (this != &o) {
+            destroy();
+            _h = std::exchange(o._h, {});
+        }
         return *this;
     }
     Routine(const Routine&) = delete;
@@ -101,7 +112,12 @@ public:
 private:
     friend class RoutineScheduler;
     explicit Routine(Handle h) : _h(h) {}
-    void destroy() { if (_h) { _h.destroy(); _h = {}; } }
+    void destroy() {
+        if (_h) {
+            _h.destroy();
+            _h = {};
+        }
+    }
     Handle release() { return std::exchange(_h, {}); }
     Handle _h;
 };

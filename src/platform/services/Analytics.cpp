@@ -84,7 +84,7 @@ bool AnalyticsJournal::open() {
     std::filesystem::create_directories(_directory, ec);
     _fd = ::open(filePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (_fd < 0) return false;
-    struct stat st {};
+    struct stat st{};
     _size = ::fstat(_fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
     return true;
 }
@@ -180,7 +180,8 @@ AppTrackingListener* AnalyticsService::listener() const {
 
 void AnalyticsService::deliverTrackingAuthorization(TrackingAuthorization status) {
     keepRecent(_delivered, status);
-    journal(Json{{"client", "service"}, {"event", "trackingAuthorization"}, {"status", trackingAuthorizationName(status)}});
+    journal(
+        Json{{"client", "service"}, {"event", "trackingAuthorization"}, {"status", trackingAuthorizationName(status)}});
     AppTrackingListener* l = listener();
     if (!l) return;
     switch (status) {
@@ -193,15 +194,24 @@ void AnalyticsService::deliverTrackingAuthorization(TrackingAuthorization status
 
 void AnalyticsService::progressionEvent(ProgressionStatus status, const std::string& name) {
     keepRecent(_progression, ProgressionEvent{status, name, _initialized});
-    journal(Json{{"client", "service"}, {"event", "progression"}, {"status", progressionStatusName(status)},
-                 {"name", name}, {"initialized", _initialized}});
+    journal(Json{{"client", "service"},
+                 {"event", "progression"},
+                 {"status", progressionStatusName(status)},
+                 {"name", name},
+                 {"initialized", _initialized}});
 }
 
 void AnalyticsService::resourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                                      const std::string& itemType, const std::string& itemId) {
     keepRecent(_resources, ResourceEvent{flow, currency, amount, itemType, itemId, _initialized});
-    journal(Json{{"client", "service"}, {"event", "resource"}, {"flow", resourceFlowName(flow)}, {"currency", currency},
-                 {"amount", amount}, {"itemType", itemType}, {"itemId", itemId}, {"initialized", _initialized}});
+    journal(Json{{"client", "service"},
+                 {"event", "resource"},
+                 {"flow", resourceFlowName(flow)},
+                 {"currency", currency},
+                 {"amount", amount},
+                 {"itemType", itemType},
+                 {"itemId", itemId},
+                 {"initialized", _initialized}});
 }
 
 // ---- the publisher's client --------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // The two analytics clients. Nothing leaves the machine: each client records what it was given
 // (tests read it) and, when a data directory is set, appends every event as one compact JSON line
 // to `analytics.jsonl` there:
-//   {"client":"service","event":"progression","status":"Start","name":"Level 7","initialized":true,"frame":12,"time":0.2}
+//   {"client":"service","event":"progression","status":"Start","name":"Level
+//   7","initialized":true,"frame":12,"time":0.2}
 //   {"client":"publisher","event":"levelCompleted","level":7,"frame":700,"time":11.65}
 //
 // Events sent to the service client before initialize() are not lost: they are recorded and
@@ -121,11 +122,10 @@ public:
     const std::vector<TrackingAuthorization>& deliveredAuthorizations() const { return _delivered; }
 
     void progressionEvent(ProgressionStatus status, const std::string& name);
-    void resourceEvent(ResourceFlow flow, const std::string& currency, float amount,
-                       const std::string& itemType, const std::string& itemId);
+    void resourceEvent(ResourceFlow flow, const std::string& currency, float amount, const std::string& itemType,
+                       const std::string& itemId);
     const std::vector<ProgressionEvent>& progressionEvents() const { return _progression; }
     const std::vector<ResourceEvent>& resourceEvents() const { return _resources; }
-
 
 private:
     AppTrackingListener* listener() const;

@@ -21,7 +21,8 @@ void HapticsService::pulse(HapticKind kind) {
 }
 
 int HapticsService::count(HapticKind kind) const {
-    return static_cast<int>(std::count_if(_pulses.begin(), _pulses.end(), [&](const HapticPulse& p) { return p.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(_pulses.begin(), _pulses.end(), [&](const HapticPulse& p) { return p.kind == kind; }));
 }
 
 std::vector<HapticKind> HapticsService::kinds() const {

@@ -10,9 +10,7 @@ namespace {
 // Moves a screen element to a point, keeping its depth.
 void place(Transform& t, Vector2 p) { t.setPosition({p.x, p.y, t.position().z}); }
 
-Vector2 clampLength(Vector2 v, float maxLength) {
-    return v.length() > maxLength ? v.normalized() * maxLength : v;
-}
+Vector2 clampLength(Vector2 v, float maxLength) { return v.length() > maxLength ? v.normalized() * maxLength : v; }
 }  // namespace
 
 Vector2 Joystick::direction() const {

@@ -25,11 +25,11 @@ PlatformKind buildPlatformKind() {
 #elif defined(__ANDROID__)
     return PlatformKind::Android;
 #elif defined(__APPLE__)
-    #if TARGET_OS_IPHONE
+#if TARGET_OS_IPHONE
     return PlatformKind::IPhone;
-    #else
+#else
     return PlatformKind::MacOS;
-    #endif
+#endif
 #elif defined(_WIN32)
     return PlatformKind::Windows;
 #else

@@ -34,13 +34,10 @@ void SpringBoneColliderGroup::describe(Fields<SpringBoneColliderGroup>& f) {
 }
 
 void SpringBone::describe(Fields<SpringBone>& f) {
-    f("rootBones", &SpringBone::rootBones)
-     ("stiffnessForce", &SpringBone::stiffnessForce)
-     ("dragForce", &SpringBone::dragForce)
-     ("gravityDir", &SpringBone::gravityDir)
-     ("gravityPower", &SpringBone::gravityPower)
-     ("hitRadius", &SpringBone::hitRadius)
-     ("colliderGroups", &SpringBone::colliderGroups);
+    f("rootBones", &SpringBone::rootBones)("stiffnessForce", &SpringBone::stiffnessForce)(
+        "dragForce", &SpringBone::dragForce)("gravityDir", &SpringBone::gravityDir)(
+        "gravityPower", &SpringBone::gravityPower)("hitRadius", &SpringBone::hitRadius)("colliderGroups",
+                                                                                        &SpringBone::colliderGroups);
 }
 
 void SpringBone::resetRestPose() {
@@ -52,7 +49,8 @@ void SpringBone::resetRestPose() {
         for (Transform* t = root.get(); t && t->childCount() > 0;) {
             Transform* next = &t->child(0);
             Vector3 tail = next->position();
-            chain.links.push_back({Ref<Transform>(t), Ref<Transform>(next), t->localRotation(), next->localPosition(), tail, tail});
+            chain.links.push_back(
+                {Ref<Transform>(t), Ref<Transform>(next), t->localRotation(), next->localPosition(), tail, tail});
             t = next;
         }
         _chains.push_back(std::move(chain));

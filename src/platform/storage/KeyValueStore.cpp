@@ -12,8 +12,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/storage/TimeStamp.h"
 #include "platform/storage/BrowserStorage.h"
+#include "platform/storage/TimeStamp.h"
 
 namespace velmora {
 
@@ -104,8 +104,9 @@ std::filesystem::path brokenName(const std::filesystem::path& file) {
     const std::filesystem::path base = withSuffix(file, ".broken-" + utcStamp());
     std::filesystem::path candidate = base;
     std::error_code ec;
-    for (int n = 1; std::filesystem::exists(candidate, ec) || std::filesystem::exists(withSuffix(candidate, "-wal"), ec) ||
-                    std::filesystem::exists(withSuffix(candidate, "-shm"), ec);
+    for (int n = 1;
+         std::filesystem::exists(candidate, ec) || std::filesystem::exists(withSuffix(candidate, "-wal"), ec) ||
+         std::filesystem::exists(withSuffix(candidate, "-shm"), ec);
          ++n)
         candidate = withSuffix(base, "-" + std::to_string(n));
     return candidate;
@@ -189,7 +190,8 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
     if (check != "ok") return fail(SQLITE_CORRUPT, "the database is damaged", check);
     std::string tables, ours;
     rc = queryText(db, "SELECT count(*) FROM sqlite_schema", tables);
-    if (rc == SQLITE_OK) rc = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'entries'", ours);
+    if (rc == SQLITE_OK)
+        rc = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'entries'", ours);
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot read the database's tables");
     if (tables != "0" && ours != "1")
         return fail(SQLITE_NOTADB, "the database is not a key-value store", "it has no table of entries");
@@ -302,8 +304,8 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
         if (ec)
-            throw StorageError("Cannot create the directory " + file.parent_path().string() + " for the store: " +
-                               ec.message());
+            throw StorageError("Cannot create the directory " + file.parent_path().string() +
+                               " for the store: " + ec.message());
     }
     OpenFailure failure;
     auto connection = openConnection(file.string(), false, true, failure);
@@ -436,7 +438,8 @@ bool KeyValueStore::reopenWritable(std::string& why) {
     // The shared-memory index made while the file was read-only was given the file's permissions
     // then; it would keep the file read-only for us after the file itself can be written again.
     const std::filesystem::path index = withSuffix(_file, "-shm");
-    if (::access(_file.c_str(), W_OK) == 0 && ::access(index.c_str(), F_OK) == 0 && ::access(index.c_str(), W_OK) != 0) {
+    if (::access(_file.c_str(), W_OK) == 0 && ::access(index.c_str(), F_OK) == 0 &&
+        ::access(index.c_str(), W_OK) != 0) {
         std::error_code ec;
         std::filesystem::permissions(index, std::filesystem::status(_file, ec).permissions(), ec);
     }

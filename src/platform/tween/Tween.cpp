@@ -143,12 +143,30 @@ Sequence& Sequence::setLoops(int loops) {
     return *this;
 }
 
-Sequence& Sequence::setEase(Ease ease) { Tween::setEase(ease); return *this; }
-Sequence& Sequence::setUnscaled(bool unscaled) { Tween::setUnscaled(unscaled); return *this; }
-Sequence& Sequence::setDelay(float seconds) { Tween::setDelay(seconds); return *this; }
-Sequence& Sequence::bindTo(Ref<Object> object) { Tween::bindTo(std::move(object)); return *this; }
-Sequence& Sequence::onUpdate(std::function<void()> fn) { Tween::onUpdate(std::move(fn)); return *this; }
-Sequence& Sequence::onComplete(std::function<void()> fn) { Tween::onComplete(std::move(fn)); return *this; }
+Sequence& Sequence::setEase(Ease ease) {
+    Tween::setEase(ease);
+    return *this;
+}
+Sequence& Sequence::setUnscaled(bool unscaled) {
+    Tween::setUnscaled(unscaled);
+    return *this;
+}
+Sequence& Sequence::setDelay(float seconds) {
+    Tween::setDelay(seconds);
+    return *this;
+}
+Sequence& Sequence::bindTo(Ref<Object> object) {
+    Tween::bindTo(std::move(object));
+    return *this;
+}
+Sequence& Sequence::onUpdate(std::function<void()> fn) {
+    Tween::onUpdate(std::move(fn));
+    return *this;
+}
+Sequence& Sequence::onComplete(std::function<void()> fn) {
+    Tween::onComplete(std::move(fn));
+    return *this;
+}
 
 // ---- factories ----
 
@@ -189,9 +207,15 @@ Tween moveLocal(Ref<Transform> target, Vector3 to, float duration) {
                        [&](TweenRecord& r) { r.toVector = to; });
 }
 
-Tween moveX(Ref<Transform> target, float to, float d) { return onAxis("moveX", TweenKind::PositionAxis, 0, target, to, d); }
-Tween moveY(Ref<Transform> target, float to, float d) { return onAxis("moveY", TweenKind::PositionAxis, 1, target, to, d); }
-Tween moveZ(Ref<Transform> target, float to, float d) { return onAxis("moveZ", TweenKind::PositionAxis, 2, target, to, d); }
+Tween moveX(Ref<Transform> target, float to, float d) {
+    return onAxis("moveX", TweenKind::PositionAxis, 0, target, to, d);
+}
+Tween moveY(Ref<Transform> target, float to, float d) {
+    return onAxis("moveY", TweenKind::PositionAxis, 1, target, to, d);
+}
+Tween moveZ(Ref<Transform> target, float to, float d) {
+    return onAxis("moveZ", TweenKind::PositionAxis, 2, target, to, d);
+}
 Tween moveLocalX(Ref<Transform> target, float to, float d) {
     return onAxis("moveLocalX", TweenKind::LocalPositionAxis, 0, target, to, d);
 }

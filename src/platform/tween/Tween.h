@@ -131,8 +131,7 @@ Tween rotateLocal(Ref<Transform> target, Quaternion to, float duration);
 Tween scale(Ref<Transform> target, Vector3 to, float duration);
 Tween scale(Ref<Transform> target, float to, float duration);
 // Any float through a getter and a setter; `target` (optional) binds the tween to an object.
-Tween to(std::function<float()> get, std::function<void(float)> set, float to, float duration,
-         Ref<Object> target = {});
+Tween to(std::function<float()> get, std::function<void(float)> set, float to, float duration, Ref<Object> target = {});
 // An empty sequence.
 Sequence sequence();
 

@@ -57,7 +57,8 @@ uint32_t TweenManager::allocate() {
 
 Tween TweenManager::create(TweenKind kind, float duration, Ref<Object> target) {
     if (!std::isfinite(duration) || duration < 0) {
-        if (_log) _log->warning("tween: duration " + std::to_string(duration) + " is not a number of seconds >= 0; using 0");
+        if (_log)
+            _log->warning("tween: duration " + std::to_string(duration) + " is not a number of seconds >= 0; using 0");
         duration = 0;
     }
     uint32_t index = allocate();
@@ -243,17 +244,33 @@ void TweenManager::takeStart(TweenRecord& r) {
     // Every other kind targets a transform (the factories make sure of it).
     auto* t = static_cast<Transform*>(r.target.get());
     switch (r.kind) {
-        case TweenKind::Position: if (t) r.fromVector = t->position(); break;
-        case TweenKind::LocalPosition: if (t) r.fromVector = t->localPosition(); break;
+        case TweenKind::Position:
+            if (t) r.fromVector = t->position();
+            break;
+        case TweenKind::LocalPosition:
+            if (t) r.fromVector = t->localPosition();
+            break;
         case TweenKind::PositionAxis:
-            if (t) { Vector3 p = t->position(); r.fromFloat = axisOf(p, r.axis); }
+            if (t) {
+                Vector3 p = t->position();
+                r.fromFloat = axisOf(p, r.axis);
+            }
             break;
         case TweenKind::LocalPositionAxis:
-            if (t) { Vector3 p = t->localPosition(); r.fromFloat = axisOf(p, r.axis); }
+            if (t) {
+                Vector3 p = t->localPosition();
+                r.fromFloat = axisOf(p, r.axis);
+            }
             break;
-        case TweenKind::Rotation: if (t) r.fromRotation = t->rotation(); break;
-        case TweenKind::LocalRotation: if (t) r.fromRotation = t->localRotation(); break;
-        case TweenKind::LocalScale: if (t) r.fromVector = t->localScale(); break;
+        case TweenKind::Rotation:
+            if (t) r.fromRotation = t->rotation();
+            break;
+        case TweenKind::LocalRotation:
+            if (t) r.fromRotation = t->localRotation();
+            break;
+        case TweenKind::LocalScale:
+            if (t) r.fromVector = t->localScale();
+            break;
         case TweenKind::Float:
         case TweenKind::Sequence: break;
     }
@@ -338,12 +355,30 @@ bool TweenManager::holds(const TweenRecord& sequence, uint32_t index) const {
 
 bool TweenManager::adopt(TweenRecord& sequence, double at, const Tween& child, const char*& why) {
     TweenRecord* c = recordOf(child);
-    if (!c) { why = "the tween is not active"; return false; }
-    if (c == &sequence) { why = "a sequence cannot hold itself"; return false; }
-    if (c->owner != TweenRecord::NO_OWNER) { why = "the tween already belongs to a sequence"; return false; }
-    if (c->kind == TweenKind::Sequence && holds(*c, sequence.self)) { why = "the tween holds this sequence"; return false; }
-    if (sequence.started) { why = "the sequence has already started"; return false; }
-    if (!std::isfinite(at) || at < 0) { why = "the time is not a number of seconds >= 0"; return false; }
+    if (!c) {
+        why = "the tween is not active";
+        return false;
+    }
+    if (c == &sequence) {
+        why = "a sequence cannot hold itself";
+        return false;
+    }
+    if (c->owner != TweenRecord::NO_OWNER) {
+        why = "the tween already belongs to a sequence";
+        return false;
+    }
+    if (c->kind == TweenKind::Sequence && holds(*c, sequence.self)) {
+        why = "the tween holds this sequence";
+        return false;
+    }
+    if (sequence.started) {
+        why = "the sequence has already started";
+        return false;
+    }
+    if (!std::isfinite(at) || at < 0) {
+        why = "the time is not a number of seconds >= 0";
+        return false;
+    }
     c->owner = sequence.self;
     _activeDirty = true;
     SequenceItem item;
@@ -358,9 +393,18 @@ bool TweenManager::adopt(TweenRecord& sequence, double at, const Tween& child, c
 }
 
 bool TweenManager::addCallback(TweenRecord& sequence, double at, std::function<void()> fn, const char*& why) {
-    if (!fn) { why = "the callback is empty"; return false; }
-    if (sequence.started) { why = "the sequence has already started"; return false; }
-    if (!std::isfinite(at) || at < 0) { why = "the time is not a number of seconds >= 0"; return false; }
+    if (!fn) {
+        why = "the callback is empty";
+        return false;
+    }
+    if (sequence.started) {
+        why = "the sequence has already started";
+        return false;
+    }
+    if (!std::isfinite(at) || at < 0) {
+        why = "the time is not a number of seconds >= 0";
+        return false;
+    }
     SequenceItem item;
     item.at = at;
     item.callback = std::move(fn);
@@ -379,8 +423,7 @@ void TweenManager::kill(uint32_t index, uint32_t generation, bool complete) {
         if (r->ending) return;   // its completion is already under way
         DepthGuard guard(_depth);
         try {
-            if (!targetLost(*r) && drive(*r, generation, TO_THE_END) && stillAlive(*r, generation))
-                finish(*r);
+            if (!targetLost(*r) && drive(*r, generation, TO_THE_END) && stillAlive(*r, generation)) finish(*r);
         } catch (const std::exception& ex) {
             logError(std::string("tween: a callback failed while completing: ") + ex.what());
         }

@@ -28,8 +28,15 @@ namespace velmora {
 class Log;
 
 enum class TweenKind : uint8_t {
-    Float, Position, LocalPosition, PositionAxis, LocalPositionAxis, Rotation, LocalRotation,
-    LocalScale, Sequence,
+    Float,
+    Position,
+    LocalPosition,
+    PositionAxis,
+    LocalPositionAxis,
+    Rotation,
+    LocalRotation,
+    LocalScale,
+    Sequence,
 };
 
 // One step on a sequence's timeline: a tween (or nested sequence) or a callback.

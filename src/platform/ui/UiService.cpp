@@ -43,9 +43,8 @@ std::vector<Ref<Canvas>> UiService::canvasesInDrawOrder() {
     std::vector<Ref<Canvas>> out;
     for (auto& c : Runtime::current().findObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled() && !hasCanvasAbove(*c)) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Ref<Canvas>& a, const Ref<Canvas>& b) {
-        return a->sortingOrder < b->sortingOrder;
-    });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
     return out;
 }
 
@@ -109,8 +108,7 @@ void UiService::inputStep() {
                 if (PointerHandler* h = p->handler ? asHandler(*p->handler) : nullptr) h->onPointerDrag(e);
                 break;
             }
-            case TouchPhase::Stationary:
-                break;
+            case TouchPhase::Stationary: break;
             case TouchPhase::Ended:
             case TouchPhase::Canceled: {
                 Press* p = findPress(t.fingerId);

@@ -18,7 +18,9 @@ public:
     static std::vector<velmora::Ref<velmora::SpringBoneColliderGroup>> groupsOfTool(velmora::GameObject& object);
 
     template <class T>
-    static void describe(velmora::Fields<T>& f) { f("_bone", &ToolColliders::_bone)("_list", &ToolColliders::_list); }
+    static void describe(velmora::Fields<T>& f) {
+        f("_bone", &ToolColliders::_bone)("_list", &ToolColliders::_list);
+    }
 
 protected:
     ToolColliders() = default;

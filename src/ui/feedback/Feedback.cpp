@@ -8,12 +8,12 @@
 
 namespace RoruzaVIRovudarodizor::UI::Feedback {
 
-using velmora::Ref;
 using velmora::RectTransform;
+using velmora::Ref;
 namespace tween = velmora::tween;
 
 namespace {
-constexpr std::array<const char*, 8> FEEDBACK_TYPE_NAMES{"BEAUTY", "PERFECT", "COOL",    "FEED",
+constexpr std::array<const char*, 8> FEEDBACK_TYPE_NAMES{"BEAUTY", "PERFECT",  "COOL",    "FEED",
                                                          "OH_NO",  "BAD_MOVE", "AMAZING", "ONE_MORE"};
 }
 
@@ -46,10 +46,8 @@ void Feedback::Show(float appearTime, float showTime) {
 // ---- FeedbackController ------------------------------------------------------------------
 
 void FeedbackController::describe(velmora::Fields<FeedbackController>& f) {
-    f("_feedbackList", &FeedbackController::_feedbackList)
-     ("spawnPositions", &FeedbackController::spawnPositions)
-     ("appearTime", &FeedbackController::appearTime)
-     ("showTime", &FeedbackController::showTime);
+    f("_feedbackList", &FeedbackController::_feedbackList)("spawnPositions", &FeedbackController::spawnPositions)(
+        "appearTime", &FeedbackController::appearTime)("showTime", &FeedbackController::showTime);
 }
 
 void FeedbackController::onEnable() {

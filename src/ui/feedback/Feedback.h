@@ -23,7 +23,14 @@ namespace RoruzaVIRovudarodizor::UI::Feedback {
 
 // The words a pop-up can show.
 enum class FeedbackType : int32_t {
-    BEAUTY = 0, PERFECT = 1, COOL = 2, FEED = 3, OH_NO = 4, BAD_MOVE = 5, AMAZING = 6, ONE_MORE = 7,
+    BEAUTY = 0,
+    PERFECT = 1,
+    COOL = 2,
+    FEED = 3,
+    OH_NO = 4,
+    BAD_MOVE = 5,
+    AMAZING = 6,
+    ONE_MORE = 7,
 };
 
 // Names scene files may write for a kind ("PERFECT"...).
@@ -36,8 +43,10 @@ std::string feedbackTypeName(FeedbackType type);
 class Feedback : public velmora::Component {
 public:
     // The fixed lists callers draw a kind from.
-    static constexpr std::array<FeedbackType, 3> goodFeedbacks{FeedbackType::BEAUTY, FeedbackType::COOL, FeedbackType::PERFECT};
-    static constexpr std::array<FeedbackType, 3> badFeedbacks{FeedbackType::FEED, FeedbackType::OH_NO, FeedbackType::BAD_MOVE};
+    static constexpr std::array<FeedbackType, 3> goodFeedbacks{FeedbackType::BEAUTY, FeedbackType::COOL,
+                                                               FeedbackType::PERFECT};
+    static constexpr std::array<FeedbackType, 3> badFeedbacks{FeedbackType::FEED, FeedbackType::OH_NO,
+                                                              FeedbackType::BAD_MOVE};
     static constexpr std::array<FeedbackType, 2> moneyFeedbacks{FeedbackType::AMAZING, FeedbackType::ONE_MORE};
     static constexpr std::array<FeedbackType, 2> finishFeedbacks{FeedbackType::PERFECT, FeedbackType::COOL};
 

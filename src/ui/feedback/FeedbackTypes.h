@@ -3,6 +3,8 @@
 //
 //   registerFeedbackTypes(runtime.registry());
 
-namespace velmora { class TypeRegistry; }
+namespace velmora {
+class TypeRegistry;
+}
 
 void registerFeedbackTypes(velmora::TypeRegistry& registry);

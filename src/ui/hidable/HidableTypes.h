@@ -4,6 +4,8 @@
 //
 //   registerHidableTypes(runtime.registry());
 
-namespace velmora { class TypeRegistry; }
+namespace velmora {
+class TypeRegistry;
+}
 
 void registerHidableTypes(velmora::TypeRegistry& registry);

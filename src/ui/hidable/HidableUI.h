@@ -48,10 +48,8 @@ public:
 protected:
     template <class T>
     static void describeBase(velmora::Fields<T>& f) {
-        f("openEase", &UIPanel::openEase)
-         ("closeEase", &UIPanel::closeEase)
-         ("errorText", &UIPanel::errorText)
-         ("bgImage", &UIPanel::bgImage);
+        f("openEase", &UIPanel::openEase)("closeEase", &UIPanel::closeEase)("errorText", &UIPanel::errorText)(
+            "bgImage", &UIPanel::bgImage);
     }
 
     velmora::Tween _openCloseTween;   // the open or close running
@@ -109,11 +107,9 @@ public:
 protected:
     template <class D>
     static void describeBase(velmora::Fields<D>& f) {
-        f("movingObject", &HidableUIElement::movingObject)
-         ("showPosition", &HidableUIElement::showPosition)
-         ("hidePosition", &HidableUIElement::hidePosition)
-         ("duration", &HidableUIElement::duration)
-         ("ease", &HidableUIElement::ease);
+        f("movingObject", &HidableUIElement::movingObject)("showPosition", &HidableUIElement::showPosition)(
+            "hidePosition", &HidableUIElement::hidePosition)("duration", &HidableUIElement::duration)(
+            "ease", &HidableUIElement::ease);
     }
 
 private:

@@ -3,6 +3,8 @@
 //
 //   registerMenuTypes(runtime.registry());
 
-namespace velmora { class TypeRegistry; }
+namespace velmora {
+class TypeRegistry;
+}
 
 void registerMenuTypes(velmora::TypeRegistry& registry);

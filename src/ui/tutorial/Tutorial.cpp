@@ -84,23 +84,14 @@ void Tutorial::SetEnablePlane(bool enable) {
 void Tutorial::SetOptionsByType(TutorialType type) {
     auto hide = [this] { Hide(_hideSpeed); };
     switch (type) {
-        case TutorialType::MANUAL_SIMPLE:
-            break;
-        case TutorialType::MANUAL_PLANE:
-            SetEnablePlane(true);
-            break;
-        case TutorialType::CLICK_HANDLED_PLANE:
-            SetEnablePlane(true);
-            [[fallthrough]];
+        case TutorialType::MANUAL_SIMPLE: break;
+        case TutorialType::MANUAL_PLANE: SetEnablePlane(true); break;
+        case TutorialType::CLICK_HANDLED_PLANE: SetEnablePlane(true); [[fallthrough]];
         case TutorialType::CLICK_HANDLED_SIMPLE:
             startRoutine(CheckForEventAndCall([this] { return MouseClicked(); }, hide));
             break;
-        case TutorialType::TIME_HANDLED_PLANE:
-            SetEnablePlane(true);
-            [[fallthrough]];
-        case TutorialType::TIME_HANDLED_SIMPLE:
-            startRoutine(WaitAndCall(_timeToHide, hide));
-            break;
+        case TutorialType::TIME_HANDLED_PLANE: SetEnablePlane(true); [[fallthrough]];
+        case TutorialType::TIME_HANDLED_SIMPLE: startRoutine(WaitAndCall(_timeToHide, hide)); break;
     }
 }
 
@@ -166,10 +157,8 @@ void PulseTutorial::StartInstructionAnimation() {
 
 void HoldToAvoidTutorial::describe(velmora::Fields<HoldToAvoidTutorial>& f) {
     describeBase(f);
-    f("upPoinerPos", &HoldToAvoidTutorial::upPoinerPos)
-     ("downPointerPos", &HoldToAvoidTutorial::downPointerPos)
-     ("pointer", &HoldToAvoidTutorial::pointer)
-     ("instructionText", &HoldToAvoidTutorial::instructionText);
+    f("upPoinerPos", &HoldToAvoidTutorial::upPoinerPos)("downPointerPos", &HoldToAvoidTutorial::downPointerPos)(
+        "pointer", &HoldToAvoidTutorial::pointer)("instructionText", &HoldToAvoidTutorial::instructionText);
 }
 
 void HoldToAvoidTutorial::ResetValues() {

@@ -82,10 +82,8 @@ protected:
     // The base fields, for the kinds' own descriptions.
     template <class T>
     static void describeBase(velmora::Fields<T>& f) {
-        f("_image", &Tutorial::_image)
-         ("_type", &Tutorial::_type)
-         ("_timeToHide", &Tutorial::_timeToHide)
-         ("_hideSpeed", &Tutorial::_hideSpeed);
+        f("_image", &Tutorial::_image)("_type", &Tutorial::_type)("_timeToHide", &Tutorial::_timeToHide)(
+            "_hideSpeed", &Tutorial::_hideSpeed);
     }
 
     // The endless instruction pulse: to 0.9 over 0.5 s and back to 1 over 0.5 s, from the

@@ -4,6 +4,8 @@
 //
 //   registerTutorialTypes(runtime.registry());
 
-namespace velmora { class TypeRegistry; }
+namespace velmora {
+class TypeRegistry;
+}
 
 void registerTutorialTypes(velmora::TypeRegistry& registry);

@@ -74,10 +74,10 @@ public:
     Range range;
     Ref<TestSettings> settings;
     static void describe(Fields<Everything>& f) {
-        f("i", &Everything::i)("u", &Everything::u)("f", &Everything::f)("b", &Everything::b)("s", &Everything::s)
-         ("v", &Everything::v)("c", &Everything::c)("lane", &Everything::lane)("go", &Everything::go)
-         ("tr", &Everything::tr)("probe", &Everything::probe)("list", &Everything::list)("gos", &Everything::gos)
-         ("range", &Everything::range)("settings", &Everything::settings);
+        f("i", &Everything::i)("u", &Everything::u)("f", &Everything::f)("b", &Everything::b)("s", &Everything::s)(
+            "v", &Everything::v)("c", &Everything::c)("lane", &Everything::lane)("go", &Everything::go)(
+            "tr", &Everything::tr)("probe", &Everything::probe)("list", &Everything::list)("gos", &Everything::gos)(
+            "range", &Everything::range)("settings", &Everything::settings);
     }
 };
 

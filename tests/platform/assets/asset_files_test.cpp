@@ -36,7 +36,8 @@ protected:
     void write(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
     // Scene `name` with one object, or one placed prefab when `prefab` is given.
     static std::string sceneText(const std::string& objectName, const std::string& prefab = "") {
-        if (!prefab.empty()) return R"({"objects": [{"id": "p", "name": ")" + objectName + R"(", "prefab": ")" + prefab + "\"}]}";
+        if (!prefab.empty())
+            return R"({"objects": [{"id": "p", "name": ")" + objectName + R"(", "prefab": ")" + prefab + "\"}]}";
         return R"({"objects": [{"id": "o", "name": ")" + objectName + "\"}]}";
     }
     int reads() const { return const_cast<Runtime&>(rt).assets().documentReads(); }
@@ -62,8 +63,8 @@ TEST_F(AssetFilesTest, ParsedFilesAreReusedUntilTheyChange) {
 
     // Same size, later modification time: read again too.
     write(root / "Scenes" / "Level.json", sceneText("Keeper", "Coin"));
-    fs::last_write_time(root / "Scenes" / "Level.json", fs::last_write_time(root / "Scenes" / "Level.json") +
-                                                            std::chrono::seconds(2));
+    fs::last_write_time(root / "Scenes" / "Level.json",
+                        fs::last_write_time(root / "Scenes" / "Level.json") + std::chrono::seconds(2));
     ASSERT_TRUE(loadNamedScene("Level")) << loadError();
     EXPECT_EQ(reads(), 4);
     EXPECT_NE(rt.find("Keeper"), nullptr);
@@ -93,23 +94,40 @@ TEST_F(AssetFilesTest, OnlyRegularFilesInsideTheAssetFolderAreRead) {
         std::vector<std::string> parts;
     };
     const std::vector<Case> cases = {
-        {"a FIFO (reading it would wait forever)", [&] { ASSERT_EQ(::mkfifo((root / "Scenes" / "Bad.json").c_str(), 0644), 0); },
-         "", {"Scenes/Bad.json", "not a regular file"}},
-        {"a directory", [&] { fs::create_directory(root / "Scenes" / "Bad.json"); }, "", {"Scenes/Bad.json", "not a regular file"}},
-        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", root / "Scenes" / "Bad.json"); },
-         "", {"Scenes/Bad.json", "outside the asset folder"}},
-        {"a link out of the folder", [&] { fs::create_symlink(base / "elsewhere" / "Secret.json", root / "Scenes" / "Bad.json"); },
-         "", {"Scenes/Bad.json", "outside the asset folder"}},
-        {"a relative link climbing out", [&] { fs::create_symlink("../../elsewhere/Secret.json", root / "Scenes" / "Bad.json"); },
-         "", {"Scenes/Bad.json", "outside the asset folder"}},
-        {"a file past the size limit", [&] {
+        {"a FIFO (reading it would wait forever)",
+         [&] { ASSERT_EQ(::mkfifo((root / "Scenes" / "Bad.json").c_str(), 0644), 0); },
+         "",
+         {"Scenes/Bad.json", "not a regular file"}},
+        {"a directory",
+         [&] { fs::create_directory(root / "Scenes" / "Bad.json"); },
+         "",
+         {"Scenes/Bad.json", "not a regular file"}},
+        {"a link to /dev/zero",
+         [&] { fs::create_symlink("/dev/zero", root / "Scenes" / "Bad.json"); },
+         "",
+         {"Scenes/Bad.json", "outside the asset folder"}},
+        {"a link out of the folder",
+         [&] { fs::create_symlink(base / "elsewhere" / "Secret.json", root / "Scenes" / "Bad.json"); },
+         "",
+         {"Scenes/Bad.json", "outside the asset folder"}},
+        {"a relative link climbing out",
+         [&] { fs::create_symlink("../../elsewhere/Secret.json", root / "Scenes" / "Bad.json"); },
+         "",
+         {"Scenes/Bad.json", "outside the asset folder"}},
+        {"a file past the size limit",
+         [&] {
              write(root / "Scenes" / "Bad.json", "");
              fs::resize_file(root / "Scenes" / "Bad.json", ASSET_FILE_MAX_BYTES + 1);
-         }, "", {"Scenes/Bad.json", "bytes, more than the"}},
-        {"a prefab that is a FIFO", [&] {
+         },
+         "",
+         {"Scenes/Bad.json", "bytes, more than the"}},
+        {"a prefab that is a FIFO",
+         [&] {
              ASSERT_EQ(::mkfifo((root / "Prefabs" / "Pipe.json").c_str(), 0644), 0);
              write(root / "Scenes" / "Bad.json", sceneText("Holder", "Pipe"));
-         }, "", {"object 'p' (Holder)", "prefab 'Pipe'", "Prefabs/Pipe.json", "not a regular file"}},
+         },
+         "",
+         {"object 'p' (Holder)", "prefab 'Pipe'", "Prefabs/Pipe.json", "not a regular file"}},
     };
     for (const Case& c : cases) {
         fs::remove_all(root / "Scenes" / "Bad.json");
@@ -140,9 +158,9 @@ TEST_F(AssetFilesTest, LinksThatStayInsideTheFolderAreFollowed) {
 void addPrefabChain(Assets& assets, size_t depth) {
     for (size_t i = 0; i < depth; ++i) {
         const std::string next = "P" + std::to_string(i + 1);
-        assets.addPrefabText("P" + std::to_string(i),
-                             i + 1 == depth ? R"({"objects": [{"id": "leaf"}]})"
-                                            : R"({"objects": [{"id": "n", "prefab": ")" + next + "\"}]}");
+        assets.addPrefabText("P" + std::to_string(i), i + 1 == depth
+                                                          ? R"({"objects": [{"id": "leaf"}]})"
+                                                          : R"({"objects": [{"id": "n", "prefab": ")" + next + "\"}]}");
     }
 }
 
@@ -170,8 +188,9 @@ TEST_F(AssetFilesTest, SettingsAssetsReferringOnHaveTheSameDepthLimit) {
         for (size_t i = 0; i < depth; ++i) {
             const std::string path = "Deep" + std::to_string(depth) + "/" + std::to_string(i);
             const std::string next = "Deep" + std::to_string(depth) + "/" + std::to_string(i + 1);
-            rt.assets().addResourceText(path, i + 1 == depth ? R"({"type": "ChainSettings"})"
-                                                             : R"({"type": "ChainSettings", "fields": {"next": ")" + next + "\"}}");
+            rt.assets().addResourceText(
+                path, i + 1 == depth ? R"({"type": "ChainSettings"})"
+                                     : R"({"type": "ChainSettings", "fields": {"next": ")" + next + "\"}}");
         }
         std::string error;
         auto first = rt.assets().loadSettings<assets::ChainSettings>("Deep" + std::to_string(depth) + "/0", &error);

@@ -35,7 +35,8 @@ TEST_F(PrefabTest, InstancesInASceneAreSeparateAndTakeOverrides) {
             "coin": {"components": {"Everything": {"fields": {"i": 9, "tr": "track"}}}},
             "body": {"active": false, "scale": [3, 3, 3]}}},
         {"id": "watcher", "name": "Watcher", "components": [{"type": "Everything", "fields": {"go": "c2/body"}}]}
-    ]})")) << loadError();
+    ]})"))
+        << loadError();
     Transform& track = rt.find("Track")->transform();
     ASSERT_EQ(track.childCount(), 2);
     GameObject& c1 = track.child(0).gameObject();
@@ -68,12 +69,12 @@ TEST_F(PrefabTest, PrefabsNest) {
     ASSERT_TRUE(loadSceneJson("Nest", R"({"objects": [
         {"id": "p", "prefab": "Pair", "overrides": {"right/body": {"name": "RightBody"}}},
         {"id": "w", "name": "W", "components": [{"type": "Everything", "fields": {"go": "p/left/body"}}]}
-    ]})")) << loadError();
+    ]})"))
+        << loadError();
     GameObject* right = rt.find("Right");
     ASSERT_NE(right, nullptr);
     EXPECT_EQ(right->transform().child(0).gameObject().name(), "RightBody");
-    EXPECT_EQ(rt.find("W")->getComponent<Everything>()->go.get(),
-              &rt.find("Left")->transform().child(0).gameObject());
+    EXPECT_EQ(rt.find("W")->getComponent<Everything>()->go.get(), &rt.find("Left")->transform().child(0).gameObject());
 }
 
 TEST_F(PrefabTest, InstantiatePrefabAtRunTime) {
@@ -114,7 +115,8 @@ TEST_F(PrefabTest, RuntimeCopyRemapsInsideReferencesAndKeepsOutsideOnes) {
         {"id": "outside", "name": "Outside"},
         {"id": "c", "prefab": "Coin", "overrides": {"coin": {"components": {"Everything": {"fields": {
             "tr": "outside", "probe": "c/body", "gos": ["c/body", "outside"]}}}}}}
-    ]})")) << loadError();
+    ]})"))
+        << loadError();
     GameObject* original = rt.find("Coin");
     GameObject& copy = rt.instantiate(*original);
     GameObject& copyBody = copy.transform().child(0).gameObject();
@@ -132,7 +134,8 @@ class SettingsTest : public SceneTest {
 protected:
     SettingsTest() {
         assets::registerAssetTestTypes(rt.registry());
-        rt.assets().addResourceText("Shop/Prices", R"({"type": "TestSettings", "fields": {"count": 3, "names": ["a"]}})");
+        rt.assets().addResourceText("Shop/Prices",
+                                    R"({"type": "TestSettings", "fields": {"count": 3, "names": ["a"]}})");
     }
 };
 
@@ -143,7 +146,8 @@ TEST_F(SettingsTest, SharedEditedInMemoryAndFreshAfterClear) {
     first->count = 42;
     ASSERT_TRUE(loadSceneJson("S", R"({"objects": [
         {"id": "e", "name": "E", "components": [{"type": "Everything", "fields": {"settings": "Shop/Prices"}}]}
-    ]})")) << loadError();
+    ]})"))
+        << loadError();
     auto fromScene = rt.find("E")->getComponent<Everything>()->settings;
     EXPECT_EQ(fromScene.get(), first.get());
     EXPECT_EQ(fromScene->count, 42);

@@ -52,10 +52,11 @@ TEST_F(SceneLoadTest, OldSceneGoesAndPersistentObjectsStay) {
     Ref<GameObject> a(rt.find("A"));
     rt.log().clear();
 
-    ASSERT_TRUE(loadSceneJson("Level 2", R"({"objects": [{"id": "c", "name": "C", "components": [{"type": "Probe"}]}]})"));
+    ASSERT_TRUE(
+        loadSceneJson("Level 2", R"({"objects": [{"id": "c", "name": "C", "components": [{"type": "Probe"}]}]})"));
     EXPECT_FALSE(a);
-    EXPECT_THAT(assets::infoLines(rt), ElementsAre("disable A", "destroy A", "disable B", "destroy B",
-                                                   "awake C target=none", "enable C"));
+    EXPECT_THAT(assets::infoLines(rt),
+                ElementsAre("disable A", "destroy A", "disable B", "destroy B", "awake C target=none", "enable C"));
     EXPECT_NE(rt.find("Keeper"), nullptr);
     EXPECT_NE(rt.find("C"), nullptr);
 }
@@ -68,7 +69,8 @@ TEST_F(SceneLoadTest, ReadsEveryKindOfField) {
             "i": -3, "u": 4, "f": 1.5, "b": true, "s": "hello", "v": [1, 2, 3], "c": "#ff8000",
             "lane": "Right", "go": "p", "tr": "p", "probe": "p", "list": [1, 2, 3], "gos": ["p", null, "e"],
             "range": {"min": 0.5, "max": 2}, "settings": "Tests/Numbers"}}]}
-    ]})")) << loadError();
+    ]})"))
+        << loadError();
     GameObject* p = rt.find("Probe");
     auto e = rt.find("E")->getComponent<Everything>();
     EXPECT_EQ(e->i, -3);
@@ -101,7 +103,8 @@ TEST_F(SceneLoadTest, HierarchyFollowsFileOrderWithLocalPlacement) {
         {"id": "track", "name": "Track", "position": [10, 0, 0], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
         {"id": "leaf", "name": "Leaf", "parent": "first", "components": [{"type": "Probe", "enabled": false}]},
         {"id": "off", "name": "Off", "components": [{"type": "Probe", "enabled": false}]}
-    ]})")) << loadError();
+    ]})"))
+        << loadError();
     GameObject* track = rt.find("Track");
     ASSERT_NE(track, nullptr);
     ASSERT_EQ(track->transform().childCount(), 2);

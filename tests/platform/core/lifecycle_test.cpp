@@ -21,7 +21,9 @@ public:
     void lateUpdate() override { note("lateUpdate"); }
     void onDisable() override { note("onDisable"); }
     void onDestroy() override { note("onDestroy"); }
-    void note(const char* what) { if (g_trace) g_trace->push_back(tag + "." + what); }
+    void note(const char* what) {
+        if (g_trace) g_trace->push_back(tag + "." + what);
+    }
 };
 
 class LifecycleTest : public RuntimeTest {
@@ -124,7 +126,9 @@ TEST_F(LifecycleTest, TransformWorldAndLocal) {
 }
 
 TEST_F(LifecycleTest, EulerAnglesReadBackInRange) {
-    struct Case { Vector3 in, out; };
+    struct Case {
+        Vector3 in, out;
+    };
     for (const Case& c : {Case{{0, -90, 0}, {0, 270, 0}}, Case{{30, 45, 60}, {30, 45, 60}},
                           Case{{-10, 0, 0}, {350, 0, 0}}, Case{{0, 0, 360}, {0, 0, 0}}}) {
         Vector3 e = Quaternion::euler(c.in).eulerAngles();

@@ -21,7 +21,8 @@ public:
     int awakeSawValue = -1;
     void awake() override { awakeSawValue = value; }
     static void describe(Fields<Link>& f) {
-        f("other", &Link::other)("where", &Link::where)("peer", &Link::peer)("points", &Link::points)("value", &Link::value);
+        f("other", &Link::other)("where", &Link::where)("peer", &Link::peer)("points", &Link::points)("value",
+                                                                                                      &Link::value);
     }
 };
 

@@ -84,16 +84,15 @@ TEST_P(TouchPhases, AnnouncedFeedPlaysBackTheSamePhases) {
 
 INSTANTIATE_TEST_SUITE_P(
     Input, TouchPhases,
-    ::testing::Values(
-        PhaseCase{"PressHoldMoveRelease", {{{'d', 10}}, {}, {{'m', 30}}, {}, {{'u', 30}}}, "BSMSE-"},
-        PhaseCase{"TapBetweenTwoTicks", {{{'d', 10}, {'u', 10}}}, "BE-"},
-        PhaseCase{"TwoTapsBetweenTwoTicks", {{{'d', 10}, {'u', 10}, {'d', 50}, {'u', 50}}}, "BEBE-"},
-        PhaseCase{"MoveAndLiftInOneTick", {{{'d', 10}}, {{'m', 20}, {'m', 40}, {'u', 40}}}, "BE-"},
-        PhaseCase{"CancelWhileHeld", {{{'d', 10}}, {}, {{'c'}}}, "BSC-"},
-        PhaseCase{"CancelRightAfterPress", {{{'d', 10}, {'c'}}}, "BC-"},
-        PhaseCase{"LiftWithoutPress", {{{'u', 10}}}, "--"},
-        PhaseCase{"MoveBackToStartIsStationary", {{{'d', 10}}, {{'m', 30}, {'m', 10}}}, "BS"},
-        PhaseCase{"SecondPressOfHeldFingerIsMove", {{{'d', 10}}, {{'d', 60}}}, "BM"}),
+    ::testing::Values(PhaseCase{"PressHoldMoveRelease", {{{'d', 10}}, {}, {{'m', 30}}, {}, {{'u', 30}}}, "BSMSE-"},
+                      PhaseCase{"TapBetweenTwoTicks", {{{'d', 10}, {'u', 10}}}, "BE-"},
+                      PhaseCase{"TwoTapsBetweenTwoTicks", {{{'d', 10}, {'u', 10}, {'d', 50}, {'u', 50}}}, "BEBE-"},
+                      PhaseCase{"MoveAndLiftInOneTick", {{{'d', 10}}, {{'m', 20}, {'m', 40}, {'u', 40}}}, "BE-"},
+                      PhaseCase{"CancelWhileHeld", {{{'d', 10}}, {}, {{'c'}}}, "BSC-"},
+                      PhaseCase{"CancelRightAfterPress", {{{'d', 10}, {'c'}}}, "BC-"},
+                      PhaseCase{"LiftWithoutPress", {{{'u', 10}}}, "--"},
+                      PhaseCase{"MoveBackToStartIsStationary", {{{'d', 10}}, {{'m', 30}, {'m', 10}}}, "BS"},
+                      PhaseCase{"SecondPressOfHeldFingerIsMove", {{{'d', 10}}, {{'d', 60}}}, "BM"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(InputTest, PositionsAndDeltasFollowTheFinger) {

@@ -33,7 +33,10 @@ TEST_F(PathTest, StraightSegment) {
     // Queries past either end stop at that end.
     expectNear(path.getPointAtDistance(-1), {1, 0, 0}, 1e-5f);
     expectNear(path.getPointAtDistance(20), {1, 0, 9}, 1e-5f);
-    struct { Vector3 point; float distance; } closest[] = {{{3, 0, 2}, 2}, {{1, 5, -5}, 0}, {{0, 0, 50}, 9}};
+    struct {
+        Vector3 point;
+        float distance;
+    } closest[] = {{{3, 0, 2}, 2}, {{1, 5, -5}, 0}, {{0, 0, 50}, 9}};
     for (auto& c : closest) EXPECT_NEAR(path.getClosestDistanceAlongPath(c.point), c.distance, 1e-3f);
 }
 

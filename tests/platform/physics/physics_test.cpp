@@ -48,8 +48,16 @@ protected:
         o.transform().setEulerAngles(s.euler);
         o.transform().setLocalScale(s.scale);
         switch (s.shape) {
-            case Shape::Box: { auto c = o.addComponent<BoxCollider>(); c->size = s.size; return c; }
-            case Shape::Sphere: { auto c = o.addComponent<SphereCollider>(); c->radius = s.radius; return c; }
+            case Shape::Box: {
+                auto c = o.addComponent<BoxCollider>();
+                c->size = s.size;
+                return c;
+            }
+            case Shape::Sphere: {
+                auto c = o.addComponent<SphereCollider>();
+                c->radius = s.radius;
+                return c;
+            }
             case Shape::Capsule: {
                 auto c = o.addComponent<CapsuleCollider>();
                 c->radius = s.radius;
@@ -87,9 +95,18 @@ TEST_F(PhysicsTest, ShapePairsEnterOnlyWhenTheyOverlap) {
     const ShapeSpec box2{Shape::Box, {0, 0, 0}, {}, {1, 1, 1}, {2, 2, 2}};
     const ShapeSpec capsuleY{Shape::Capsule, {0, 0, 0}};
     const ShapeSpec capsuleX{Shape::Capsule, {0, 0, 0}, {}, {1, 1, 1}, {}, 0.5f, 4, 0};
-    auto at = [](ShapeSpec s, Vector3 p) { s.position = p; return s; };
-    auto turned = [](ShapeSpec s, Vector3 e) { s.euler = e; return s; };
-    auto scaled = [](ShapeSpec s, Vector3 k) { s.scale = k; return s; };
+    auto at = [](ShapeSpec s, Vector3 p) {
+        s.position = p;
+        return s;
+    };
+    auto turned = [](ShapeSpec s, Vector3 e) {
+        s.euler = e;
+        return s;
+    };
+    auto scaled = [](ShapeSpec s, Vector3 k) {
+        s.scale = k;
+        return s;
+    };
     const OverlapCase cases[] = {
         {"spheres overlapping", unitSphere, at(unitSphere, {0, 0, 0.9f}), true},
         {"spheres apart", unitSphere, at(unitSphere, {0, 0, 1.1f}), false},
@@ -200,22 +217,28 @@ struct EndCase {
 
 TEST_F(PhysicsTest, EndingAnOverlapBySwitchingThingsOff) {
     const EndCase cases[] = {
-        {"gate collider disabled: both objects hear", [this] { gateCollider->setEnabled(false); },
+        {"gate collider disabled: both objects hear",
+         [this] { gateCollider->setEnabled(false); },
          {"Hair exit Gate", "Gate exit Hair"}},
         {"gate object deactivated: only the hair hears",
-         [this] { gateCollider->gameObject().setActive(false); }, {"Hair exit Gate"}},
+         [this] { gateCollider->gameObject().setActive(false); },
+         {"Hair exit Gate"}},
         {"hair object deactivated: only the gate hears",
-         [this] { hairCollider->gameObject().setActive(false); }, {"Gate exit Hair"}},
+         [this] { hairCollider->gameObject().setActive(false); },
+         {"Gate exit Hair"}},
         {"gate object destroyed: silent", [this] { rt.destroy(gateCollider->gameObject()); }, {}},
         {"gate collider destroyed: silent", [this] { rt.destroy(*gateCollider); }, {}},
-        {"body stops detecting", [this] { body->detectCollisions = false; },
-         {"Hair exit Gate", "Gate exit Hair"}},
-        {"trigger flag cleared", [this] { hairCollider->isTrigger = false; },
-         {"Hair exit Gate", "Gate exit Hair"}},
-        {"gate moved away", [this] { gateCollider->transform().setPosition({0, 0, 5}); },
+        {"body stops detecting", [this] { body->detectCollisions = false; }, {"Hair exit Gate", "Gate exit Hair"}},
+        {"trigger flag cleared", [this] { hairCollider->isTrigger = false; }, {"Hair exit Gate", "Gate exit Hair"}},
+        {"gate moved away",
+         [this] { gateCollider->transform().setPosition({0, 0, 5}); },
          {"Hair exit Gate", "Gate exit Hair"}},
         {"disabled and enabled again within the frame",
-         [this] { gateCollider->setEnabled(false); gateCollider->setEnabled(true); }, {}},
+         [this] {
+             gateCollider->setEnabled(false);
+             gateCollider->setEnabled(true);
+         },
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,9 +286,11 @@ TEST_F(PhysicsTest, PairSwitchedOffEarlierInTheStepDoesNotStart) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"pickup deactivates itself", [](GameObject& o) { o.setActive(false); },
+        {"pickup deactivates itself",
+         [](GameObject& o) { o.setActive(false); },
          {"Pickup enter Player", "Player enter Pickup", "Player exit Pickup"}},
-        {"pickup disables its collider", [](GameObject& o) { o.getComponent<SphereCollider>()->setEnabled(false); },
+        {"pickup disables its collider",
+         [](GameObject& o) { o.getComponent<SphereCollider>()->setEnabled(false); },
          {"Pickup enter Player", "Player enter Pickup", "Pickup exit Player", "Player exit Pickup"}},
         {"pickup destroys itself", [this](GameObject& o) { rt.destroy(o); }, {"Pickup enter Player"}},
     };
@@ -313,7 +338,8 @@ TEST_F(PhysicsTest, SweepAgreesWithTestingEveryPair) {
     std::vector<Ref<Rigidbody>> bodies;
     for (int i = 0; i < 400; ++i) {
         GameObject& o = object("C" + std::to_string(i));
-        o.transform().setPosition({rt.random().range(-3.0f, 3.0f), rt.random().range(-1.0f, 1.0f), rt.random().range(0.0f, 60.0f)});
+        o.transform().setPosition(
+            {rt.random().range(-3.0f, 3.0f), rt.random().range(-1.0f, 1.0f), rt.random().range(0.0f, 60.0f)});
         o.transform().setEulerAngles({0, rt.random().range(0.0f, 90.0f), 0});
         Ref<Collider> c;
         switch (i % 3) {
@@ -358,10 +384,11 @@ TEST_F(PhysicsTest, BodiesMoveByTheirVelocity) {
 
 TEST_F(PhysicsTest, RegisteredTypesReadTheirFields) {
     registerPhysicsTypes(rt.registry());
-    for (auto [type, fields] : {std::pair<const char*, std::vector<const char*>>{"BoxCollider", {"center", "size", "isTrigger"}},
-                                {"SphereCollider", {"center", "radius", "isTrigger"}},
-                                {"CapsuleCollider", {"center", "radius", "height", "direction", "isTrigger"}},
-                                {"Rigidbody", {"isKinematic", "detectCollisions", "useGravity"}}}) {
+    for (auto [type, fields] :
+         {std::pair<const char*, std::vector<const char*>>{"BoxCollider", {"center", "size", "isTrigger"}},
+          {"SphereCollider", {"center", "radius", "isTrigger"}},
+          {"CapsuleCollider", {"center", "radius", "height", "direction", "isTrigger"}},
+          {"Rigidbody", {"isKinematic", "detectCollisions", "useGravity"}}}) {
         const TypeInfo* info = rt.registry().find(type);
         ASSERT_NE(info, nullptr) << type;
         for (const char* f : fields) EXPECT_NE(info->field(f), nullptr) << type << "." << f;

@@ -23,8 +23,19 @@ float searchedSegmentBoxSqr(Vector3 a, Vector3 b, const WorldShape& box) {
     constexpr float G = 0.6180339887f;
     float lo = 0, hi = 1, x1 = hi - G, x2 = lo + G, f1 = at(x1), f2 = at(x2);
     while (hi - lo > 1e-6f) {
-        if (f1 < f2) { hi = x2; x2 = x1; f2 = f1; x1 = hi - G * (hi - lo); f1 = at(x1); }
-        else { lo = x1; x1 = x2; f1 = f2; x2 = lo + G * (hi - lo); f2 = at(x2); }
+        if (f1 < f2) {
+            hi = x2;
+            x2 = x1;
+            f2 = f1;
+            x1 = hi - G * (hi - lo);
+            f1 = at(x1);
+        } else {
+            lo = x1;
+            x1 = x2;
+            f1 = f2;
+            x2 = lo + G * (hi - lo);
+            f2 = at(x2);
+        }
     }
     return std::min({f1, f2, at(0), at(1)});
 }
@@ -38,7 +49,8 @@ TEST(ShapeTest, CapsuleAgainstBoxAgreesWithTheSearchedDistance) {
         WorldShape box;
         box.kind = WorldShape::Kind::Box;
         box.center = {random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f), random.range(-1.0f, 1.0f)};
-        box.rotation = Quaternion::euler(random.range(0.0f, 360.0f), random.range(0.0f, 360.0f), random.range(0.0f, 360.0f));
+        box.rotation = Quaternion::euler(random.range(0.0f, 360.0f), random.range(0.0f, 360.0f),
+                                         random.range(0.0f, 360.0f));
         box.halfExtents = {random.range(0.1f, 1.5f), random.range(0.1f, 1.5f), random.range(0.1f, 1.5f)};
         WorldShape capsule;
         capsule.kind = WorldShape::Kind::Capsule;
@@ -96,7 +108,7 @@ TEST_F(PhysicsWorldTest, ASlotTakenAgainBeforeAStepRestsOnce) {
         step();
     }
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"Runner enter Kept", "Kept enter Runner", "Runner exit Kept",
-                                                       "Kept exit Runner"}));
+                                                      "Kept exit Runner"}));
     EXPECT_TRUE(kept.activeInHierarchy());
 }
 
@@ -109,7 +121,8 @@ TEST_F(PhysicsWorldTest, RestingCollidersThatChangeAreSeenAtOnce) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"gate moved onto the hair", [](GameObject& g, GameObject&) { g.transform().setPosition({0, 0, 0.5f}); },
+        {"gate moved onto the hair",
+         [](GameObject& g, GameObject&) { g.transform().setPosition({0, 0, 0.5f}); },
          {"Gate enter Hair", "Hair enter Gate"}},
         {"gate's parent moved onto the hair",
          [this](GameObject& g, GameObject&) {
@@ -118,9 +131,11 @@ TEST_F(PhysicsWorldTest, RestingCollidersThatChangeAreSeenAtOnce) {
              holder.transform().setPosition({0, 0, -4.5f});
          },
          {"Gate enter Hair", "Hair enter Gate"}},
-        {"gate grew its radius", [](GameObject& g, GameObject&) { g.getComponent<SphereCollider>()->radius = 4.6f; },
+        {"gate grew its radius",
+         [](GameObject& g, GameObject&) { g.getComponent<SphereCollider>()->radius = 4.6f; },
          {"Gate enter Hair", "Hair enter Gate"}},
-        {"hair turned into a box reaching the gate", [](GameObject&, GameObject& h) {
+        {"hair turned into a box reaching the gate",
+         [](GameObject&, GameObject& h) {
              h.getComponent<SphereCollider>()->setEnabled(false);
              h.addComponent<BoxCollider>()->size = {1, 1, 10};
          },

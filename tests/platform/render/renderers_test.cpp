@@ -74,8 +74,7 @@ TEST_F(SkinnedMeshTest, SharedMeshIsSharedByCopiesAndWeightsAreNot) {
 
 TEST_F(SkinnedMeshTest, SceneDataGivesMeshShapesAndStartingWeights) {
     auto r = fromScene<SkinnedMeshRenderer>(
-        "SkinnedMeshRenderer",
-        Json::parse(R"({"sharedMesh": {"name": "Hair", "blendShapes": ["Straight", "Thin"]},
+        "SkinnedMeshRenderer", Json::parse(R"({"sharedMesh": {"name": "Hair", "blendShapes": ["Straight", "Thin"]},
                         "blendShapeWeights": [0, 64], "shape": "Cylinder", "size": [0.2, 3, 0.2],
                         "color": "#ff8000"})"));
     EXPECT_EQ(r->shape, MeshShape::Cylinder);

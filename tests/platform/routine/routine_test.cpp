@@ -51,7 +51,10 @@ public:
         co_await wait(0.5f);
         note("parent-end");
     }
-    Routine instantChild() { note("instant"); co_return; }
+    Routine instantChild() {
+        note("instant");
+        co_return;
+    }
     Routine parentOfInstant() {
         co_await instantChild();
         note("after-instant");
@@ -91,7 +94,12 @@ TEST_F(RoutineTest, FirstStepRunsAtOnce) {
 }
 
 TEST_F(RoutineTest, WaitsEndOnTheFrameTheirTimeIsReached) {
-    struct Case { float timeScale; float seconds; bool realtime; int endFrame; };
+    struct Case {
+        float timeScale;
+        float seconds;
+        bool realtime;
+        int endFrame;
+    };
     const Case cases[] = {
         {1.0f, 1.0f, false, 60}, {0.5f, 1.0f, false, 120}, {1.0f, 0.5f, false, 30},
         {0.5f, 1.0f, true, 60},  {0.0f, 1.0f, true, 60},   {1.0f, 0.0f, false, 1},
@@ -123,7 +131,10 @@ TEST_F(RoutineTest, WaitUntilIsTestedOncePerFrame) {
         int* tests;
         bool* flag;
         Routine run() {
-            co_await waitUntil([this] { ++*tests; return *flag; });
+            co_await waitUntil([this] {
+                ++*tests;
+                return *flag;
+            });
         }
     };
     bool flag = false;

@@ -1,8 +1,8 @@
 #include "support/Fixture.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
@@ -159,7 +159,8 @@ TEST_F(AnalyticsTest, EachEventIsOneCompactJsonLine) {
     auto lines = fileLines();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], Json::parse(R"({"client":"service","event":"progression","status":"Start","name":"Level 7",
-        "initialized":false,"frame":5,"time":)" + Json(rt.time().time).dump() + "}"));
+        "initialized":false,"frame":5,"time":)" +
+                                    Json(rt.time().time).dump() + "}"));
     EXPECT_EQ(lines[2]["flow"], "Source");
     EXPECT_EQ(lines[2]["amount"], 2.5);
     EXPECT_EQ(lines[2]["itemType"], "Reward");

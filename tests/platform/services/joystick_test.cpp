@@ -62,13 +62,13 @@ TEST_P(JoystickDrags, DirectionFromTheDrag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Joystick, JoystickDrags,
-    ::testing::Values(
-        DragCase{"PressInsideNoDrag", {540, 400}, std::nullopt, {0, 0}, true, {540, 400}},
-        DragCase{"SmallDrag", {300, 300}, Vector2{350, 300}, {0.5f, 0}, true, {350, 300}},
-        DragCase{"DiagonalWithinRange", {300, 300}, Vector2{330, 340}, {0.3f, 0.4f}, true, {330, 340}},
-        DragCase{"ExactlyAtRange", {300, 300}, Vector2{300, 200}, {0, -1}, true, {300, 200}},
-        DragCase{"BeyondRangeClampedToOne", {300, 300}, Vector2{600, 700}, {0.6f, 0.8f}, true, {360, 380}},
-        DragCase{"PressOutsideTheArea", {540, 1500}, Vector2{640, 1500}, {0, 0}, false, {}}),
+    ::testing::Values(DragCase{"PressInsideNoDrag", {540, 400}, std::nullopt, {0, 0}, true, {540, 400}},
+                      DragCase{"SmallDrag", {300, 300}, Vector2{350, 300}, {0.5f, 0}, true, {350, 300}},
+                      DragCase{"DiagonalWithinRange", {300, 300}, Vector2{330, 340}, {0.3f, 0.4f}, true, {330, 340}},
+                      DragCase{"ExactlyAtRange", {300, 300}, Vector2{300, 200}, {0, -1}, true, {300, 200}},
+                      DragCase{
+                          "BeyondRangeClampedToOne", {300, 300}, Vector2{600, 700}, {0.6f, 0.8f}, true, {360, 380}},
+                      DragCase{"PressOutsideTheArea", {540, 1500}, Vector2{640, 1500}, {0, 0}, false, {}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(JoystickTest, BaseStartsHiddenAndReleaseResets) {

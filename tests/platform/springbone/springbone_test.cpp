@@ -33,7 +33,8 @@ protected:
     float restLengthError(float unit) const {
         float worst = 0;
         for (size_t i = 1; i < bones.size(); ++i)
-            worst = std::max(worst, std::fabs(Vector3::distance(bones[i - 1]->position(), bones[i]->position()) - unit));
+            worst = std::max(worst,
+                             std::fabs(Vector3::distance(bones[i - 1]->position(), bones[i]->position()) - unit));
         return worst;
     }
     float deepestInside(Vector3 centre, float reach) const {
@@ -132,12 +133,15 @@ TEST_F(SpringBoneTest, RegisteredWithItsFields) {
     registerSpringBoneTypes(rt.registry());
     const TypeInfo* bone = rt.registry().find("SpringBone");
     ASSERT_NE(bone, nullptr);
-    for (const char* f : {"rootBones", "stiffnessForce", "dragForce", "gravityDir", "gravityPower", "hitRadius", "colliderGroups"})
+    for (const char* f :
+         {"rootBones", "stiffnessForce", "dragForce", "gravityDir", "gravityPower", "hitRadius", "colliderGroups"})
         EXPECT_NE(bone->field(f), nullptr) << f;
     auto group = std::make_unique<SpringBoneColliderGroup>();
     ReadContext ctx;
-    rt.registry().find("SpringBoneColliderGroup")->field("colliders")->read(
-        *group, Json::parse(R"([{"offset": [0, 1, 0], "radius": 0.25}])"), ctx);
+    rt.registry()
+        .find("SpringBoneColliderGroup")
+        ->field("colliders")
+        ->read(*group, Json::parse(R"([{"offset": [0, 1, 0], "radius": 0.25}])"), ctx);
     ASSERT_EQ(group->colliders.size(), 1u);
     EXPECT_EQ(group->colliders[0].radius, 0.25f);
 }

@@ -50,7 +50,9 @@ const sqlite3_io_methods FILE_METHODS = {
     [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
         return realOf(f)->pMethods->xShmMap(realOf(f), page, size, extend, out);
     },
-    [](sqlite3_file* f, int offset, int n, int flags) { return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags); },
+    [](sqlite3_file* f, int offset, int n, int flags) {
+        return realOf(f)->pMethods->xShmLock(realOf(f), offset, n, flags);
+    },
     [](sqlite3_file* f) { realOf(f)->pMethods->xShmBarrier(realOf(f)); },
     [](sqlite3_file* f, int deleteFlag) { return realOf(f)->pMethods->xShmUnmap(realOf(f), deleteFlag); },
     [](sqlite3_file* f, sqlite3_int64 offset, int amount, void** out) {
@@ -129,7 +131,8 @@ FaultyFiles::Fault FaultyFiles::faultOf(const char* fileName, bool withJournals)
     const std::string name = fileName;
     for (const auto& [file, fault] : _faults) {
         if (name == file) return fault;
-        if (withJournals && name.size() > file.size() && name.compare(0, file.size(), file) == 0 && name[file.size()] == '-')
+        if (withJournals && name.size() > file.size() && name.compare(0, file.size(), file) == 0 &&
+            name[file.size()] == '-')
             return fault;
     }
     return Fault::None;

@@ -21,8 +21,7 @@ public:
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        _path = std::filesystem::temp_directory_path() /
-                ("velmora-storage-" + std::to_string(::getpid()) + "-" + name);
+        _path = std::filesystem::temp_directory_path() / ("velmora-storage-" + std::to_string(::getpid()) + "-" + name);
         std::filesystem::remove_all(_path);
         std::filesystem::create_directories(_path);
     }
@@ -63,7 +62,8 @@ public:
 
     void exec(const std::string& sql) {
         char* error = nullptr;
-        EXPECT_EQ(sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << " in " << sql;
+        EXPECT_EQ(sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << (error ? error : "") << " in " << sql;
         sqlite3_free(error);
     }
 

@@ -36,13 +36,45 @@ const ValueCase VALUE_CASES[] = {
     {"digits stay a string", [](KeyValueStore& s) { s.setString("k", "42"); }, true, -1, "42"},
     {"string with NUL and UTF-8", [](KeyValueStore& s) { s.setString("k", std::string("a\0b\xC3\xA9", 5)); }, true, -1,
      std::string("a\0b\xC3\xA9", 5)},
-    {"string replaces int", [](KeyValueStore& s) { s.setInt("k", 3); s.setString("k", "x"); }, true, -1, "x"},
-    {"int replaces string", [](KeyValueStore& s) { s.setString("k", "x"); s.setInt("k", 3); }, true, 3, "none"},
+    {"string replaces int",
+     [](KeyValueStore& s) {
+         s.setInt("k", 3);
+         s.setString("k", "x");
+     },
+     true, -1, "x"},
+    {"int replaces string",
+     [](KeyValueStore& s) {
+         s.setString("k", "x");
+         s.setInt("k", 3);
+     },
+     true, 3, "none"},
     {"int replaces saved string",
-     [](KeyValueStore& s) { s.setString("k", "x"); s.save(); s.setInt("k", 3); }, true, 3, "none"},
-    {"deleted", [](KeyValueStore& s) { s.setInt("k", 3); s.deleteKey("k"); }, false, -1, "none"},
-    {"saved then deleted", [](KeyValueStore& s) { s.setInt("k", 3); s.save(); s.deleteKey("k"); }, false, -1, "none"},
-    {"deleted then set again", [](KeyValueStore& s) { s.setInt("k", 3); s.save(); s.deleteKey("k"); s.setInt("k", 4); },
+     [](KeyValueStore& s) {
+         s.setString("k", "x");
+         s.save();
+         s.setInt("k", 3);
+     },
+     true, 3, "none"},
+    {"deleted",
+     [](KeyValueStore& s) {
+         s.setInt("k", 3);
+         s.deleteKey("k");
+     },
+     false, -1, "none"},
+    {"saved then deleted",
+     [](KeyValueStore& s) {
+         s.setInt("k", 3);
+         s.save();
+         s.deleteKey("k");
+     },
+     false, -1, "none"},
+    {"deleted then set again",
+     [](KeyValueStore& s) {
+         s.setInt("k", 3);
+         s.save();
+         s.deleteKey("k");
+         s.setInt("k", 4);
+     },
      true, 4, "none"},
 };
 
@@ -193,7 +225,10 @@ TEST(KeyValueStoreTransaction, ScopeWithoutSaveLeavesChangesStaged) {
     const auto file = dir / velmora::STORE_FILE_NAME;
     auto game = KeyValueStore::openFile(file);
     auto other = KeyValueStore::openFile(file);
-    { KeyValueStore::Transaction scope(*game); game->setInt("lenght", 1); }
+    {
+        KeyValueStore::Transaction scope(*game);
+        game->setInt("lenght", 1);
+    }
     EXPECT_FALSE(other->hasKey("lenght"));
     EXPECT_TRUE(game->hasUnsavedChanges());
     game->save();
@@ -242,8 +277,9 @@ const SaveFault SAVE_FAULTS[] = {
      [](const auto& f) { lockHolder.take(f); }, [](const auto&) { lockHolder.release(); }},
     {"writes refused by the database", "constraint failed", "disk is full", false,
      [](const auto& f) {
-         RawDatabase(f).exec("CREATE TRIGGER refuse BEFORE INSERT ON entries BEGIN "
-                             "SELECT RAISE(ABORT, 'database or disk is full'); END");
+         RawDatabase(f).exec(
+             "CREATE TRIGGER refuse BEFORE INSERT ON entries BEGIN "
+             "SELECT RAISE(ABORT, 'database or disk is full'); END");
      },
      [](const auto& f) { RawDatabase(f).exec("DROP TRIGGER refuse"); }},
 };
@@ -342,7 +378,9 @@ TEST_F(KeyValueStoreFailure, FailedCommitAtScopeEndIsOwedToTheNextSave) {
     EXPECT_FALSE(again.commit()) << "commit() tells a caller that asks";
     EXPECT_EQ(errors("database or disk is full"), 2);
     FaultyFiles::installed().set(file, FaultyFiles::Fault::None);
-    { KeyValueStore::Transaction retry(*game); }
+    {
+        KeyValueStore::Transaction retry(*game);
+    }
     auto other = KeyValueStore::openFile(file);
     EXPECT_EQ(other->getInt("lenght"), 2) << "a commit asked for earlier is still owed";
     EXPECT_EQ(other->getInt("volume"), 1);
@@ -421,12 +459,16 @@ void keysOutOfOrder(const std::filesystem::path& file) {
 
 const BrokenCase BROKEN_CASES[] = {
     {"text", [](const auto& f) { velmora::test::writeFile(f, "this is not a database, just some words\n"); }},
-    {"header then garbage", [](const auto& f) { velmora::test::writeFile(f, std::string("SQLite format 3\0", 16) + std::string(200, '\x7f')); }},
+    {"header then garbage",
+     [](const auto& f) {
+         velmora::test::writeFile(f, std::string("SQLite format 3\0", 16) + std::string(200, '\x7f'));
+     }},
     {"damaged pages", damagedDatabase},
     {"keys out of order", keysOutOfOrder},
     {"another program's table of entries",
      [](const auto& f) { RawDatabase(f).exec("CREATE TABLE entries(id INTEGER PRIMARY KEY, payload BLOB)"); }},
-    {"another program's tables", [](const auto& f) { RawDatabase(f).exec("CREATE TABLE scores(name TEXT, points INT)"); }},
+    {"another program's tables",
+     [](const auto& f) { RawDatabase(f).exec("CREATE TABLE scores(name TEXT, points INT)"); }},
 };
 
 TEST(KeyValueStoreBrokenFile, BrokenFileIsMovedAsideAndAFreshStoreStarts) {

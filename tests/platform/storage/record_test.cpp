@@ -4,8 +4,8 @@
 
 #include "platform/storage/Record.h"
 
-using velmora::RecordReadResult;
 using velmora::recordFromJson;
+using velmora::RecordReadResult;
 using velmora::recordToJson;
 
 namespace {
@@ -13,7 +13,9 @@ namespace {
 struct BaseRecord {
     int levelIndex = 0;
     template <class F>
-    static void describe(F& f) { f("levelIndex", &BaseRecord::levelIndex); }
+    static void describe(F& f) {
+        f("levelIndex", &BaseRecord::levelIndex);
+    }
 };
 
 struct ProgressRecord : BaseRecord {
@@ -28,7 +30,9 @@ struct ProgressRecord : BaseRecord {
 struct NamedRecord {
     std::string name = "none";
     std::vector<int> marks{1, 2};
-    static void describe(velmora::Fields<NamedRecord>& f) { f("name", &NamedRecord::name)("marks", &NamedRecord::marks); }
+    static void describe(velmora::Fields<NamedRecord>& f) {
+        f("name", &NamedRecord::name)("marks", &NamedRecord::marks);
+    }
 };
 
 bool sameProgress(const ProgressRecord& a, const ProgressRecord& b) {
@@ -88,10 +92,22 @@ TEST(RecordJson, ReadingKeepsWhatCannotBeRead) {
         {"unknown members ignored", R"({"levelIndex":2,"gems":9,"nested":{"a":[1]}})", progress(2, true, 0), true, {}},
         {"missing members keep defaults (an older record)", R"({"levelIndex":2})", progress(2, true, 0), true, {}},
         {"whole float counts as int", R"({"coins":5.0})", progress(0, true, 5), true, {}},
-        {"wrong-typed member", R"({"levelIndex":3,"coins":"5"})", progress(3, true, 0), true, {"member 'coins'", "a string"}},
-        {"int for a bool", R"({"isTutorialNeeded":0,"coins":1})", progress(0, true, 1), true, {"member 'isTutorialNeeded'"}},
+        {"wrong-typed member",
+         R"({"levelIndex":3,"coins":"5"})",
+         progress(3, true, 0),
+         true,
+         {"member 'coins'", "a string"}},
+        {"int for a bool",
+         R"({"isTutorialNeeded":0,"coins":1})",
+         progress(0, true, 1),
+         true,
+         {"member 'isTutorialNeeded'"}},
         {"int out of range", R"({"coins":99999999999})", start, true, {"member 'coins'", "range"}},
-        {"two bad members", R"({"levelIndex":null,"coins":[1]})", start, true, {"member 'levelIndex'", "member 'coins'"}},
+        {"two bad members",
+         R"({"levelIndex":null,"coins":[1]})",
+         start,
+         true,
+         {"member 'levelIndex'", "member 'coins'"}},
         {"not JSON", R"({"levelIndex":4,)", start, false, {"not JSON"}},
         {"empty text", "", start, false, {"not JSON"}},
         {"a list", "[1,2]", start, false, {"expected a JSON object", "a list"}},
@@ -104,7 +120,8 @@ TEST(RecordJson, ReadingKeepsWhatCannotBeRead) {
         EXPECT_TRUE(sameProgress(r, c.expected)) << recordToJson(r);
         EXPECT_EQ(result.parsed, c.parsed);
         EXPECT_EQ(result.ok(), c.problemParts.empty()) << result.summary();
-        for (const auto& part : c.problemParts) EXPECT_NE(result.summary().find(part), std::string::npos) << result.summary();
+        for (const auto& part : c.problemParts)
+            EXPECT_NE(result.summary().find(part), std::string::npos) << result.summary();
     }
 }
 

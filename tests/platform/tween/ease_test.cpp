@@ -16,20 +16,13 @@ struct EaseCase {
 };
 
 const EaseCase EASE_TABLE[] = {
-    {Ease::Linear, {0.250000f, 0.500000f, 0.750000f}},
-    {Ease::InQuad, {0.062500f, 0.250000f, 0.562500f}},
-    {Ease::OutQuad, {0.437500f, 0.750000f, 0.937500f}},
-    {Ease::InOutQuad, {0.125000f, 0.500000f, 0.875000f}},
-    {Ease::InOutSine, {0.146447f, 0.500000f, 0.853553f}},
-    {Ease::OutSine, {0.382683f, 0.707107f, 0.923880f}},
-    {Ease::InCubic, {0.015625f, 0.125000f, 0.421875f}},
-    {Ease::InOutQuint, {0.015625f, 0.500000f, 0.984375f}},
-    {Ease::OutExpo, {0.823223f, 0.968750f, 0.994476f}},
-    {Ease::InCirc, {0.031754f, 0.133975f, 0.338562f}},
-    {Ease::InBack, {-0.064137f, -0.087698f, 0.182590f}},
-    {Ease::OutBack, {0.817410f, 1.087697f, 1.064137f}},
-    {Ease::OutElastic, {0.911612f, 1.015625f, 1.005524f}},
-    {Ease::OutBounce, {0.472656f, 0.765625f, 0.972656f}},
+    {Ease::Linear, {0.250000f, 0.500000f, 0.750000f}},     {Ease::InQuad, {0.062500f, 0.250000f, 0.562500f}},
+    {Ease::OutQuad, {0.437500f, 0.750000f, 0.937500f}},    {Ease::InOutQuad, {0.125000f, 0.500000f, 0.875000f}},
+    {Ease::InOutSine, {0.146447f, 0.500000f, 0.853553f}},  {Ease::OutSine, {0.382683f, 0.707107f, 0.923880f}},
+    {Ease::InCubic, {0.015625f, 0.125000f, 0.421875f}},    {Ease::InOutQuint, {0.015625f, 0.500000f, 0.984375f}},
+    {Ease::OutExpo, {0.823223f, 0.968750f, 0.994476f}},    {Ease::InCirc, {0.031754f, 0.133975f, 0.338562f}},
+    {Ease::InBack, {-0.064137f, -0.087698f, 0.182590f}},   {Ease::OutBack, {0.817410f, 1.087697f, 1.064137f}},
+    {Ease::OutElastic, {0.911612f, 1.015625f, 1.005524f}}, {Ease::OutBounce, {0.472656f, 0.765625f, 0.972656f}},
     {Ease::InBounce, {0.027344f, 0.234375f, 0.527344f}},
 };
 
@@ -76,7 +69,10 @@ TEST(Ease, OvershootAndBounceShapes) {
         elasticPeak = std::max(elasticPeak, evaluateEase(Ease::OutElastic, t));
         float b = evaluateEase(Ease::OutBounce, t);
         EXPECT_LE(b, 1.0f + 1e-6f);
-        if (rising && b < previous) { ++bounceDips; rising = false; }
+        if (rising && b < previous) {
+            ++bounceDips;
+            rising = false;
+        }
         if (!rising && b > previous) rising = true;
         previous = b;
     }

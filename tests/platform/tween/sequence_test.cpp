@@ -142,10 +142,9 @@ TEST_F(SequenceTest, FiniteLoopsCompleteOnceAfterTheLast) {
     float v = 0;
     int completes = -1, updates = 0;
     made = Time::frameCount();
-    tween::sequence()
-        .append(floatTween(v, 1, 0.5f).onUpdate([&] { ++updates; }))
-        .setLoops(3)
-        .onComplete([&] { completes = Time::frameCount() - made; });
+    tween::sequence().append(floatTween(v, 1, 0.5f).onUpdate([&] { ++updates; })).setLoops(3).onComplete([&] {
+        completes = Time::frameCount() - made;
+    });
     step(100);
     EXPECT_EQ(completes, 90);
     EXPECT_EQ(v, 1);
@@ -169,7 +168,10 @@ TEST_F(SequenceTest, KillWithoutCompletingSkipsWhatIsLeft) {
     events.clear();
     made = Time::frameCount();
     Sequence t = tween::sequence();
-    t.append(floatTween(a, 1, 0.5f)).append(floatTween(b, 2, 0.5f)).appendCallback(noter("last")).onComplete(noter("done"));
+    t.append(floatTween(a, 1, 0.5f))
+        .append(floatTween(b, 2, 0.5f))
+        .appendCallback(noter("last"))
+        .onComplete(noter("done"));
     step(10);
     t.kill(true);
     EXPECT_EQ(a, 1);
@@ -205,9 +207,7 @@ TEST_F(SequenceTest, CallbacksMayKillTheSequenceOrStartOthers) {
     Sequence s;
     float v = 0;
     s = tween::sequence();
-    s.appendCallback([&] { s.kill(); })
-        .append(floatTween(v, 1, 0.5f))
-        .appendCallback(noter("never"));
+    s.appendCallback([&] { s.kill(); }).append(floatTween(v, 1, 0.5f)).appendCallback(noter("never"));
     step(60);
     EXPECT_EQ(v, 0);
     EXPECT_TRUE(events.empty());
@@ -226,7 +226,11 @@ TEST_F(SequenceTest, NestedSequencesPlayInOrder) {
     made = Time::frameCount();
     Sequence inner = tween::sequence();
     inner.append(floatTween(a, 1, 0.25f)).appendCallback(noter("inner end"));
-    tween::sequence().appendInterval(0.25f).append(inner).append(floatTween(b, 1, 0.25f)).onComplete(noter("outer end"));
+    tween::sequence()
+        .appendInterval(0.25f)
+        .append(inner)
+        .append(floatTween(b, 1, 0.25f))
+        .onComplete(noter("outer end"));
     step(30);
     EXPECT_EQ(a, 1);
     EXPECT_EQ(b, 0);

@@ -61,10 +61,8 @@ TEST_F(TweenTest, CompletesInTheFrameItsTimeReachesTheDuration) {
         int framesToComplete;   // -1: frozen
     };
     const Case cases[] = {
-        {"scaled, scale 1", 1.0f, false, 30},
-        {"scaled, scale 0.5", 0.5f, false, 60},
-        {"unscaled, scale 0.5", 0.5f, true, 30},
-        {"scaled, scale 0", 0.0f, false, -1},
+        {"scaled, scale 1", 1.0f, false, 30},    {"scaled, scale 0.5", 0.5f, false, 60},
+        {"unscaled, scale 0.5", 0.5f, true, 30}, {"scaled, scale 0", 0.0f, false, -1},
         {"unscaled, scale 0", 0.0f, true, 30},
     };
     for (const Case& c : cases) {
@@ -173,16 +171,19 @@ TEST_F(TweenTest, TransformTweensReachTheirTargetsThroughTheHalfwayPoint) {
     // The child starts at local (1, 2, 3) under a parent at (10, 0, 0): world (11, 2, 3).
     const Case cases[] = {
         {"move", [](Ref<Transform> t) { return tween::move(t, {21, 2, 3}, 1); },
-         [&](Transform& t) { near3(t.position(), {16, 2, 3}); }, [&](Transform& t) { near3(t.position(), {21, 2, 3}); }},
+         [&](Transform& t) { near3(t.position(), {16, 2, 3}); },
+         [&](Transform& t) { near3(t.position(), {21, 2, 3}); }},
         {"moveLocal", [](Ref<Transform> t) { return tween::moveLocal(t, {1, 2, 13}, 1); },
          [&](Transform& t) { near3(t.localPosition(), {1, 2, 8}); },
          [&](Transform& t) { near3(t.localPosition(), {1, 2, 13}); }},
         {"moveX", [](Ref<Transform> t) { return tween::moveX(t, 1, 1); },
          [&](Transform& t) { near3(t.position(), {6, 2, 3}); }, [&](Transform& t) { near3(t.position(), {1, 2, 3}); }},
         {"moveY", [](Ref<Transform> t) { return tween::moveY(t, 4, 1); },
-         [&](Transform& t) { near3(t.position(), {11, 3, 3}); }, [&](Transform& t) { near3(t.position(), {11, 4, 3}); }},
+         [&](Transform& t) { near3(t.position(), {11, 3, 3}); },
+         [&](Transform& t) { near3(t.position(), {11, 4, 3}); }},
         {"moveZ", [](Ref<Transform> t) { return tween::moveZ(t, -1, 1); },
-         [&](Transform& t) { near3(t.position(), {11, 2, 1}); }, [&](Transform& t) { near3(t.position(), {11, 2, -1}); }},
+         [&](Transform& t) { near3(t.position(), {11, 2, 1}); },
+         [&](Transform& t) { near3(t.position(), {11, 2, -1}); }},
         {"moveLocalX", [](Ref<Transform> t) { return tween::moveLocalX(t, 3, 1); },
          [&](Transform& t) { near3(t.localPosition(), {2, 2, 3}); },
          [&](Transform& t) { near3(t.localPosition(), {3, 2, 3}); }},
@@ -193,14 +194,17 @@ TEST_F(TweenTest, TransformTweensReachTheirTargetsThroughTheHalfwayPoint) {
          [&](Transform& t) { near3(t.localPosition(), {1, 2, 4}); },
          [&](Transform& t) { near3(t.localPosition(), {1, 2, 5}); }},
         {"scale vector", [](Ref<Transform> t) { return tween::scale(t, Vector3{3, 1, 0}, 1); },
-         [&](Transform& t) { near3(t.localScale(), {2, 1, 0.5f}); }, [&](Transform& t) { near3(t.localScale(), {3, 1, 0}); }},
+         [&](Transform& t) { near3(t.localScale(), {2, 1, 0.5f}); },
+         [&](Transform& t) { near3(t.localScale(), {3, 1, 0}); }},
         {"scale uniform", [](Ref<Transform> t) { return tween::scale(t, 0.0f, 1); },
          [&](Transform& t) { near3(t.localScale(), {0.5f, 0.5f, 0.5f}); },
          [&](Transform& t) { near3(t.localScale(), {0, 0, 0}); }},
         // 270 degrees is reached the short way, through 315, not through 135.
         {"rotateLocal", [](Ref<Transform> t) { return tween::rotateLocal(t, Quaternion::euler(0, 270, 0), 1); },
          [&](Transform& t) { EXPECT_NEAR(t.localEulerAngles().y, 315, 1e-2); },
-         [&](Transform& t) { EXPECT_NEAR(Quaternion::angle(t.localRotation(), Quaternion::euler(0, 270, 0)), 0, 1e-2); }},
+         [&](Transform& t) {
+             EXPECT_NEAR(Quaternion::angle(t.localRotation(), Quaternion::euler(0, 270, 0)), 0, 1e-2);
+         }},
         // World rotation under a turned parent: the child starts at world identity.
         {"rotate", [](Ref<Transform> t) { return tween::rotate(t, Quaternion::euler(0, 0, 90), 1); },
          [&](Transform& t) { EXPECT_NEAR(Quaternion::angle(t.rotation(), Quaternion::euler(0, 0, 45)), 0, 1e-2); },
@@ -295,9 +299,12 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweens) {
     value = 0;
     Tween self;
     int updates = 0;
-    self = floatTween(1, 1).setEase(Ease::Linear).onUpdate([&] {
-        if (++updates == 10) self.kill();
-    }).onComplete([&] { note("self-complete"); });
+    self = floatTween(1, 1)
+               .setEase(Ease::Linear)
+               .onUpdate([&] {
+                   if (++updates == 10) self.kill();
+               })
+               .onComplete([&] { note("self-complete"); });
     step(30);
     EXPECT_EQ(updates, 10);
     EXPECT_NEAR(value, 10.0f / 60, 1e-4);
@@ -327,8 +334,8 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweens) {
     step(29);
     EXPECT_EQ(value, 1);   // the second one has not advanced in the frame it was made
     step(30);
-    EXPECT_EQ(events, (std::vector<std::string>{"first@" + std::to_string(made + 30),
-                                                 "second@" + std::to_string(made + 60)}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"first@" + std::to_string(made + 30), "second@" + std::to_string(made + 60)}));
     EXPECT_EQ(value, 0);
 }
 
@@ -342,8 +349,12 @@ TEST_F(TweenTest, TweensDieSilentlyWithTheirTargets) {
     int callbacks = 0;
     Tween move = tween::move(mover.transform(), {5, 5, 5}, 1).onUpdate([&] { ++callbacks; });
     move.onComplete([&] { ++callbacks; });
-    Tween gaugeTween = tween::to([raw] { return raw->value; }, [raw](float v) { raw->value = v; ++raw->writes; }, 1, 1,
-                                 gauge)
+    Tween gaugeTween = tween::to([raw] { return raw->value; },
+                                 [raw](float v) {
+                                     raw->value = v;
+                                     ++raw->writes;
+                                 },
+                                 1, 1, gauge)
                            .onComplete([&] { ++callbacks; });
     step(10);
     EXPECT_EQ(raw->writes, 10);

@@ -56,9 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
         RectCase{"CentredPivot", {500, 300, 0}, {100, 40}, {0.5f, 0.5f}, {1, 1, 1}, {1, 1, 1}, {450, 280}, {550, 320}},
         RectCase{"BottomLeftPivot", {500, 300, 0}, {100, 40}, {0, 0}, {1, 1, 1}, {1, 1, 1}, {500, 300}, {600, 340}},
         RectCase{"TopRightPivot", {500, 300, 0}, {100, 40}, {1, 1}, {1, 1, 1}, {1, 1, 1}, {400, 260}, {500, 300}},
-        RectCase{"ParentScaleGrowsIt", {500, 300, 0}, {100, 40}, {0.5f, 0.5f}, {2, 2, 1}, {1, 1, 1}, {400, 260}, {600, 340}},
-        RectCase{"OwnAndParentScaleMultiply", {500, 300, 0}, {100, 40}, {0, 0.5f}, {2, 1, 1}, {0.5f, 3, 1}, {500, 240}, {600, 360}},
-        RectCase{"MirroredScaleFlipsPivot", {500, 300, 0}, {100, 40}, {0, 0}, {1, 1, 1}, {-1, 1, 1}, {400, 300}, {500, 340}}),
+        RectCase{
+            "ParentScaleGrowsIt", {500, 300, 0}, {100, 40}, {0.5f, 0.5f}, {2, 2, 1}, {1, 1, 1}, {400, 260}, {600, 340}},
+        RectCase{"OwnAndParentScaleMultiply",
+                 {500, 300, 0},
+                 {100, 40},
+                 {0, 0.5f},
+                 {2, 1, 1},
+                 {0.5f, 3, 1},
+                 {500, 240},
+                 {600, 360}},
+        RectCase{"MirroredScaleFlipsPivot",
+                 {500, 300, 0},
+                 {100, 40},
+                 {0, 0},
+                 {1, 1, 1},
+                 {-1, 1, 1},
+                 {400, 300},
+                 {500, 340}}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(RuntimeTest, RectHitTestIgnoresRotation) {

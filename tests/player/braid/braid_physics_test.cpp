@@ -130,7 +130,8 @@ protected:
                        (i ? R"(, "parent": "bone)" + std::to_string(i - 1) + R"(", "position": [0, 0, -2])" : "") + "}";
         }
         ASSERT_TRUE(loadSceneJson("Stack", R"({"objects": [{"id": "stack", "components": [{"type": "StackHairScript",
-            "fields": {"_bones": [)" + list + R"(], "_localPositions": )" + saved + "}}]}" + objects + "]}"))
+            "fields": {"_bones": [)" + list + R"(], "_localPositions": )" +
+                                               saved + "}}]}" + objects + "]}"))
             << loadError();
         stack = rt.findObjectOfType<StackHairScript>();
     }

@@ -10,8 +10,8 @@
 
 using namespace RoruzaVIRovudarodizor::UI::Feedback;
 using velmora::GameObject;
-using velmora::Ref;
 using velmora::RectTransform;
+using velmora::Ref;
 using velmora::Vector3;
 
 namespace {

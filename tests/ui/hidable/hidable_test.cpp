@@ -230,7 +230,8 @@ TEST_F(PanelTest, SceneFilesNameEveryComponentAndKind) {
         {"id": "n", "name": "Notice", "components": [{"type": "UIPanel", "fields": {"openEase": "OutElastic"}}, {"type": "NotificationPanel"}]},
         {"id": "b", "name": "Slide", "components": [{"type": "Button"}, {"type": "HidableButton", "fields": {"movingObject": "b", "ease": "InSine", "duration": 2}}, {"type": "HidableRectTransform"}]},
         {"id": "i", "name": "Input", "components": [{"type": "InputController"}]}
-    ]})")) << loadError();
+    ]})"))
+        << loadError();
     Ref<HidableButton> slide = rt.find("Slide")->getComponent<HidableButton>();
     EXPECT_EQ(slide->ease, velmora::Ease::InSine);
     EXPECT_EQ(slide->duration, 2);
@@ -239,5 +240,6 @@ TEST_F(PanelTest, SceneFilesNameEveryComponentAndKind) {
     ASSERT_FALSE(loadSceneJson("Broken", R"({"objects": [
         {"id": "t", "name": "Tap", "components": [{"type": "Tutorial", "fields": {"_type": "CLICK_HANDLED"}}]}
     ]})"));
-    EXPECT_NE(loadError().find("CLICK_HANDLED_SIMPLE"), std::string::npos) << "the error lists the kinds: " << loadError();
+    EXPECT_NE(loadError().find("CLICK_HANDLED_SIMPLE"), std::string::npos)
+        << "the error lists the kinds: " << loadError();
 }

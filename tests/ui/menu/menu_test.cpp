@@ -45,7 +45,8 @@ TEST_F(MenuRegistryTest, MapsKindsAndShowsHidesAndClosesAll) {
 
 TEST_F(MenuRegistryTest, EmptyListGivesEmptyRegistry) {
     Ref<MenuController> c = registry({});
-    for (MenuType t : {MenuType::WIN, MenuType::FAIL, MenuType::PAUSE, MenuType::LOADING}) EXPECT_FALSE(c->GetMenuByType(t));
+    for (MenuType t : {MenuType::WIN, MenuType::FAIL, MenuType::PAUSE, MenuType::LOADING})
+        EXPECT_FALSE(c->GetMenuByType(t));
     c->CloseAll();
     EXPECT_EQ(MenuController::instance(), c);
 }

@@ -375,11 +375,10 @@ TEST_F(TutorialTest, HoldToAvoidShownAgainMidSlideRestartsTheHandFromTheTop) {
         const char* what;
     };
     int at = 0;
-    for (const Point& p : {Point{30, 600, 0.75f, 0.75f, "growing at the top"},
-                           Point{60, 600, 1, 1, "shown at the top"},
-                           Point{90, 600, 0.8f, 0.9f, "pressed at the top"},
-                           Point{150, 200, 0.8f, 0.9f, "slid down over 1 s"},
-                           Point{210, 600, 1, 0.9f, "back at the top after 2.5 s"}}) {
+    for (const Point& p :
+         {Point{30, 600, 0.75f, 0.75f, "growing at the top"}, Point{60, 600, 1, 1, "shown at the top"},
+          Point{90, 600, 0.8f, 0.9f, "pressed at the top"}, Point{150, 200, 0.8f, 0.9f, "slid down over 1 s"},
+          Point{210, 600, 1, 0.9f, "back at the top after 2.5 s"}}) {
         SCOPED_TRACE(p.what);
         step(p.frame - at);
         at = p.frame;
