@@ -199,11 +199,14 @@ void PaintSystem::lateStep() {
             WorldPose p = worldPose(b->transform());
             stamps.push_back({p.position, std::fabs(b->radius) * maxAbsComponent(p.scale), b->color, b->mode});
         }
-    for (auto& r : _surfaces)
-        if (PaintableSurface* s = r.get()) {
-            s->updateCells();
-            for (auto& st : stamps) s->applyBrush(st.center, st.radius, st.color, st.mode);
-        }
+    // Laying the cells out is the step's main cost and only brushes need it: with none in the
+    // world the cells stay where they were last laid.
+    if (!stamps.empty())
+        for (auto& r : _surfaces)
+            if (PaintableSurface* s = r.get()) {
+                s->updateCells();
+                for (auto& st : stamps) s->applyBrush(st.center, st.radius, st.color, st.mode);
+            }
     // Subscribers may switch things off: work on a copy.
     _refreshing.assign(_counters.begin(), _counters.end());
     for (auto& r : _refreshing)

@@ -56,7 +56,7 @@ public:
     Color baseColor = Color::white();
 
     int cellCount() const { return static_cast<int>(_painted.size()); }
-    // World position as of the last paint step (or of `updateCells`).
+    // World position as of the last paint step that had a brush (or of `updateCells`).
     Vector3 cellPosition(int index) const { return _positions.at(index); }
     Color cellColor(int index) const { return _colors.at(index); }
     bool isPainted(int index) const { return _painted.at(index) != 0; }

@@ -68,6 +68,18 @@ TEST_F(PaintTest, SwitchedOffBrushesDoNotPaint) {
     EXPECT_FLOAT_EQ(counter->fraction(), 0.1f);
 }
 
+// With no brush in the world the cells are not laid out each step; the first brush to come finds
+// them where the line stands now.
+TEST_F(PaintTest, ABrushThatComesLaterPaintsWhereTheLineIsNow) {
+    step(3);
+    surface->transform().setPosition({5, 0, 0});
+    step(3);
+    brush({5, 0, 9.5f}, 0.5f);
+    step();
+    EXPECT_FLOAT_EQ(counter->fraction(), 0.1f);
+    EXPECT_NEAR(Vector3::distance(surface->cellPosition(9 * 4), {5, 0, 9.5f}), 0.1f, 1e-4f);
+}
+
 TEST_F(PaintTest, CellsFollowTheObjectAndItsScale) {
     surface->transform().setLocalScale({2, 2, 2});    // 20 units long, cells 0.2 from the axis
     brush({0, 0, 19}, 0.5f);
