@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "GameRuntime.h"
 #include "app/FrameScene.h"
 #include "app/RenderTarget.h"
 #include "app/Renderer.h"
@@ -31,11 +32,7 @@ void BM_LevelFrameDraw(benchmark::State& state) {
         return;
     }
     Runtime rt;
-    rt.log().setEcho(false);
-    const char* root = std::getenv("VELMORA_ASSETS");
-    rt.assets().setRoot(root ? root : "assets");
-    registerPlatformTypes(rt.registry());
-    registerGameTypes(rt.registry());
+    bench::setUpGameRuntime(rt);
     rt.loadScene("Level 2");
     rt.tick(STEP);
     Ref<PlayerController> player = rt.findObjectOfType<PlayerController>();

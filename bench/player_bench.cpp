@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "AllocCounter.h"
+#include "GameRuntime.h"
 
 #include "game/GameTypes.h"
 #include "platform/PlatformTypes.h"
@@ -21,11 +22,7 @@ constexpr float STEP = 1.0f / 60;
 
 void BM_PlayerRunFrame(benchmark::State& state) {
     Runtime rt;
-    rt.log().setEcho(false);
-    const char* root = std::getenv("VELMORA_ASSETS");
-    rt.assets().setRoot(root ? root : "assets");
-    registerPlatformTypes(rt.registry());
-    registerGameTypes(rt.registry());
+    bench::setUpGameRuntime(rt);
     rt.loadScene("Level 1");
     rt.tick(STEP);
     Ref<PlayerController> player = rt.findObjectOfType<PlayerController>();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AllocCounter.h"
+#include "GameRuntime.h"
 
 #include "game/GameTypes.h"
 #include "platform/PlatformTypes.h"
@@ -38,11 +39,7 @@ std::string trackScene(int count) {
 
 void BM_TrackFrame(benchmark::State& state) {
     Runtime rt;
-    rt.log().setEcho(false);
-    const char* root = std::getenv("VELMORA_ASSETS");
-    rt.assets().setRoot(root ? root : "assets");
-    registerPlatformTypes(rt.registry());
-    registerGameTypes(rt.registry());
+    bench::setUpGameRuntime(rt);
     rt.assets().addSceneText("Track", trackScene(static_cast<int>(state.range(0))));
     rt.loadScene("Track");
     rt.tick(STEP);
