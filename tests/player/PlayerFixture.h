@@ -88,7 +88,7 @@ struct CharacterParts {
         o.transform().setPosition(where);
         auto box = o.addComponent<BoxCollider>();
         box->isTrigger = true;
-        box->size = size;
+        box->setSize(size);
         return o;
     }
     // Takes a trigger volume out of every contact.

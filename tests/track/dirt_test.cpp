@@ -33,7 +33,7 @@ protected:
 TEST_P(ParticableTest, EveryEnteringColliderMovesTheBurstToItsPivotAndReplaysIt) {
     load();
     GameObject& first = thing("Hair", {-2, 1.2f, 19.5f});
-    first.getComponent<SphereCollider>()->center = {0, 0, 0.5f};
+    first.getComponent<SphereCollider>()->setCenter({0, 0, 0.5f});
     enter(named("Trigger"), first);
     EXPECT_EQ(named("Burst").transform().position(), (Vector3{-2, 1.2f, 19.5f}));
     EXPECT_EQ(burst().playCount(), 1);

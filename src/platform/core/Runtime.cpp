@@ -177,8 +177,12 @@ void Runtime::destroy(GameObject& object) {
         }
         o->markDead();
     }
-    if (Transform* p = object.transform().parent()) std::erase(p->_children, &object.transform());
-    object.transform()._parent = nullptr;
+    Transform& top = object.transform();
+    if (Transform* p = top.parent()) {
+        std::erase(p->_children, &top);
+        if (top._watchedBelow > 0) p->countWatchedUp(-top._watchedBelow, nullptr);
+    }
+    top._parent = nullptr;
     // One pass per scene: a big subtree is not searched for object by object.
     std::vector<Scene*> scenes;
     for (GameObject* o : subtree)

@@ -25,6 +25,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/MovedTransforms.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -72,6 +73,8 @@ public:
     RoutineScheduler& routines() { return *_routines; }
     TweenManager& tweens() { return *_tweens; }
     KeyValueStore& store();
+    // Watched transforms that moved since the last clear (the physics world clears it each step).
+    MovedTransforms& movedTransforms() { return _movedTransforms; }
     void setStore(std::unique_ptr<KeyValueStore> store);
     Assets& assets() { return *_assets; }
 
@@ -191,6 +194,7 @@ private:
     static size_t newServiceSlot();
 
     TimeState _time;
+    MovedTransforms _movedTransforms;   // before the scenes: their transforms write into it as they go
     Log _log;
     RandomSource _random;
     TypeRegistry _registry;

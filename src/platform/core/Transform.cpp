@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/MovedTransforms.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Scene.h"
 
@@ -38,10 +39,42 @@ Vector3 Transform::inverseTransformPoint(Vector3 world) const {
     return safeDivide(rotation().inverse() * (world - position()), lossyScale());
 }
 
-void Transform::setPosition(Vector3 world) { _localPosition = _parent ? _parent->inverseTransformPoint(world) : world; }
+void Transform::setPosition(Vector3 world) {
+    _localPosition = _parent ? _parent->inverseTransformPoint(world) : world;
+    noteMoved();
+}
 
 void Transform::setRotation(Quaternion world) {
     _localRotation = (_parent ? _parent->rotation().inverse() * world : world).normalized();
+    noteMoved();
+}
+
+Transform::~Transform() {
+    if (_movedSlot >= 0 && _moved) _moved->forget(_movedSlot);
+}
+
+void Transform::listMoved() {
+    if (_moved) _moved->add(*this);
+}
+
+void Transform::countWatchedUp(int delta, MovedTransforms* list) {
+    for (Transform* t = this; t; t = t->_parent) {
+        t->_watchedBelow += delta;
+        if (list) t->_moved = list;
+    }
+}
+
+void Transform::watch(MovedTransforms& list) {
+    ++_watchedHere;
+    countWatchedUp(1, &list);
+    // What watches it now has not seen where it stands.
+    noteMoved();
+}
+
+void Transform::unwatch() {
+    if (_watchedHere == 0) return;
+    --_watchedHere;
+    countWatchedUp(-1, nullptr);
 }
 
 void Transform::lookAt(Vector3 worldTarget, Vector3 up) {
@@ -91,10 +124,14 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
-    if (_parent) std::erase(_parent->_children, this);
+    if (_parent) {
+        std::erase(_parent->_children, this);
+        if (_watchedBelow > 0) _parent->countWatchedUp(-_watchedBelow, nullptr);
+    }
     _parent = parent;
     if (parent) {
         parent->_children.push_back(this);
+        if (_watchedBelow > 0) parent->countWatchedUp(_watchedBelow, _moved);
         if (Scene* s = parent->gameObject().scene()) moveSubtreeToScene(go, *s);
     }
     if (keepWorld) {
@@ -102,6 +139,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         setRotation(wr);
         _localScale = parent ? safeDivide(ws, parent->lossyScale()) : ws;
     }
+    noteMoved();
     bool nowActive = go.activeInHierarchy();
     if (wasActive != nowActive && Runtime::hasCurrent() && !go._batched)
         Runtime::current().activationChanged(go, nowActive);

@@ -1,7 +1,8 @@
 #pragma once
 // Position, rotation and scale of a scene object, and its place in the hierarchy.
 // Local values are stored; world values are computed through the parents. The children list is
-// the hierarchy order used by lookups and by copies.
+// the hierarchy order used by lookups and by copies. Watched transforms report their changes to
+// a MovedTransforms list (see there).
 
 #include <vector>
 
@@ -11,6 +12,7 @@
 namespace velmora {
 
 class Scene;
+class MovedTransforms;
 
 class Transform final : public Component {
 public:
@@ -18,9 +20,18 @@ public:
     Quaternion localRotation() const { return _localRotation; }
     Vector3 localScale() const { return _localScale; }
     Vector3 localEulerAngles() const { return _localRotation.eulerAngles(); }
-    void setLocalPosition(Vector3 p) { _localPosition = p; }
-    void setLocalRotation(Quaternion q) { _localRotation = q.normalized(); }
-    void setLocalScale(Vector3 s) { _localScale = s; }
+    void setLocalPosition(Vector3 p) {
+        _localPosition = p;
+        noteMoved();
+    }
+    void setLocalRotation(Quaternion q) {
+        _localRotation = q.normalized();
+        noteMoved();
+    }
+    void setLocalScale(Vector3 s) {
+        _localScale = s;
+        noteMoved();
+    }
     void setLocalEulerAngles(Vector3 deg) { setLocalRotation(Quaternion::euler(deg)); }
 
     Vector3 position() const;
@@ -54,15 +65,36 @@ public:
     // First direct child with this name, or none.
     Transform* find(const std::string& childName) const;
 
+    // One more (or one fewer) watched component on this object: from now on this transform and
+    // every one above it list themselves in `list` when they move. Unwatch as often as watched.
+    void watch(MovedTransforms& list);
+    void unwatch();
+    // Watched components on this object, and on it and everything below it.
+    int watchedHere() const { return _watchedHere; }
+    int watchedBelow() const { return _watchedBelow; }
+
+    ~Transform() override;
+
 private:
     friend class GameObject;
     friend class Runtime;
     static void moveSubtreeToScene(GameObject& object, Scene& target);
+    void noteMoved() {
+        if (_watchedBelow > 0 && _movedSlot < 0) listMoved();
+    }
+    void listMoved();
+    // Adds `delta` watched components below this transform and each one above it.
+    void countWatchedUp(int delta, MovedTransforms* list);
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::one();
     Transform* _parent = nullptr;          // hierarchy links; the scene owns the objects
     std::vector<Transform*> _children;
+    int _watchedHere = 0;
+    int _watchedBelow = 0;
+    int _movedSlot = -1;                   // place in the moved list while listed there
+    MovedTransforms* _moved = nullptr;     // the list of the runtime that watches it
+    friend class MovedTransforms;
 };
 
 }  // namespace velmora

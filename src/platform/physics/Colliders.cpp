@@ -15,6 +15,10 @@ Ref<Rigidbody> Collider::attachedRigidbody() const { return gameObject().getComp
 
 void Collider::onEnable() { Runtime::current().service<PhysicsWorld>().add(*this); }
 
+void Collider::reshaped() {
+    if (_world && _worldIndex >= 0) _world->reshaped(*this);
+}
+
 void Collider::onDisable() {
     if (auto* world = Runtime::current().findService<PhysicsWorld>()) world->remove(*this);
 }
@@ -22,27 +26,27 @@ void Collider::onDisable() {
 WorldShape Collider::shapeAt(const WorldPose& p) const {
     WorldShape s;
     s.kind = _kind;
-    s.center = p.transformPoint(center);
+    s.center = p.transformPoint(_center);
     switch (_kind) {
         case WorldShape::Kind::Box: {
             s.rotation = p.rotation;
-            Vector3 h = Vector3::scale(p.scale, static_cast<const BoxCollider&>(*this).size) * 0.5f;
+            Vector3 h = Vector3::scale(p.scale, static_cast<const BoxCollider&>(*this).size()) * 0.5f;
             s.halfExtents = {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
             break;
         }
         case WorldShape::Kind::Sphere:
-            s.radius = std::fabs(static_cast<const SphereCollider&>(*this).radius) * maxAbsComponent(p.scale);
+            s.radius = std::fabs(static_cast<const SphereCollider&>(*this).radius()) * maxAbsComponent(p.scale);
             break;
         case WorldShape::Kind::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(*this);
-            int axis = std::clamp(capsule.direction, 0, 2);
+            int axis = std::clamp(capsule.direction(), 0, 2);
             float along = std::fabs(axisComponent(p.scale, axis));
             float across = 0;
             for (int i = 0; i < 3; ++i)
                 if (i != axis) across = std::max(across, std::fabs(axisComponent(p.scale, i)));
-            s.radius = std::fabs(capsule.radius) * across;
+            s.radius = std::fabs(capsule.radius()) * across;
             // A capsule shorter than its two caps is a sphere.
-            float half = std::max(0.0f, std::fabs(capsule.height) * along * 0.5f - s.radius);
+            float half = std::max(0.0f, std::fabs(capsule.height()) * along * 0.5f - s.radius);
             Vector3 localAxis = axis == 0 ? Vector3::right() : axis == 1 ? Vector3::up() : Vector3::forward();
             Vector3 dir = p.rotation * localAxis;
             s.segmentA = s.center - dir * half;
@@ -56,20 +60,20 @@ WorldShape Collider::shapeAt(const WorldPose& p) const {
 WorldShape BoxCollider::worldShape() const { return shapeAt(worldPose(transform())); }
 
 void BoxCollider::describe(Fields<BoxCollider>& f) {
-    f("center", &Collider::center)("size", &BoxCollider::size)("isTrigger", &Collider::isTrigger);
+    f("center", &BoxCollider::_center)("size", &BoxCollider::_size)("isTrigger", &Collider::isTrigger);
 }
 
 WorldShape SphereCollider::worldShape() const { return shapeAt(worldPose(transform())); }
 
 void SphereCollider::describe(Fields<SphereCollider>& f) {
-    f("center", &Collider::center)("radius", &SphereCollider::radius)("isTrigger", &Collider::isTrigger);
+    f("center", &SphereCollider::_center)("radius", &SphereCollider::_radius)("isTrigger", &Collider::isTrigger);
 }
 
 WorldShape CapsuleCollider::worldShape() const { return shapeAt(worldPose(transform())); }
 
 void CapsuleCollider::describe(Fields<CapsuleCollider>& f) {
-    f("center", &Collider::center)("radius", &CapsuleCollider::radius)("height", &CapsuleCollider::height)(
-        "direction", &CapsuleCollider::direction)("isTrigger", &Collider::isTrigger);
+    f("center", &CapsuleCollider::_center)("radius", &CapsuleCollider::_radius)("height", &CapsuleCollider::_height)(
+        "direction", &CapsuleCollider::_direction)("isTrigger", &Collider::isTrigger);
 }
 
 // ---- bodies -------------------------------------------------------------------------------

@@ -9,6 +9,8 @@
 // only take part in trigger pairs. Touching shapes (distance exactly zero) count as overlapping.
 // A collider whose transform, shape and body did not change since the last step keeps its placed
 // shape and its pairs with other such colliders; only the moved ones are placed and tested again.
+// The world learns of moves from the transforms it watches (see MovedTransforms) and of shape
+// changes from the colliders' setters, so a step does not visit the colliders that stand still.
 //
 // Each trigger step (see Runtime.h) first moves non-kinematic bodies (position += velocity·dt,
 // plus gravity when `useGravity`), then finds the overlapping pairs and dispatches: all exits
@@ -36,9 +38,9 @@
 //   auto& gate = runtime.createObject("Gate");
 //   auto box = gate.addComponent<BoxCollider>();
 //   box->isTrigger = true;
-//   box->size = {4, 3, 0.5f};
+//   box->setSize({4, 3, 0.5f});
 //   auto& hair = runtime.createObject("Hair");
-//   hair.addComponent<SphereCollider>()->radius = 0.5f;
+//   hair.addComponent<SphereCollider>()->setRadius(0.5f);
 //   hair.addComponent<Rigidbody>()->isKinematic = true;   // now the two can meet
 
 #include <cstdint>
@@ -81,8 +83,14 @@ bool shapesOverlap(const WorldShape& a, const WorldShape& b);
 
 class Collider : public Component {
 public:
-    Vector3 center;          // local offset of the shape
     bool isTrigger = false;
+
+    // Local offset of the shape.
+    Vector3 center() const { return _center; }
+    void setCenter(Vector3 c) {
+        _center = c;
+        reshaped();
+    }
 
     // The shape where the object stands now.
     virtual WorldShape worldShape() const = 0;
@@ -98,11 +106,16 @@ protected:
     explicit Collider(WorldShape::Kind kind);
     // The shape for an object standing at `pose`.
     WorldShape shapeAt(const WorldPose& pose) const;
+    // A field the shape is made of changed: the world places it again at its next step.
+    void reshaped();
+
+    Vector3 _center;
 
 private:
     friend class PhysicsWorld;
     WorldShape::Kind _kind;
     uint64_t _serial;
+    PhysicsWorld* _world = nullptr;   // the world it is registered with
     int _worldIndex = -1;       // slot in the world's entries while registered
     uint64_t _bodyStamp = 0;    // step in which a body's subtree last claimed this collider
 };
@@ -110,27 +123,60 @@ private:
 class BoxCollider final : public Collider {
 public:
     BoxCollider() : Collider(WorldShape::Kind::Box) {}
-    Vector3 size = Vector3::one();
+    Vector3 size() const { return _size; }
+    void setSize(Vector3 size) {
+        _size = size;
+        reshaped();
+    }
     WorldShape worldShape() const override;
     static void describe(Fields<BoxCollider>& f);
+
+private:
+    Vector3 _size = Vector3::one();
 };
 
 class SphereCollider final : public Collider {
 public:
     SphereCollider() : Collider(WorldShape::Kind::Sphere) {}
-    float radius = 0.5f;
+    float radius() const { return _radius; }
+    void setRadius(float radius) {
+        _radius = radius;
+        reshaped();
+    }
     WorldShape worldShape() const override;
     static void describe(Fields<SphereCollider>& f);
+
+private:
+    float _radius = 0.5f;
 };
 
 class CapsuleCollider final : public Collider {
 public:
     CapsuleCollider() : Collider(WorldShape::Kind::Capsule) {}
-    float radius = 0.5f;
-    float height = 2;        // end to end, caps included
-    int direction = 1;       // local axis: 0 X, 1 Y, 2 Z
+    float radius() const { return _radius; }
+    // End to end, caps included.
+    float height() const { return _height; }
+    // Local axis: 0 X, 1 Y, 2 Z.
+    int direction() const { return _direction; }
+    void setRadius(float radius) {
+        _radius = radius;
+        reshaped();
+    }
+    void setHeight(float height) {
+        _height = height;
+        reshaped();
+    }
+    void setDirection(int direction) {
+        _direction = direction;
+        reshaped();
+    }
     WorldShape worldShape() const override;
     static void describe(Fields<CapsuleCollider>& f);
+
+private:
+    float _radius = 0.5f;
+    float _height = 2;
+    int _direction = 1;
 };
 
 class Rigidbody final : public Component {
@@ -180,6 +226,7 @@ public:
     void remove(Rigidbody& b);
 
 private:
+    friend class Collider;
     // What a shape was made from: when none of it changed, the collider has not moved.
     struct ShapeInputs {
         Vector3 position, scale = Vector3::one();
@@ -197,10 +244,11 @@ private:
         uint64_t movedStamp = 0;       // step in which the shape or the body last changed
         Place place = Place::Free;
         bool hasBody = false;
+        bool reshapeListed = false;    // in _reshaped
         int slot = -1;                 // index in _resting or _awake
         int stillSteps = 0;
     };
-    // The few bytes the pass over every collider reads each step, by slot, apart from the rest.
+    // What each collider's placed shape was made from, by slot.
     struct Watch {
         const Collider* collider = nullptr;
         const Transform* transform = nullptr;
@@ -218,6 +266,10 @@ private:
     static bool unchanged(const Watch& w);
     void place(int entry, const ShapeInputs& in);
     void prepare();
+    void reshaped(Collider& c);
+    // Places a registered collider again when what its shape is made of changed.
+    void recheck(int entry);
+    void recheckBelow(const Transform& t);
     void markBodies();
     void moved(int entry);
     void settle();
@@ -239,6 +291,8 @@ private:
     float _restingReach = 0;              // the longest Z extent among the resting
     std::vector<int> _awake;              // colliders that moved lately, in no order
     std::vector<int> _fresh;              // registered since the last step
+    std::vector<int> _reshaped;           // shape fields set since the last step
+    MovedTransforms* _movedList = nullptr;   // the runtime's, once a collider registered
     std::vector<int> _movedNow;           // moved in this step
     std::vector<int> _bodyEntries;        // colliders under a detecting body, this step
     std::vector<int> _lastBodyEntries;

@@ -50,6 +50,9 @@ void PhysicsWorld::add(Collider& c) {
     e.place = Place::Fresh;
     _watch[slot] = {&c, &c.transform(), {}};
     c._worldIndex = slot;
+    c._world = this;
+    if (!_movedList) _movedList = &Runtime::current().movedTransforms();
+    c.transform().watch(*_movedList);
     _fresh.push_back(slot);
     ++_count;
 }
@@ -73,10 +76,13 @@ void PhysicsWorld::remove(Collider& c) {
     leavePlace(e);
     // The pairs of the last step hold it by address: it may be freed before the next step.
     std::erase_if(_overlaps, [&](const ColliderPair& p) { return p.a == &c || p.b == &c; });
+    if (e.reshapeListed) std::erase(_reshaped, i);
     e = Entry{};
     _watch[i] = Watch{};
     _freeSlots.push_back(i);
     c._worldIndex = -1;
+    c._world = nullptr;
+    c.transform().unwatch();
     --_count;
 }
 
@@ -92,8 +98,14 @@ void PhysicsWorld::remove(Rigidbody& b) {
 
 void PhysicsWorld::clear() {
     for (Entry& e : _entries)
-        if (e.collider) e.collider->_worldIndex = -1;
+        if (e.collider) {
+            e.collider->_worldIndex = -1;
+            e.collider->_world = nullptr;
+            e.collider->transform().unwatch();
+        }
     _entries.clear();
+    _reshaped.clear();
+    if (_movedList) _movedList->clear();
     _watch.clear();
     _freeSlots.clear();
     _count = 0;
@@ -125,25 +137,25 @@ PhysicsWorld::ShapeInputs PhysicsWorld::inputsOf(const Collider& c, const Transf
     in.position = p.position;
     in.rotation = p.rotation;
     in.scale = p.scale;
-    in.center = c.center;
+    in.center = c._center;
     switch (c._kind) {
         case WorldShape::Kind::Box: {
-            Vector3 size = static_cast<const BoxCollider&>(c).size;
+            Vector3 size = static_cast<const BoxCollider&>(c).size();
             in.a = size.x, in.b = size.y, in.c = size.z;
             break;
         }
-        case WorldShape::Kind::Sphere: in.a = static_cast<const SphereCollider&>(c).radius; break;
+        case WorldShape::Kind::Sphere: in.a = static_cast<const SphereCollider&>(c).radius(); break;
         case WorldShape::Kind::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            in.a = capsule.radius, in.b = capsule.height, in.c = static_cast<float>(capsule.direction);
+            in.a = capsule.radius(), in.b = capsule.height(), in.c = static_cast<float>(capsule.direction());
             break;
         }
     }
     return in;
 }
 
-// Reads the live values in place (building the inputs first and comparing them costs more than
-// the rest of a still collider's step).
+// Reads the live values in place: a transform listed as moved often has not moved its colliders
+// (a setter given the value it had), and building the inputs first costs more than comparing.
 bool PhysicsWorld::unchanged(const Watch& w) {
     const ShapeInputs& in = w.inputs;
     const Collider& c = *w.collider;
@@ -154,16 +166,17 @@ bool PhysicsWorld::unchanged(const Watch& w) {
     } else if (!(t.localPosition() == in.position && t.localRotation() == in.rotation && t.localScale() == in.scale)) {
         return false;
     }
-    if (!(c.center == in.center)) return false;
+    if (!(c._center == in.center)) return false;
     switch (c._kind) {
         case WorldShape::Kind::Box: {
-            Vector3 size = static_cast<const BoxCollider&>(c).size;
+            Vector3 size = static_cast<const BoxCollider&>(c).size();
             return size.x == in.a && size.y == in.b && size.z == in.c;
         }
-        case WorldShape::Kind::Sphere: return static_cast<const SphereCollider&>(c).radius == in.a;
+        case WorldShape::Kind::Sphere: return static_cast<const SphereCollider&>(c).radius() == in.a;
         case WorldShape::Kind::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(c);
-            return capsule.radius == in.a && capsule.height == in.b && static_cast<float>(capsule.direction) == in.c;
+            return capsule.radius() == in.a && capsule.height() == in.b &&
+                   static_cast<float>(capsule.direction()) == in.c;
         }
     }
     return false;
@@ -228,21 +241,17 @@ void PhysicsWorld::prepare() {
     markBodies();
     for (int i : _fresh)
         if (_entries[i].place == Place::Fresh) place(i, inputsOf(*_watch[i].collider, *_watch[i].transform));
-    // The one pass over every collider: reading what its shape is made of, nothing more.
-    const int n = static_cast<int>(_watch.size());
-    for (int i = 0; i < n; ++i) {
-        const Watch& w = _watch[i];
-        if (!w.collider) continue;
-        if (unchanged(w)) continue;
-        place(i, inputsOf(*w.collider, *w.transform));
-        Entry& e = _entries[i];
-        if (e.place == Place::Resting) {
-            leavePlace(e);
-            e.place = Place::Awake;
-            e.slot = static_cast<int>(_awake.size());
-            _awake.push_back(i);
-        }
+    // Only what may have moved is looked at: the transforms that moved and the reshaped colliders.
+    if (_movedList) {
+        for (const Transform* t : _movedList->list())
+            if (t) recheckBelow(*t);
+        _movedList->clear();
     }
+    for (int i : _reshaped) {
+        _entries[i].reshapeListed = false;
+        recheck(i);
+    }
+    _reshaped.clear();
     // Fresh colliders go straight to the resting list; the others once they stood still a while.
     _merge.clear();
     // A slot freed and taken again before this step is listed twice: it must rest once.
@@ -263,6 +272,34 @@ void PhysicsWorld::prepare() {
         }
     }
     for (RestKey& k : _merge) _entries[k.entry].place = Place::Resting;
+}
+
+void PhysicsWorld::reshaped(Collider& c) {
+    Entry& e = _entries[c._worldIndex];
+    if (e.reshapeListed) return;
+    e.reshapeListed = true;
+    _reshaped.push_back(c._worldIndex);
+}
+
+void PhysicsWorld::recheck(int i) {
+    const Watch& w = _watch[i];
+    Entry& e = _entries[i];
+    if (!w.collider || e.place == Place::Fresh || unchanged(w)) return;
+    place(i, inputsOf(*w.collider, *w.transform));
+    if (e.place == Place::Resting) {
+        leavePlace(e);
+        e.place = Place::Awake;
+        e.slot = static_cast<int>(_awake.size());
+        _awake.push_back(i);
+    }
+}
+
+void PhysicsWorld::recheckBelow(const Transform& t) {
+    if (t.watchedBelow() == 0) return;
+    if (t.watchedHere() > 0)
+        for (auto& comp : t.gameObject().components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->_world == this) recheck(c->_worldIndex);
+    for (const Transform* child : t.children()) recheckBelow(*child);
 }
 
 // Merges the colliders that came to rest into the sorted resting list (in the same pass as

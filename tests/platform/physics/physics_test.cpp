@@ -50,19 +50,19 @@ protected:
         switch (s.shape) {
             case Shape::Box: {
                 auto c = o.addComponent<BoxCollider>();
-                c->size = s.size;
+                c->setSize(s.size);
                 return c;
             }
             case Shape::Sphere: {
                 auto c = o.addComponent<SphereCollider>();
-                c->radius = s.radius;
+                c->setRadius(s.radius);
                 return c;
             }
             case Shape::Capsule: {
                 auto c = o.addComponent<CapsuleCollider>();
-                c->radius = s.radius;
-                c->height = s.height;
-                c->direction = s.direction;
+                c->setRadius(s.radius);
+                c->setHeight(s.height);
+                c->setDirection(s.direction);
                 return c;
             }
         }
@@ -315,7 +315,7 @@ TEST_F(PhysicsTest, DispatchFollowsCreationOrderWithExitsFirst) {
     GameObject& a = withRecorder(object("A"));
     a.addComponent<BoxCollider>()->isTrigger = true;
     GameObject& hair = withRecorder(object("Hair"));
-    hair.addComponent<SphereCollider>()->radius = 0.4f;
+    hair.addComponent<SphereCollider>()->setRadius(0.4f);
     auto b = hair.addComponent<Rigidbody>();
     b->isKinematic = true;
     GameObject& c = withRecorder(object("C"));
@@ -396,7 +396,7 @@ TEST_F(PhysicsTest, RegisteredTypesReadTheirFields) {
     auto capsule = std::make_unique<CapsuleCollider>();
     ReadContext ctx;
     rt.registry().find("CapsuleCollider")->field("direction")->read(*capsule, Json(2), ctx);
-    EXPECT_EQ(capsule->direction, 2);
+    EXPECT_EQ(capsule->direction(), 2);
 }
 
 }  // namespace

@@ -131,13 +131,56 @@ TEST_F(PhysicsWorldTest, RestingCollidersThatChangeAreSeenAtOnce) {
              holder.transform().setPosition({0, 0, -4.5f});
          },
          {"Gate enter Hair", "Hair enter Gate"}},
+        {"gate's grandparent turned it onto the hair",
+         [this](GameObject& g, GameObject&) {
+             GameObject& pivot = object("Pivot");
+             GameObject& arm = object("Arm", &pivot.transform());
+             g.transform().setParent(&arm.transform());
+             step(40);
+             pivot.transform().setEulerAngles({0, 180, 0});
+             pivot.transform().setPosition({0, 0, 5.5f});
+         },
+         {"Gate enter Hair", "Hair enter Gate"}},
+        {"gate's parent shrank it onto the hair",
+         [this](GameObject& g, GameObject&) {
+             GameObject& holder = object("Holder");
+             g.transform().setParent(&holder.transform());
+             step(40);
+             holder.transform().setLocalScale({0.1f, 0.1f, 0.1f});
+         },
+         {"Gate enter Hair", "Hair enter Gate"}},
+        {"gate put under a still parent without keeping its place",
+         [this](GameObject& g, GameObject&) {
+             GameObject& holder = object("Holder");
+             holder.transform().setPosition({0, 0, -4.5f});
+             step(40);
+             g.transform().setParent(&holder.transform(), false);
+         },
+         {"Gate enter Hair", "Hair enter Gate"}},
+        {"gate's old parent moved, then its new one",
+         [this](GameObject& g, GameObject&) {
+             GameObject& old = object("Old");
+             g.transform().setParent(&old.transform());
+             step(40);
+             GameObject& now = object("New");
+             g.transform().setParent(&now.transform());
+             step(40);
+             old.transform().setPosition({0, 0, -4.5f});
+             step(5);
+             EXPECT_TRUE(events.empty());
+             now.transform().setPosition({0, 0, -4.5f});
+         },
+         {"Gate enter Hair", "Hair enter Gate"}},
+        {"gate's centre set onto the hair",
+         [](GameObject& g, GameObject&) { g.getComponent<SphereCollider>()->setCenter({0, 0, -4.5f}); },
+         {"Gate enter Hair", "Hair enter Gate"}},
         {"gate grew its radius",
-         [](GameObject& g, GameObject&) { g.getComponent<SphereCollider>()->radius = 4.6f; },
+         [](GameObject& g, GameObject&) { g.getComponent<SphereCollider>()->setRadius(4.6f); },
          {"Gate enter Hair", "Hair enter Gate"}},
         {"hair turned into a box reaching the gate",
          [](GameObject&, GameObject& h) {
              h.getComponent<SphereCollider>()->setEnabled(false);
-             h.addComponent<BoxCollider>()->size = {1, 1, 10};
+             h.addComponent<BoxCollider>()->setSize({1, 1, 10});
          },
          {"Gate enter Hair", "Hair enter Gate"}},
     };
@@ -183,7 +226,7 @@ TEST_F(PhysicsWorldTest, StillCollidersPairOnlyOnceABodyJoins) {
 TEST_F(PhysicsWorldTest, MovedAndStillCollidersAgreeWithTestingEveryPair) {
     auto& world = rt.service<PhysicsWorld>();
     GameObject& runner = sphere("Runner", {0, 0, -1});
-    runner.getComponent<SphereCollider>()->radius = 0.8f;
+    runner.getComponent<SphereCollider>()->setRadius(0.8f);
     runner.addComponent<Rigidbody>()->velocity = {0, 0, 3};
     std::vector<GameObject*> gates;
     for (int i = 0; i < 60; ++i) {
@@ -191,7 +234,7 @@ TEST_F(PhysicsWorldTest, MovedAndStillCollidersAgreeWithTestingEveryPair) {
         g.transform().setPosition({(i % 3) * 0.6f - 0.6f, 0, i * 0.5f});
         g.transform().setEulerAngles({0, i * 17.0f, 0});
         if (i % 2) g.addComponent<BoxCollider>()->isTrigger = true;
-        else g.addComponent<CapsuleCollider>()->direction = i % 3;
+        else g.addComponent<CapsuleCollider>()->setDirection(i % 3);
         gates.push_back(&g);
     }
     int compared = 0;
