@@ -1,4 +1,4 @@
-// Trigger steps on the benchmark track, the brute-force reference, and building the track.
+// Trigger steps on the benchmark track, the brute-force reference, and building and unloading the track.
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
@@ -55,6 +55,23 @@ void BM_BuildTrack(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BuildTrack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// Unloading the whole track (every root destroyed, then freed): linear as well.
+void BM_ResetTrack(benchmark::State& state) {
+    TriggerTrack track(static_cast<int>(state.range(0)));
+    Runtime rt;
+    rt.log().setEcho(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        track.build(rt);
+        state.ResumeTiming();
+        rt.reset();
+    }
+    state.counters["per_object"] = benchmark::Counter(
+        static_cast<double>(state.range(0)),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ResetTrack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::bench

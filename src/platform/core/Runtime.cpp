@@ -154,7 +154,9 @@ void Runtime::endBatch() {
     }
 }
 
-void Runtime::destroy(GameObject& object) {
+void Runtime::destroy(GameObject& object) { destroyTree(object, true); }
+
+void Runtime::destroyTree(GameObject& object, bool leaveScenes) {
     if (!object.alive()) return;
     std::vector<GameObject*> subtree;
     collectSubtree(object, subtree);
@@ -183,6 +185,7 @@ void Runtime::destroy(GameObject& object) {
         if (top._watchedBelow > 0) p->countWatchedUp(-top._watchedBelow, nullptr);
     }
     top._parent = nullptr;
+    if (!leaveScenes) return;
     // One pass per scene: a big subtree is not searched for object by object.
     std::vector<Scene*> scenes;
     for (GameObject* o : subtree)
@@ -270,7 +273,7 @@ void Runtime::runSceneLoad() {
         return;
     }
     for (auto& old : _scenes)
-        for (GameObject* root : old->rootObjects()) destroy(*root);
+        for (GameObject* root : old->rootObjects()) destroyTree(*root, false);
     for (auto& old : _scenes)
         for (auto& o : old->_objects) _graveyard.push_back(std::move(o));
     _scenes.clear();
@@ -287,7 +290,7 @@ void Runtime::reset() {
         for (GameObject* r : s->rootObjects()) roots.push_back(r);
     std::vector<Ref<GameObject>> refs(roots.begin(), roots.end());
     for (auto& r : refs)
-        if (r) destroy(*r);
+        if (r) destroyTree(*r, false);
     _routines->clear();
     _tweens->clear();
     for (Service* s : _serviceOrder) s->clear();

@@ -179,6 +179,9 @@ private:
     void goDead(Component& c);
     void activationChanged(GameObject& root, bool wasActive);
     void destroyNow(GameObject& o);
+    // Destroys `object` and what is below it; `leaveScenes` false when the caller empties the
+    // scenes itself (an unload would otherwise search the scene once per root).
+    void destroyTree(GameObject& object, bool leaveScenes);
     void runSceneLoad();
     void runStarts();
     void freeDeferred();

@@ -67,8 +67,6 @@ void Transform::countWatchedUp(int delta, MovedTransforms* list) {
 void Transform::watch(MovedTransforms& list) {
     ++_watchedHere;
     countWatchedUp(1, &list);
-    // What watches it now has not seen where it stands.
-    noteMoved();
 }
 
 void Transform::unwatch() {

@@ -66,7 +66,8 @@ public:
     Transform* find(const std::string& childName) const;
 
     // One more (or one fewer) watched component on this object: from now on this transform and
-    // every one above it list themselves in `list` when they move. Unwatch as often as watched.
+    // every one above it list themselves in `list` when they move (watching itself lists
+    // nothing: the watcher reads where it stands then). Unwatch as often as watched.
     void watch(MovedTransforms& list);
     void unwatch();
     // Watched components on this object, and on it and everything below it.

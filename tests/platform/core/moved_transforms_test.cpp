@@ -30,7 +30,7 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(MovedTransformsTest, AWatchedTransformAndWhatIsAboveItListOncePerRound) {
-    EXPECT_EQ(take(), Names{"Leaf"});   // watching lists it: its watcher has not seen it yet
+    EXPECT_EQ(take(), Names{});   // watching is no move: the watcher looks at what it starts watching
     leaf.transform().setLocalPosition({1, 0, 0});
     leaf.transform().setLocalScale({2, 2, 2});
     root.transform().setRotation(Quaternion::euler(0, 90, 0));
