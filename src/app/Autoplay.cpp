@@ -67,6 +67,7 @@ void Autoplay::onSceneLoaded() {
     releaseStick();
     _loadedAt = _rt.time().unscaledTime;
     _lastTap = -1;
+    _lookUntil = -1;
     _marksGathered = false;
     _upgradeBought = false;
     _tappedIdle = false;
@@ -217,7 +218,7 @@ void Autoplay::steer() {
 void Autoplay::shop() {
     const double now = _rt.time().unscaledTime;
     if (_shopSeenAt < 0) _shopSeenAt = now;
-    if (now - _shopSeenAt < SETTLE || !tapDue()) return;
+    if (now - _shopSeenAt < SETTLE || now < _lookUntil || !tapDue()) return;
     auto& screen = _parts.shop;
     auto controller = _rt.findObjectOfType<DecorationController>();
     std::vector<Ref<DecorationButton>> buttons = screen->gameObject().getComponentsInChildren<DecorationButton>(true);
@@ -247,13 +248,17 @@ void Autoplay::shop() {
             if (static_cast<int>(b->getType()) == _shopTarget && shown(*b)) {
                 tap(centreOf(*b));
                 _shopDone = true;
+                _lookUntil = now + LOOK;
                 return;
             }
     }
     if (back) {
         tap(centreOf(*back));
     } else if (!_shopDone && _shopCategory < static_cast<int>(categories.size())) {
-        if (auto category = categories[static_cast<size_t>(_shopCategory++)]) tap(centreOf(*category));
+        if (auto category = categories[static_cast<size_t>(_shopCategory++)]) {
+            tap(centreOf(*category));
+            _lookUntil = now + LOOK;
+        }
     } else if (leave) {
         tap(centreOf(*leave));
     }

@@ -41,6 +41,9 @@ public:
 
     static constexpr double SETTLE = 0.8;        // seconds after a scene load before the first tap
     static constexpr double TAP_PAUSE = 0.35;    // seconds between two taps
+    // Seconds a shop panel, or a decoration just bought, is looked at before the next tap: longer
+    // than the camera's blend to it.
+    static constexpr double LOOK = 1.5;
     static constexpr float STICK_X = 540;        // where the thumb rests on the joystick area
     static constexpr float STICK_Y = 420;
 
@@ -75,6 +78,7 @@ private:
     EventToken _token = 0;
     double _loadedAt = 0;
     double _lastTap = -1;
+    double _lookUntil = -1;
     bool _stickHeld = false;
     bool _marksGathered = false;
     bool _upgradeBought = false;
