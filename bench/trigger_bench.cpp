@@ -36,6 +36,12 @@ void BM_TriggersBruteForce(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggersBruteForce)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// Seconds per object of the track, from iterations over all of them.
+benchmark::Counter perObject(const benchmark::State& state) {
+    return benchmark::Counter(static_cast<double>(state.range(0)),
+                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 // Building the whole track into a fresh runtime: goes up linearly with the number of objects.
 void BM_BuildTrack(benchmark::State& state) {
     TriggerTrack track(static_cast<int>(state.range(0)));
@@ -50,9 +56,7 @@ void BM_BuildTrack(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    state.counters["per_object"] = benchmark::Counter(
-        static_cast<double>(state.range(0)),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] = perObject(state);
 }
 BENCHMARK(BM_BuildTrack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -67,9 +71,7 @@ void BM_ResetTrack(benchmark::State& state) {
         state.ResumeTiming();
         rt.reset();
     }
-    state.counters["per_object"] = benchmark::Counter(
-        static_cast<double>(state.range(0)),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_object"] = perObject(state);
 }
 BENCHMARK(BM_ResetTrack)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
