@@ -21,7 +21,7 @@ target_link_options(velmora PRIVATE
   # SDL's audio calls page helpers from its inline JavaScript, which the linker cannot see; the list is
   # in a file because their names start with '$'.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library-functions.json"
-  -sEXPORTED_FUNCTIONS=_main,_velmoraReadStoredText
+  -sEXPORTED_FUNCTIONS=_main,_velmoraReadStoredText,_velmoraStorageWritten
   -sFORCE_FILESYSTEM=1)
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
   "${CMAKE_CURRENT_LIST_DIR}/library-functions.json")

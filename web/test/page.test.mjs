@@ -1,6 +1,6 @@
 // Plays the browser build (build/web) in the system's headless Chromium: the page loads and shows the
-// first level, a tap and the autoplay play it, the canvas shows the HUD and the character, and the
-// progress survives a reload. Run by `make web-test` after `make web`.
+// first level, a tap and the autoplay play it, the canvas shows the HUD and the character, the
+// progress survives a reload, and a save the browser's storage refuses is shown to the player. Run by `make web-test` after `make web`.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
@@ -196,6 +196,67 @@ test("the page plays the first level and keeps the progress across a reload", as
     console.log(`web: first frame ${report.firstFrameMs} ms after navigation, autoplay at ${report.autoplayFps} frames/s, ${report.frameMs} ms of work a frame`);
   } catch (e) {
     writeFileSync(path.join(artifacts, "console.log"), log.join("\n") + "\n");
+    throw e;
+  } finally {
+    await context.close();
+  }
+});
+
+// A browser's storage that refuses to keep the files (full, or blocked): the player is told at once,
+// the game plays on, and the next write-back that works keeps everything, so a reload loses nothing.
+test("a refused save to the browser's storage is shown until the next one works", async () => {
+  const context = await browser.newContext({ viewport: { width: 405, height: 720 }, hasTouch: true });
+  const page = await context.newPage();
+  const log = [];
+  page.on("console", (m) => log.push(m.text()));
+  const NOTICE = { left: 0.05, right: 0.95, top: 0.003, bottom: 0.03 };   // the strip across the top
+  const noticeDark = (r, g, b) => r < 90 && g < 100 && b < 110;
+  const noticeShown = async (name) => {
+    const picture = await canvasPixels(page, path.join(artifacts, name));
+    const box = (NOTICE.right - NOTICE.left) * picture.width * (NOTICE.bottom - NOTICE.top) * picture.height;
+    return countPixels(picture, NOTICE, noticeDark) > 0.5 * box;
+  };
+  const logged = (text) => page.waitForFunction(() => true).then(async () => {
+    const until = Date.now() + LOAD_TIMEOUT_MS;
+    while (!log.some((line) => line.includes(text))) {
+      if (Date.now() > until) throw new Error(`no "${text}" in the log:\n${log.join("\n")}`);
+      await page.waitForTimeout(100);
+    }
+  });
+  try {
+    await page.goto(`${server.url}/?autoplay&win-level`);
+    await waitForFrames(page, 30);
+    await waitForStorage(page, 1);
+    assert.equal(await noticeShown("save-before.png"), false, "a notice before anything failed");
+
+    await page.evaluate(() => {
+      window.keptSyncfs = FS.syncfs;
+      FS.syncfs = (populate, done) => populate ? window.keptSyncfs.call(FS, populate, done)
+        : done(new Error("QuotaExceededError: the quota has been exceeded"));
+    });
+    await waitForFrames(page, 200);   // past the upgrade screen: the autoplay has pressed PLAY
+    await page.keyboard.press("w");
+    const won = await readProgress(page, "p.levelIndex >= 1");
+    await logged("to the browser's storage failed: QuotaExceededError");
+    let shown = false;
+    for (let shot = 0; shot < 8 && !shown; shot++) shown = await noticeShown("save-refused.png");
+    assert.ok(shown, "no notice while the browser's storage refuses the saves");
+
+    await page.evaluate(() => { FS.syncfs = window.keptSyncfs; });
+    await waitForFrames(page, (await page.evaluate(() => window.Module.state.frames)) + 200);
+    await page.keyboard.press("w");
+    const next = await readProgress(page, `p.levelIndex > ${won.levelIndex}`);
+    await logged("to the browser's storage works again");
+    let gone = false;
+    for (let shot = 0; shot < 8 && !gone; shot++) gone = !(await noticeShown("save-works.png"));
+    assert.ok(gone, "the notice stayed after a save worked");
+
+    await page.goto(`${server.url}/`);
+    await waitForFrames(page, 5);
+    const reloaded = await storedProgress(page);
+    assert.equal(reloaded.levelIndex, next.levelIndex, "progress made while the saves were refused was lost");
+  } catch (e) {
+    writeFileSync(path.join(artifacts, "save-console.log"), log.join("\n") + "\n");
     throw e;
   } finally {
     await context.close();

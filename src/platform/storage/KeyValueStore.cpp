@@ -430,6 +430,18 @@ bool KeyValueStore::fail(int code, const std::string& step, const std::string& d
     return false;
 }
 
+void KeyValueStore::writeBackDone(bool ok, const std::string& detail) {
+    if (ok) {
+        if (_writeBack.failing) report(LogLevel::Info, "Saving " + name() + " to the browser's storage works again");
+        _writeBack = {};
+        return;
+    }
+    if (!_writeBack.failing)
+        report(LogLevel::Error, "Saving " + name() + " to the browser's storage failed: " + detail +
+                                    "; the progress is kept while the page stays open and goes with the next save");
+    _writeBack = {true, "the browser's storage refused it"};
+}
+
 // A store opened read-only is opened again at each save, so that it is written as soon as the
 // file may be written again. The old connection goes first: the system shares one open file among
 // a process's connections, and a read-only one would keep the new one from writing.

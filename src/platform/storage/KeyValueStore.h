@@ -113,7 +113,13 @@ public:
 
     // Whether sets or deletes wait for a commit.
     bool hasUnsavedChanges() const { return !_staged.empty(); }
-    const SaveStatus& saveStatus() const { return _status; }
+    // A failed commit, else a failed write-back of a committed file (see writeBackDone).
+    const SaveStatus& saveStatus() const { return _status.failing ? _status : _writeBack; }
+    // Where a commit is made durable later, outside the process (the browser's storage): whether
+    // the last write-back worked, and if not, what the storage said. A failure is logged once and
+    // shown by saveStatus() until a write-back works again; the committed data stays in memory
+    // meanwhile and goes with the next write-back.
+    void writeBackDone(bool ok, const std::string& detail = "");
     // Raised after each successful commit, when the stored contents are what a crash would keep.
     Event<> committed;
     // The database file; empty for a memory store.
@@ -142,6 +148,7 @@ private:
     int _scopeDepth = 0;
     bool _saveRequested = false;
     SaveStatus _status;
+    SaveStatus _writeBack;   // of the last write-back outside the process
 };
 
 // One commit for every save made while it lives (nested scopes commit at the outermost end).

@@ -387,6 +387,35 @@ TEST_F(KeyValueStoreFailure, FailedCommitAtScopeEndIsOwedToTheNextSave) {
     EXPECT_FALSE(game->saveStatus().failing);
 }
 
+// The browser's storage refusing the write-back of a committed file: shown from the first refusal,
+// logged once however often it refuses, gone with the first write-back that works; a failing
+// commit speaks first, and what it says stays until a commit works.
+TEST_F(KeyValueStoreFailure, RefusedWriteBackIsShownUntilOneWorks) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto game = KeyValueStore::openFile(file);
+    game->writeBackDone(true);
+    EXPECT_FALSE(game->saveStatus().failing);
+    game->writeBackDone(false, "QuotaExceededError");
+    game->writeBackDone(false, "QuotaExceededError");
+    EXPECT_TRUE(game->saveStatus().failing);
+    EXPECT_EQ(game->saveStatus().cause, "the browser's storage refused it");
+    EXPECT_EQ(errors("QuotaExceededError"), 1) << "one error while the refusals last";
+
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::Full);
+    game->setInt("coins", 3);
+    EXPECT_FALSE(game->save());
+    EXPECT_NE(game->saveStatus().cause, "the browser's storage refused it") << "the failed commit is what to tell";
+    game->writeBackDone(true);
+    EXPECT_TRUE(game->saveStatus().failing) << "the commit still fails";
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::None);
+    EXPECT_TRUE(game->save());
+    EXPECT_FALSE(game->saveStatus().failing);
+
+    game->writeBackDone(false, "QuotaExceededError");
+    EXPECT_EQ(errors("QuotaExceededError"), 2) << "a new refusal after one worked is told again";
+}
+
 // ---- values of other kinds ----------------------------------------------------------------------
 
 TEST(KeyValueStoreKinds, ValuesWrittenByOthersAreCopiedExactly) {
