@@ -50,7 +50,7 @@ uint32_t TweenManager::allocate() {
     if (_free.capacity() < _recordCount) {
         _free.reserve(_recordCount * 2);
         _dying.reserve(_recordCount * 2);
-        _active.reserve(_recordCount * 2);
+        _incoming.reserve(_recordCount * 2);
     }
     return index;
 }
@@ -69,7 +69,7 @@ Tween TweenManager::create(TweenKind kind, float duration, Ref<Object> target) {
     r.hasTarget = target.controlBlock() != nullptr;
     r.target = std::move(target);
     r.createdFrame = _frame;
-    _active.push_back({index, r.generation});
+    _incoming.push_back({index, r.generation});
     return Tween(this, index, r.generation);
 }
 
@@ -92,18 +92,32 @@ TweenRecord* TweenManager::recordOf(const Tween& handle) {
 
 int TweenManager::runningCount() const {
     int n = 0;
-    for (const ActiveEntry& e : _active) {
-        const TweenRecord& r = rec(e.index);
-        if (r.generation == e.generation && !r.dead && r.owner == TweenRecord::NO_OWNER) ++n;
-    }
+    auto count = [&](uint32_t index, uint32_t generation) {
+        const TweenRecord& r = rec(index);
+        if (r.generation == generation && !r.dead && r.owner == TweenRecord::NO_OWNER) ++n;
+    };
+    for (const ActiveEntry& e : _active) count(e.index, e.generation);
+    for (const ActiveEntry& e : _incoming) count(e.index, e.generation);
     return n;
 }
 
+void TweenManager::admit() {
+    if (_incoming.empty()) return;
+    const size_t needed = _active.size() + _incoming.size();
+    if (_active.capacity() < needed) _active.reserve(std::max<size_t>(needed, _recordCount * 2));
+    for (const ActiveEntry& e : _incoming) {
+        const TweenRecord& r = rec(e.index);
+        if (r.generation == e.generation && !r.dead && r.owner == TweenRecord::NO_OWNER) _active.push_back(e);
+    }
+    _incoming.clear();
+}
+
 void TweenManager::tick(float scaledDt, float unscaledDt) {
+    admit();
     const int frame = _frame;
     {
         DepthGuard guard(_depth);
-        // Records started during this loop sit past `n` and wait for the next frame.
+        // Records made during this loop wait in `_incoming` for the next frame.
         const size_t n = _active.size();
         for (size_t i = 0; i < n; ++i) {
             const ActiveEntry e = _active[i];

@@ -127,6 +127,8 @@ private:
         uint32_t generation;
     };
     uint32_t allocate();
+    // Moves the records made since the last tick to the end of the active list.
+    void admit();
     void logError(const std::string& text) const;
     // A top-level sequence, with its loops.
     void advanceTop(TweenRecord& r, uint32_t generation);
@@ -155,7 +157,10 @@ private:
     std::vector<std::unique_ptr<TweenRecord[]>> _chunks;
     uint32_t _recordCount = 0;
     std::vector<uint32_t> _free;
-    std::vector<ActiveEntry> _active;   // top-level records in start order
+    // Top-level records in start order. It keeps its shape while the tick runs callbacks: records
+    // made in the meantime wait in `_incoming`.
+    std::vector<ActiveEntry> _active;
+    std::vector<ActiveEntry> _incoming;
     std::vector<uint32_t> _dying;       // dead records waiting for release outside callbacks
     int _depth = 0;                     // callbacks on the stack: releasing must wait
     int _frame = 0;                     // the frame being run
