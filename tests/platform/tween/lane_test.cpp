@@ -6,7 +6,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/tween/Tween.h"
 #include "platform/tween/TweenManager.h"
