@@ -17,15 +17,16 @@ constexpr float LONG = 1e6f;   // the tweens keep running for the whole measurem
 }  // namespace
 
 // One whole runtime tick (an empty scene, so the tween phase is nearly all of it) with `n`
-// float tweens running.
-static void BM_Tweens(benchmark::State& state) {
+// float tweens running; `reporting` gives each an onUpdate, which keeps it off the tick's lane.
+static void tweenTicks(benchmark::State& state, bool reporting) {
     Runtime rt;
     rt.log().setEcho(false);
     const auto n = static_cast<size_t>(state.range(0));
     std::vector<float> values(n);
     for (size_t i = 0; i < n; ++i) {
         float* v = &values[i];
-        tween::to([v] { return *v; }, [v](float x) { *v = x; }, 1, LONG);
+        Tween t = tween::to([v] { return *v; }, [v](float x) { *v = x; }, 1, LONG);
+        if (reporting) t.onUpdate([] {});
     }
     rt.tick(STEP);   // every tween takes its start value here
     const uint64_t before = bench::allocationCount();
@@ -33,7 +34,12 @@ static void BM_Tweens(benchmark::State& state) {
     state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
     benchmark::DoNotOptimize(values.data());
 }
+
+static void BM_Tweens(benchmark::State& state) { tweenTicks(state, false); }
 BENCHMARK(BM_Tweens)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+static void BM_TweensReporting(benchmark::State& state) { tweenTicks(state, true); }
+BENCHMARK(BM_TweensReporting)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // Making one float tween (into a warm pool): from the factory call to the record being queued.
 static void BM_TweenStart(benchmark::State& state) {

@@ -24,6 +24,8 @@ bool validSeconds(float seconds, const char* what) {
 
 TweenRecord* Tween::record() const { return _manager ? _manager->find(_index, _generation) : nullptr; }
 
+const TweenRecord* Tween::view() const { return _manager ? _manager->look(_index, _generation) : nullptr; }
+
 Tween& Tween::setEase(Ease ease) {
     if (TweenRecord* r = record()) r->ease = ease;
     return *this;
@@ -62,17 +64,17 @@ void Tween::kill(bool complete) {
 }
 
 bool Tween::active() const {
-    const TweenRecord* r = record();
+    const TweenRecord* r = view();
     return r && !r->done;   // a tween inside a sequence is done before the sequence releases it
 }
 
 float Tween::duration() const {
-    const TweenRecord* r = record();
+    const TweenRecord* r = view();
     return r ? r->duration : 0;
 }
 
 float Tween::elapsed() const {
-    const TweenRecord* r = record();
+    const TweenRecord* r = view();
     return r ? static_cast<float>(r->animated) : 0;
 }
 

@@ -70,8 +70,10 @@ protected:
     friend class Sequence;
     Tween(TweenManager* manager, uint32_t index, uint32_t generation)
         : _manager(manager), _index(index), _generation(generation) {}
-    // The live record, or null when this handle is stale.
+    // The live record to change, or null when this handle is stale.
     TweenRecord* record() const;
+    // The live record to read.
+    const TweenRecord* view() const;
 
     TweenManager* _manager = nullptr;   // the manager that owns the record; the runtime owns it
     uint32_t _index = 0;

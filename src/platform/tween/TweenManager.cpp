@@ -50,7 +50,7 @@ uint32_t TweenManager::allocate() {
     if (_free.capacity() < _recordCount) {
         _free.reserve(_recordCount * 2);
         _dying.reserve(_recordCount * 2);
-        _active.reserve(_recordCount * 2);
+        _incoming.reserve(_recordCount * 2);
     }
     return index;
 }
@@ -69,7 +69,7 @@ Tween TweenManager::create(TweenKind kind, float duration, Ref<Object> target) {
     r.hasTarget = target.controlBlock() != nullptr;
     r.target = std::move(target);
     r.createdFrame = _frame;
-    _active.push_back({index, r.generation});
+    _incoming.push_back({index, r.generation});
     return Tween(this, index, r.generation);
 }
 
@@ -80,10 +80,22 @@ Sequence TweenManager::createSequence() {
     return Sequence(this, t._index, t._generation);
 }
 
-TweenRecord* TweenManager::find(uint32_t index, uint32_t generation) {
+TweenRecord* TweenManager::live(uint32_t index, uint32_t generation) {
     if (index >= _recordCount) return nullptr;
     TweenRecord& r = rec(index);
     return r.inUse && !r.dead && r.generation == generation ? &r : nullptr;
+}
+
+TweenRecord* TweenManager::find(uint32_t index, uint32_t generation) {
+    TweenRecord* r = live(index, generation);
+    if (r && r->slot != TweenRecord::NO_SLOT && _active[r->slot].lane != Lane::Off) leaveLane(r->slot, *r);
+    return r;
+}
+
+const TweenRecord* TweenManager::look(uint32_t index, uint32_t generation) {
+    TweenRecord* r = live(index, generation);
+    if (r && r->slot != TweenRecord::NO_SLOT && _active[r->slot].lane != Lane::Off) catchUp(r->slot, *r);
+    return r;
 }
 
 TweenRecord* TweenManager::recordOf(const Tween& handle) {
@@ -92,43 +104,130 @@ TweenRecord* TweenManager::recordOf(const Tween& handle) {
 
 int TweenManager::runningCount() const {
     int n = 0;
-    for (const ActiveEntry& e : _active) {
-        const TweenRecord& r = rec(e.index);
-        if (r.generation == e.generation && !r.dead && r.owner == TweenRecord::NO_OWNER) ++n;
-    }
+    auto count = [&](uint32_t index, uint32_t generation) {
+        const TweenRecord& r = rec(index);
+        if (r.generation == generation && !r.dead && r.owner == TweenRecord::NO_OWNER) ++n;
+    };
+    for (const ActiveEntry& e : _active) count(e.index, e.generation);
+    for (const Pending& p : _incoming) count(p.index, p.generation);
     return n;
 }
 
+void TweenManager::admit() {
+    if (_incoming.empty()) return;
+    const size_t needed = _active.size() + _incoming.size();
+    if (_active.capacity() < needed) {
+        const size_t capacity = std::max<size_t>(needed, _recordCount * 2);
+        _active.reserve(capacity);
+        _lanes.reserve(capacity);
+    }
+    for (const Pending& p : _incoming) {
+        TweenRecord& r = rec(p.index);
+        if (r.generation != p.generation || r.dead || r.owner != TweenRecord::NO_OWNER) continue;
+        r.slot = static_cast<uint32_t>(_active.size());
+        _active.push_back({p.index, p.generation, Lane::Off});
+        _lanes.emplace_back();
+    }
+    _incoming.clear();
+}
+
 void TweenManager::tick(float scaledDt, float unscaledDt) {
+    admit();
     const int frame = _frame;
+    const double dts[2] = {scaledDt, unscaledDt};
     {
         DepthGuard guard(_depth);
-        // Records started during this loop sit past `n` and wait for the next frame.
-        const size_t n = _active.size();
-        for (size_t i = 0; i < n; ++i) {
-            const ActiveEntry e = _active[i];
-            TweenRecord& r = rec(e.index);
-            if (r.generation != e.generation || r.dead || r.owner != TweenRecord::NO_OWNER) continue;
-            if (r.createdFrame >= frame) continue;
-            // Most tweens are bound to nothing else than what they set: skip the walk for them.
-            if ((r.hasTarget || r.hasLink || r.kind == TweenKind::Sequence) && targetLost(r)) {
-                markDead(r);
-                continue;
-            }
-            r.accumulated += r.unscaled ? unscaledDt : scaledDt;
+        // Records made during this loop wait in `_incoming` for the next frame.
+        const auto n = static_cast<uint32_t>(_active.size());
+        for (uint32_t i = 0; i < n; ++i) {
             try {
-                if (r.kind != TweenKind::Sequence) {
-                    if (step(r, e.generation, r.accumulated)) markDead(r);
-                } else {
-                    advanceTop(r, e.generation);
+                // Laned entries come in runs: a loop of their own keeps them lean.
+                while (i < n && _active[i].lane != Lane::Off && glide(i, dts)) ++i;
+                if (i == n) break;
+                const uint32_t generation = _active[i].generation;
+                TweenRecord& r = rec(_active[i].index);
+                if (_active[i].lane != Lane::Off) leaveLane(i, r);
+                if (r.generation != generation || r.dead || r.owner != TweenRecord::NO_OWNER) continue;
+                if (r.createdFrame >= frame) continue;
+                // Most tweens are bound to nothing else than what they set: skip the walk for them.
+                if ((r.hasTarget || r.hasLink || r.kind == TweenKind::Sequence) && targetLost(r)) {
+                    markDead(r);
+                    continue;
+                }
+                r.accumulated += dts[r.unscaled];
+                if (r.kind == TweenKind::Sequence) {
+                    advanceTop(r, generation);
+                } else if (step(r, generation, r.accumulated)) {
+                    markDead(r);
+                } else if (!r.onUpdate) {   // checked here, so that tweens that report pay no call
+                    joinLane(i, r);
                 }
             } catch (const std::exception& ex) {
                 logError(std::string("tween: a callback failed, the tween is dropped: ") + ex.what());
-                markDead(r);
+                markDead(rec(_active[i].index));
             }
         }
     }
     sweep();
+}
+
+bool TweenManager::glide(uint32_t slot, const double* dts) {
+    // Both lists keep their shape until the sweep: these stay put while the setter runs.
+    const ActiveEntry& e = _active[slot];
+    LaneEntry& l = _lanes[slot];
+    if (e.lane == Lane::Bound && targetLost(rec(e.index))) return false;
+    // driveTween's arithmetic, so that a tween's values do not depend on the path it took.
+    const double local = l.accumulated + dts[l.unscaled];
+    const double anim = local - l.delay;
+    if (anim + TIME_EPSILON < 0 || anim + TIME_EPSILON >= l.duration) [[unlikely]]
+        return false;
+    l.accumulated = local;
+    const float t = static_cast<float>(std::max(anim, 0.0) / l.duration);
+    // t is within 0..1 here, where this is evaluateEase's OutQuad to the bit.
+    float k = 1 - (1 - t) * (1 - t);
+    if (l.ease != Ease::OutQuad) [[unlikely]]
+        k = evaluateEase(l.ease, t);
+    l.set(lerpUnclamped(l.fromFloat, l.toFloat, k));
+    // The setter reached its own tween through a handle: an onUpdate it gave belongs to this advance.
+    if (e.lane == Lane::Off) [[unlikely]] {
+        TweenRecord& r = rec(e.index);
+        if (r.onUpdate) r.onUpdate();
+    }
+    return true;
+}
+
+void TweenManager::joinLane(uint32_t slot, TweenRecord& r) {
+    // Started, past its delay, no onUpdate (the caller saw to that): every advance up to the final
+    // one only sets a value.
+    if (r.kind != TweenKind::Float || r.dead || r.owner != TweenRecord::NO_OWNER || !r.started || r.ending || r.done ||
+        !setterOf(r) || r.accumulated - r.delay + TIME_EPSILON < 0)
+        return;
+    LaneEntry& l = _lanes[slot];
+    // No callback of this record is running here, so its setter may move.
+    if (r.set) l.set = std::move(r.set);
+    l.accumulated = r.accumulated;
+    l.delay = r.delay;
+    l.duration = r.duration;
+    l.fromFloat = r.fromFloat;
+    l.toFloat = r.toFloat;
+    l.unscaled = r.unscaled;
+    l.ease = r.ease;
+    _active[slot].lane = r.hasTarget || r.hasLink ? Lane::Bound : Lane::Plain;
+}
+
+void TweenManager::catchUp(uint32_t slot, TweenRecord& r) {
+    const LaneEntry& l = _lanes[slot];
+    r.accumulated = l.accumulated;
+    r.animated = std::max(l.accumulated - l.delay, 0.0);
+}
+
+void TweenManager::leaveLane(uint32_t slot, TweenRecord& r) {
+    catchUp(slot, r);
+    _active[slot].lane = Lane::Off;
+}
+
+std::function<void(float)>& TweenManager::setterOf(TweenRecord& r) {
+    return !r.set && r.slot != TweenRecord::NO_SLOT ? _lanes[r.slot].set : r.set;
 }
 
 void TweenManager::advanceTop(TweenRecord& r, uint32_t generation) {
@@ -278,7 +377,7 @@ void TweenManager::takeStart(TweenRecord& r) {
 
 void TweenManager::apply(TweenRecord& r, float k) {
     if (r.kind == TweenKind::Float) {
-        if (r.set) r.set(lerpUnclamped(r.fromFloat, r.toFloat, k));
+        if (auto& set = setterOf(r)) set(lerpUnclamped(r.fromFloat, r.toFloat, k));
         return;
     }
     auto* t = static_cast<Transform*>(r.target.get());
@@ -434,6 +533,7 @@ void TweenManager::kill(uint32_t index, uint32_t generation, bool complete) {
 void TweenManager::markDead(TweenRecord& r) {
     if (r.dead) return;
     r.dead = true;
+    if (r.slot != TweenRecord::NO_SLOT) _active[r.slot].lane = Lane::Off;
     ++r.generation;
     _activeDirty = true;
     _dying.push_back(r.self);
@@ -447,6 +547,8 @@ void TweenManager::markDead(TweenRecord& r) {
 
 void TweenManager::release(uint32_t index) {
     TweenRecord& r = rec(index);
+    // Died while the sweep ran: its setter goes with the record, and the entry is dropped next time.
+    if (!r.set && r.slot != TweenRecord::NO_SLOT) r.set = std::move(_lanes[r.slot].set);
     const uint32_t generation = r.generation;
     std::vector<SequenceItem> items = std::move(r.items);
     items.clear();   // kept for its capacity
@@ -461,12 +563,25 @@ void TweenManager::sweep() {
     if (_depth > 0) return;
     if (_activeDirty) {
         _activeDirty = false;
-        size_t kept = 0;
-        for (const ActiveEntry& e : _active) {
-            const TweenRecord& r = rec(e.index);
-            if (r.generation == e.generation && !r.dead && r.owner == TweenRecord::NO_OWNER) _active[kept++] = e;
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < _active.size(); ++i) {
+            const ActiveEntry& e = _active[i];
+            TweenRecord& r = rec(e.index);
+            if (r.slot != i) continue;   // its record was released meanwhile: nothing left here
+            if (r.generation == e.generation && !r.dead && r.owner == TweenRecord::NO_OWNER) {
+                if (kept != i) {
+                    _active[kept] = e;
+                    _lanes[kept] = std::move(_lanes[i]);
+                }
+                r.slot = kept++;
+            } else {
+                // Callbacks are destroyed with their record, where running them is safe.
+                if (!r.set) r.set = std::move(_lanes[i].set);
+                r.slot = TweenRecord::NO_SLOT;
+            }
         }
         _active.resize(kept);
+        _lanes.resize(kept);
     }
     // Releasing destroys callbacks, whose captures might kill more tweens: loop until none.
     while (!_dying.empty()) {

@@ -10,6 +10,11 @@
 //
 //   Runtime::current().tweens().runningCount();   // tweens and sequences still going
 //
+// Most running tweens are plain: a started top-level float tween without onUpdate. Those ride the
+// lane: a dense entry beside the active list holds what an advance needs, so the tick reads that
+// one cache line per tween and leaves the record alone until the final advance, or until a handle
+// changes the tween (its next advance then takes the ordinary path).
+//
 // Game code makes tweens through the factories in Tween.h; the records below are the manager's.
 
 #include <cstdint>
@@ -50,9 +55,10 @@ struct SequenceItem {
 };
 
 // A pooled tween or sequence. Internal to the manager and its handles.
-// The fields one advance touches come first, so a running float tween reads two cache lines.
+// The fields an ordinary advance touches come first.
 struct alignas(64) TweenRecord {
     static constexpr uint32_t NO_OWNER = UINT32_MAX;
+    static constexpr uint32_t NO_SLOT = UINT32_MAX;
 
     uint32_t generation = 1;            // bumped at death, so old handles read stale
     uint32_t self = 0;                  // this record's index in the pool
@@ -69,12 +75,13 @@ struct alignas(64) TweenRecord {
     uint8_t axis = 0;
     int createdFrame = 0;
     uint32_t owner = NO_OWNER;          // the sequence that drives this record
+    uint32_t slot = NO_SLOT;            // its place in the active list and the lane, while top-level
     float delay = 0;
     float duration = 0;
     double accumulated = 0;             // time since the first advance, delay included
     double animated = 0;                // time past the delay, for elapsed()
     float fromFloat = 0, toFloat = 0;
-    std::function<void(float)> set;
+    std::function<void(float)> set;     // moves to the lane when the tween first joins it
     std::function<void()> onUpdate;
 
     Ref<Object> target;                 // the animated transform, or a float tween's object
@@ -110,8 +117,11 @@ public:
     // Used by the factories and handles in Tween.h.
     Tween create(TweenKind kind, float duration, Ref<Object> target);
     Sequence createSequence();
-    // The live record behind a handle, or null when the handle is stale.
+    // The live record behind a handle, or null when the handle is stale. A laned tween leaves the
+    // lane: the caller may change it.
     TweenRecord* find(uint32_t index, uint32_t generation);
+    // The same, brought up to date, to read it.
+    const TweenRecord* look(uint32_t index, uint32_t generation);
     TweenRecord* recordOf(const Tween& handle);
     void kill(uint32_t index, uint32_t generation, bool complete);
     // Puts `child` on the sequence's timeline at `at`; false with `why` set (nothing changed)
@@ -122,11 +132,48 @@ public:
     static void warn(const std::string& text);
 
 private:
+    // How the tick advances an entry.
+    enum class Lane : uint8_t {
+        Off,     // the ordinary path, through the record
+        Plain,   // from the lane entry alone
+        Bound,   // the same, once the record's target and bound object are seen alive
+    };
+    // A top-level record in start order.
     struct ActiveEntry {
+        uint32_t index = 0;
+        uint32_t generation = 0;
+        Lane lane = Lane::Off;
+    };
+    // Beside an active entry: what the plain advance reads and writes while the entry is laned (the
+    // record's copy of `accumulated` is stale meanwhile). A float tween's setter moves here when it
+    // first joins the lane and stays while the record is top-level.
+    struct alignas(64) LaneEntry {
+        std::function<void(float)> set;
+        double accumulated = 0;
+        float delay = 0, duration = 0;
+        float fromFloat = 0, toFloat = 0;
+        bool unscaled = false;
+        Ease ease = DEFAULT_EASE;
+    };
+    struct Pending {
         uint32_t index;
         uint32_t generation;
     };
     uint32_t allocate();
+    // The live record as it stands, or null.
+    TweenRecord* live(uint32_t index, uint32_t generation);
+    // Moves the records made since the last tick to the end of the active list.
+    void admit();
+    // The plain advance of a laned slot, `dts` being the scaled and the unscaled delta; false
+    // (nothing changed) when the ordinary path must run.
+    bool glide(uint32_t slot, const double* dts);
+    // Lanes a top-level record that has no onUpdate, when its next advance will be a plain one.
+    void joinLane(uint32_t slot, TweenRecord& r);
+    void leaveLane(uint32_t slot, TweenRecord& r);
+    // The record's own running fields, from its lane entry.
+    void catchUp(uint32_t slot, TweenRecord& r);
+    // A float tween's setter, wherever it is.
+    std::function<void(float)>& setterOf(TweenRecord& r);
     void logError(const std::string& text) const;
     // A top-level sequence, with its loops.
     void advanceTop(TweenRecord& r, uint32_t generation);
@@ -155,7 +202,11 @@ private:
     std::vector<std::unique_ptr<TweenRecord[]>> _chunks;
     uint32_t _recordCount = 0;
     std::vector<uint32_t> _free;
-    std::vector<ActiveEntry> _active;   // top-level records in start order
+    // Top-level records in start order, and their lane entries. These hold setters, so both are
+    // reshaped only while no callback runs; records made in the meantime wait in `_incoming`.
+    std::vector<ActiveEntry> _active;
+    std::vector<LaneEntry> _lanes;
+    std::vector<Pending> _incoming;
     std::vector<uint32_t> _dying;       // dead records waiting for release outside callbacks
     int _depth = 0;                     // callbacks on the stack: releasing must wait
     int _frame = 0;                     // the frame being run

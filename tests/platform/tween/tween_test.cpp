@@ -66,34 +66,39 @@ TEST_F(TweenTest, CompletesInTheFrameItsTimeReachesTheDuration) {
         {"unscaled, scale 0", 0.0f, true, 30},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        rt.reset();
-        value = 0;
-        Time::setTimeScale(c.timeScale);
-        step(3);
-        const int made = Time::frameCount();
-        int completedAt = -1, updates = 0;
-        Tween t = floatTween(1, 0.5f).setEase(Ease::Linear).setUnscaled(c.unscaled);
-        t.onUpdate([&] { ++updates; }).onComplete([&] { completedAt = Time::frameCount(); });
-        step(1);
-        if (c.framesToComplete < 0) {
-            step(200);
-            EXPECT_EQ(value, 0);
+        // Without an onUpdate, a tween's advances after the first take the tick's plain path.
+        for (bool reports : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (reports ? ", with onUpdate" : ", plain"));
+            rt.reset();
+            value = 0;
+            Time::setTimeScale(c.timeScale);
+            step(3);
+            const int made = Time::frameCount();
+            int completedAt = -1, updates = 0;
+            Tween t = floatTween(1, 0.5f).setEase(Ease::Linear).setUnscaled(c.unscaled);
+            t.onComplete([&] { completedAt = Time::frameCount(); });
+            if (reports) t.onUpdate([&] { ++updates; });
+            const int expectedUpdates = reports ? c.framesToComplete : 0;
+            step(1);
+            if (c.framesToComplete < 0) {
+                step(200);
+                EXPECT_EQ(value, 0);
+                EXPECT_TRUE(t.active());
+                EXPECT_EQ(completedAt, -1);
+                continue;
+            }
+            EXPECT_NEAR(value, 1.0f / c.framesToComplete, 1e-4);   // moved in the frame after it was made
+            step(c.framesToComplete - 2);
             EXPECT_TRUE(t.active());
-            EXPECT_EQ(completedAt, -1);
-            continue;
+            EXPECT_LT(value, 1);
+            step(1);
+            EXPECT_EQ(completedAt, made + c.framesToComplete);
+            EXPECT_EQ(value, 1);   // the final value exactly
+            EXPECT_EQ(updates, expectedUpdates);
+            EXPECT_FALSE(t.active());
+            step(5);
+            EXPECT_EQ(updates, expectedUpdates);
         }
-        EXPECT_NEAR(value, 1.0f / c.framesToComplete, 1e-4);   // moved in the frame after it was made
-        step(c.framesToComplete - 2);
-        EXPECT_TRUE(t.active());
-        EXPECT_LT(value, 1);
-        step(1);
-        EXPECT_EQ(completedAt, made + c.framesToComplete);
-        EXPECT_EQ(value, 1);   // the final value exactly
-        EXPECT_EQ(updates, c.framesToComplete);
-        EXPECT_FALSE(t.active());
-        step(5);
-        EXPECT_EQ(updates, c.framesToComplete);
     }
     Time::setTimeScale(1);
 }
@@ -415,10 +420,19 @@ TEST_F(TweenTest, BadInputIsRefusedWithAWarningNamingIt) {
 TEST_F(TweenTest, AThrowingCallbackDropsOnlyThatTween) {
     int otherCompletes = 0;
     floatTween(1, 1).onUpdate([] { throw std::runtime_error("boom"); });
+    // A setter throwing once its tween runs on the plain path (no onUpdate): the same.
+    int writes = 0;
+    tween::to([] { return 0.0f; },
+              [&writes](float) {
+                  if (++writes == 5) throw std::runtime_error("bang");
+              },
+              1, 1);
     float b = 0;
     tween::to([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).onComplete([&] { ++otherCompletes; });
     step(40);
     EXPECT_EQ(errors("boom"), 1);
+    EXPECT_EQ(errors("bang"), 1);
+    EXPECT_EQ(writes, 5);
     EXPECT_EQ(otherCompletes, 1);
     EXPECT_EQ(manager().runningCount(), 0);
 }
