@@ -16,5 +16,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void velmoraReadStoredText(const char* key) {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraStorageWritten(int ok, const char* detail) {
-    if (velmora::Runtime::hasCurrent()) velmora::Runtime::current().store().writeBackDone(ok != 0, detail ? detail : "");
+    if (velmora::Runtime::hasCurrent())
+        velmora::Runtime::current().store().writeBackDone(ok != 0, detail ? detail : "");
 }
