@@ -2,12 +2,11 @@
 // finish and shop prefabs. Run from the repository root (assets from ./assets, or $VELMORA_ASSETS).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include "GameRuntime.h"
+
 #include <memory>
 
 #include "finish/FinishStarter.h"
-#include "game/GameTypes.h"
-#include "platform/PlatformTypes.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Runtime.h"
 #include "platform/storage/KeyValueStore.h"
@@ -31,12 +30,8 @@ constexpr const char* FINISH_LEVEL = R"({"objects": [
 
 std::unique_ptr<Runtime> launchFinishLevel() {
     auto rt = std::make_unique<Runtime>();
-    rt->log().setEcho(false);
+    bench::setUpGameRuntime(*rt);
     rt->setStore(KeyValueStore::openMemory());
-    const char* root = std::getenv("VELMORA_ASSETS");
-    rt->assets().setRoot(root ? root : "assets");
-    registerPlatformTypes(rt->registry());
-    registerGameTypes(rt->registry());
     rt->assets().addSceneText("Level 1", FINISH_LEVEL);
     rt->loadScene("Boot");
     for (int i = 0; i < 3; ++i) rt->tick(STEP);

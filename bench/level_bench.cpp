@@ -6,13 +6,12 @@
 // Run from the repository root (assets from ./assets, or $VELMORA_ASSETS).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
+#include "GameRuntime.h"
+
 #include <memory>
 #include <string>
 
 #include "app/Autoplay.h"
-#include "game/GameTypes.h"
-#include "platform/PlatformTypes.h"
 #include "platform/assets/Assets.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/Analytics.h"
@@ -27,12 +26,8 @@ constexpr int MAX_FRAMES = 60 * 180;
 // Boot, with the saved level index at `number` - 1, up to the load of that level.
 std::unique_ptr<Runtime> launchAt(int number, int& loads) {
     auto rt = std::make_unique<Runtime>();
-    rt->log().setEcho(false);
+    bench::setUpGameRuntime(*rt);
     rt->setStore(KeyValueStore::openMemory());
-    const char* root = std::getenv("VELMORA_ASSETS");
-    rt->assets().setRoot(root ? root : "assets");
-    registerPlatformTypes(rt->registry());
-    registerGameTypes(rt->registry());
     if (number > 1) {
         rt->store().setString("BriskenSaves", R"({"levelIndex":)" + std::to_string(number - 1) +
                                                   R"(,"isTutorialNeeded":false,"coins":0})");
