@@ -179,12 +179,7 @@ void Runtime::destroyTree(GameObject& object, bool leaveScenes) {
         }
         o->markDead();
     }
-    Transform& top = object.transform();
-    if (Transform* p = top.parent()) {
-        std::erase(p->_children, &top);
-        if (top._watchedBelow > 0) p->countWatchedUp(-top._watchedBelow, nullptr);
-    }
-    top._parent = nullptr;
+    object.transform().unlinkFromParent();
     if (!leaveScenes) return;
     // One pass per scene: a big subtree is not searched for object by object.
     std::vector<Scene*> scenes;

@@ -64,6 +64,13 @@ void Transform::countWatchedUp(int delta, MovedTransforms* list) {
     }
 }
 
+void Transform::unlinkFromParent() {
+    if (!_parent) return;
+    std::erase(_parent->_children, this);
+    if (_watchedBelow > 0) _parent->countWatchedUp(-_watchedBelow, nullptr);
+    _parent = nullptr;
+}
+
 void Transform::watch(MovedTransforms& list) {
     ++_watchedHere;
     countWatchedUp(1, &list);
@@ -122,10 +129,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
-    if (_parent) {
-        std::erase(_parent->_children, this);
-        if (_watchedBelow > 0) _parent->countWatchedUp(-_watchedBelow, nullptr);
-    }
+    unlinkFromParent();
     _parent = parent;
     if (parent) {
         parent->_children.push_back(this);

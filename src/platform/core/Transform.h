@@ -86,6 +86,8 @@ private:
     void listMoved();
     // Adds `delta` watched components below this transform and each one above it.
     void countWatchedUp(int delta, MovedTransforms* list);
+    // Leaves the parent's children, taking its watched count from the transforms above.
+    void unlinkFromParent();
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::one();

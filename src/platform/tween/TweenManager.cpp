@@ -452,6 +452,25 @@ bool TweenManager::holds(const TweenRecord& sequence, uint32_t index) const {
     return false;
 }
 
+bool TweenManager::openAt(const TweenRecord& sequence, double at, const char*& why) {
+    if (sequence.started) {
+        why = "the sequence has already started";
+        return false;
+    }
+    if (!std::isfinite(at) || at < 0) {
+        why = "the time is not a number of seconds >= 0";
+        return false;
+    }
+    return true;
+}
+
+void TweenManager::insertItem(TweenRecord& sequence, SequenceItem item) {
+    // After the items already at the same time: those placed first start first.
+    auto pos = std::upper_bound(sequence.items.begin(), sequence.items.end(), item.at,
+                                [](double t, const SequenceItem& i) { return t < i.at; });
+    sequence.items.insert(pos, std::move(item));
+}
+
 bool TweenManager::adopt(TweenRecord& sequence, double at, const Tween& child, const char*& why) {
     TweenRecord* c = recordOf(child);
     if (!c) {
@@ -470,23 +489,14 @@ bool TweenManager::adopt(TweenRecord& sequence, double at, const Tween& child, c
         why = "the tween holds this sequence";
         return false;
     }
-    if (sequence.started) {
-        why = "the sequence has already started";
-        return false;
-    }
-    if (!std::isfinite(at) || at < 0) {
-        why = "the time is not a number of seconds >= 0";
-        return false;
-    }
+    if (!openAt(sequence, at, why)) return false;
     c->owner = sequence.self;
     _activeDirty = true;
     SequenceItem item;
     item.at = at;
     item.index = c->self;
     item.generation = c->generation;
-    auto pos = std::upper_bound(sequence.items.begin(), sequence.items.end(), at,
-                                [](double t, const SequenceItem& i) { return t < i.at; });
-    sequence.items.insert(pos, std::move(item));
+    insertItem(sequence, std::move(item));
     sequence.duration = std::max(sequence.duration, static_cast<float>(at + c->delay + c->duration));
     return true;
 }
@@ -496,21 +506,12 @@ bool TweenManager::addCallback(TweenRecord& sequence, double at, std::function<v
         why = "the callback is empty";
         return false;
     }
-    if (sequence.started) {
-        why = "the sequence has already started";
-        return false;
-    }
-    if (!std::isfinite(at) || at < 0) {
-        why = "the time is not a number of seconds >= 0";
-        return false;
-    }
+    if (!openAt(sequence, at, why)) return false;
     SequenceItem item;
     item.at = at;
     item.callback = std::move(fn);
     item.isCallback = true;
-    auto pos = std::upper_bound(sequence.items.begin(), sequence.items.end(), at,
-                                [](double t, const SequenceItem& i) { return t < i.at; });
-    sequence.items.insert(pos, std::move(item));
+    insertItem(sequence, std::move(item));
     sequence.duration = std::max(sequence.duration, static_cast<float>(at));
     return true;
 }

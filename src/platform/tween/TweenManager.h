@@ -188,6 +188,9 @@ private:
     void restart(TweenRecord& r);
     bool targetLost(const TweenRecord& r) const;
     bool holds(const TweenRecord& sequence, uint32_t index) const;
+    // Whether anything may still be put on the sequence's timeline at `at`; `why` set when not.
+    static bool openAt(const TweenRecord& sequence, double at, const char*& why);
+    static void insertItem(TweenRecord& sequence, SequenceItem item);
     bool stillAlive(const TweenRecord& r, uint32_t generation) const { return !r.dead && r.generation == generation; }
     void markDead(TweenRecord& r);
     void release(uint32_t index);
