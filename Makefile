@@ -7,7 +7,7 @@ CONFIGURE = cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset
 
 FUZZ_SECONDS ?= 20
 
-.PHONY: setup build run test bench asan clang web web-test clean fuzz crash-test soak
+.PHONY: setup build run test bench asan web web-test clean fuzz crash-test soak
 setup:
 	@scripts/setup
 
@@ -15,21 +15,19 @@ build: setup
 	@$(CONFIGURE) dev >/dev/null
 	@cmake --build --preset dev -j $(JOBS)
 
+# In a window; without a display, the first level played headless into pictures (scripts/run says where).
 run: build
-	./build/dev/velmora --assets assets $(ARGS)
+	@scripts/run $(ARGS)
 
 test: build
-	ctest --preset dev
+	ctest --preset dev -j $(JOBS)
 
+# clang 19 with AddressSanitizer and UndefinedBehaviorSanitizer: the clang build, the sanitizer suite and the
+# fuzz targets' objects in one.
 asan: setup
 	@$(CONFIGURE) asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
-	ctest --preset asan
-
-clang: setup
-	@$(CONFIGURE) clang >/dev/null
-	@cmake --build --preset clang -j $(JOBS)
-	ctest --preset clang
+	ctest --preset asan -j $(JOBS)
 
 bench: setup
 	@$(CONFIGURE) release >/dev/null

@@ -10,6 +10,7 @@
 
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
+#include "app/ContactSheet.h"
 #include "app/Demo.h"
 #include "app/DevCommands.h"
 #include "app/FrameLoop.h"
@@ -242,6 +243,8 @@ int run(const Options& o, const Replay* replay) {
     if (failure) return failure;
     if (frames > 0 && !shots.save(target->capture(), frames, error))
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    if (!o.contactSheet.empty() && !writeContactSheet(shots.written(), o.contactSheet, error))
+        std::fprintf(stderr, "velmora: --contact-sheet: %s\n", error.c_str());
     std::string finalFrame;
     int status = 0;
     if (recorder || replayer) {

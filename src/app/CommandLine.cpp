@@ -22,6 +22,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->check(CLI::PositiveNumber)
         ->needs(shots)
         ->capture_default_str();
+    cli.add_option("--contact-sheet", o.contactSheet,
+                   "At the end, write one PNG with a grid of the run's screenshots into FILE")
+        ->needs(shots);
     int testScene = 0;
     auto* testSceneOpt = cli.add_option("--test-scene", testScene,
                                         "Development: play only the level scene at INDEX of the level list")

@@ -27,6 +27,7 @@ struct Options {
     std::string scene = DEFAULT_SCENE;
     std::string screenshots;         // empty: no PNG files
     int every = 60;                  // frames between screenshots
+    std::string contactSheet;        // empty: none; else one PNG of the screenshots in a grid
     std::optional<int> testScene;    // development: play only levelScenes[index]
     bool winLevel = false;           // development: W wins the level (headless: 3 s into each level)
     bool checkLevels = false;        // report every level fault and exit instead of playing

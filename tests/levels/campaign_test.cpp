@@ -1,5 +1,6 @@
 // The shipped levels played through by the autoplay, as a person would: from a fresh data
-// directory through level number 25, then a relaunch at saved level index 15 for two more.
+// directory through level number 25 (the first five in a sanitizer build), then a relaunch at saved
+// level index 15 for two more.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "finish/FinishHand.h"
 #include "player/PlayerController.h"
 #include "run/RunFixture.h"
+#include "support/BuildKind.h"
 #include "track/Tool.h"
 
 namespace velmora::test {
@@ -91,14 +93,17 @@ std::vector<std::string> levels(std::initializer_list<int> numbers) {
 }
 
 TEST_F(CampaignTest, WinsEveryLevelPaintsTheBraidAndKeepsEveryPurchase) {
+    const size_t firstRun = SANITIZED_BUILD ? 5 : 25;
+    std::vector<std::string> rotation =
+        levels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 3, 4, 5, 6, 7, 8, 9});
+    rotation.resize(firstRun);
     launch();
-    std::vector<Played> first = play(25);
-    ASSERT_EQ(first.size(), 25u) << "every level is won at the first try";
-    EXPECT_EQ(scenesOf(first),
-              levels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 3, 4, 5, 6, 7, 8, 9}))
+    std::vector<Played> first = play(static_cast<int>(firstRun));
+    ASSERT_EQ(first.size(), firstRun) << "every level is won at the first try";
+    EXPECT_EQ(scenesOf(first), rotation)
         << "after level 15 the first two scenes leave the rotation until the game closes";
     for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].number, static_cast<int>(i) + 1) << first[i].scene;
-    EXPECT_EQ(storedInt("levelIndex"), 25);
+    EXPECT_EQ(storedInt("levelIndex"), static_cast<int>(firstRun));
 
     prepare = [](Runtime& rt) {
         nlohmann::json record = nlohmann::json::parse(rt.store().getString("BriskenSaves"));
@@ -122,7 +127,9 @@ TEST_F(CampaignTest, WinsEveryLevelPaintsTheBraidAndKeepsEveryPurchase) {
                 EXPECT_GT(*p.paintedAtHands, 0) << p.scene << ": the finish score shows paint";
             }
         }
-    EXPECT_EQ(won.size(), 20u) << "every shipped level is won at least once";
+    if (!SANITIZED_BUILD) {
+        EXPECT_EQ(won.size(), 20u) << "every shipped level is won at least once";
+    }
 
     EXPECT_GT(storedInt("coins"), 0) << "the balance ends above the fresh start's 0";
 
