@@ -1,9 +1,13 @@
 // The peer for BM_Triggers: a general-purpose collision world on exactly the same track (static
-// colliders marked static and in their own filter group, the runners moved each step and their
-// bounds updated by hand, the narrowphase on, a pair counting when its shapes touch), set up the
-// ways a Bullet user would for a few moving trigger spheres among many statics. Each world is
-// stepped untimed until its broadphase has settled, so the timing sees the trigger work and not
-// the rebalancing of a new tree.
+// colliders marked static and in their own filter group, the runners moved each step and only
+// their bounds updated, by hand, the narrowphase on, a pair counting when its shapes touch), set
+// up as a Bullet user would for a few moving trigger spheres among many statics. Of the set-ups
+// tried (the axis sweep; the dynamic tree, with and without velocity prediction; a contactTest per
+// runner against a world of statics; each with and without the sphere-box algorithm) the axis
+// sweep with Bullet's own sphere-box algorithm was the fastest at 1,000, 10,000 and 100,000
+// colliders. Its authors mark that algorithm as less tested; without it the sweep was 2.5 to 4
+// times slower here. The world is stepped untimed until it has settled, so the timing sees the
+// trigger work and not the making of a new broadphase.
 #include <benchmark/benchmark.h>
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
@@ -21,65 +25,26 @@ namespace {
 constexpr int RUNNER_GROUP = 1;
 constexpr int STATIC_GROUP = 2;
 
-struct Setup {
-    enum class Broadphase { AxisSweep, DynamicTree };
-    Broadphase broadphase;
-    float prediction;    // the dynamic tree's velocity prediction (0: none)
-    bool contactTests;   // a contactTest per runner against a world holding only the statics
-    bool sphereBox;      // Bullet's own sphere–box algorithm in place of its general convex one
-    bool operator==(const Setup&) const = default;
-};
-
 btTransform poseOf(Vector3 p, Quaternion q) {
     return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z));
 }
 
-// Counts the objects a contactTest finds touching the queried one.
-struct TouchCount : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* self = nullptr;
-    const btCollisionObject* last = nullptr;
-    int count = 0;
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
-                             const btCollisionObjectWrapper* b, int, int) override {
-        const btCollisionObject* other = a->getCollisionObject() == self ? b->getCollisionObject()
-                                                                         : a->getCollisionObject();
-        if (cp.getDistance() <= 0 && other != last) {
-            last = other;
-            ++count;
-        }
-        return 0;
-    }
-};
-
 class PeerWorld {
 public:
-    PeerWorld(const TriggerTrack& track, const Setup& setup)
-        : _setup(setup),
-          _count(static_cast<int>(track.items.size())),
+    explicit PeerWorld(const TriggerTrack& track)
+        : _count(static_cast<int>(track.items.size())),
           _dispatcher(&_config),
           _box(btVector3(0.5f, 0.5f, 0.5f)),
           _sphere(TriggerTrack::RADIUS),
           _capsule(TriggerTrack::RADIUS, TriggerTrack::CAPSULE_HEIGHT - 2 * TriggerTrack::RADIUS),
           _runnerShape(TriggerTrack::RUNNER_RADIUS) {
         const int handles = _count + static_cast<int>(track.runners.size()) + 1;
-        if (setup.broadphase == Setup::Broadphase::AxisSweep) {
-            // Without the ray-test tree it would keep beside the sweep: nothing here casts rays.
-            _broadphase = std::make_unique<bt32BitAxisSweep3>(btVector3(-10, -5, -10), btVector3(10, 10, 1010),
-                                                              static_cast<unsigned>(handles), nullptr, true);
-        } else {
-            auto tree = std::make_unique<btDbvtBroadphase>();
-            tree->setVelocityPrediction(setup.prediction);
-            _tree = tree.get();
-            _broadphase = std::move(tree);
-        }
-        if (setup.sphereBox) {
-            _boxSphere.m_swapped = true;
-            _dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &_sphereBox);
-            _dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &_boxSphere);
-            // contactTest asks the dispatcher's closest-point table.
-            _dispatcher.registerClosestPointsCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &_sphereBox);
-            _dispatcher.registerClosestPointsCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &_boxSphere);
-        }
+        // Without the ray-test tree it would keep beside the sweep: nothing here casts rays.
+        _broadphase = std::make_unique<bt32BitAxisSweep3>(btVector3(-10, -5, -10), btVector3(10, 10, 1010),
+                                                          static_cast<unsigned>(handles), nullptr, true);
+        _boxSphere.m_swapped = true;
+        _dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &_sphereBox);
+        _dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &_boxSphere);
         _world = std::make_unique<btCollisionWorld>(&_dispatcher, _broadphase.get(), &_config);
         _world->setForceUpdateAllAabbs(false);
         _box.setMargin(0);
@@ -97,11 +62,9 @@ public:
             auto& o = add(&_runnerShape, poseOf(r.start, {}));
             o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             o.setActivationState(DISABLE_DEACTIVATION);
-            if (!setup.contactTests) _world->addCollisionObject(&o, RUNNER_GROUP, RUNNER_GROUP | STATIC_GROUP);
+            _world->addCollisionObject(&o, RUNNER_GROUP, RUNNER_GROUP | STATIC_GROUP);
             _runners.push_back(&o);
         }
-        // Nothing moves in the statics' world: its tree is built once, top down.
-        if (setup.contactTests && _tree) _tree->optimize();
         settle(track);
     }
 
@@ -116,26 +79,6 @@ public:
             t.setOrigin(t.getOrigin() + btVector3(0, 0, TriggerTrack::RUNNER_SPEED * TriggerTrack::STEP));
             r->setWorldTransform(t);
         }
-        return _setup.contactTests ? contactPairs() : worldPairs();
-    }
-
-    ~PeerWorld() {
-        for (auto& o : _objects)
-            if (o->getBroadphaseHandle()) _world->removeCollisionObject(o.get());
-    }
-
-    bool builtFor(const Setup& setup, int count) const { return _setup == setup && _count == count; }
-
-private:
-    btCollisionObject& add(btCollisionShape* shape, const btTransform& pose) {
-        _objects.push_back(std::make_unique<btCollisionObject>());
-        btCollisionObject& o = *_objects.back();
-        o.setCollisionShape(shape);
-        o.setWorldTransform(pose);
-        return o;
-    }
-
-    int worldPairs() {
         for (auto* r : _runners) _world->updateSingleAabb(r);
         _world->computeOverlappingPairs();
         _dispatcher.dispatchAllCollisionPairs(_broadphase->getOverlappingPairCache(), _world->getDispatchInfo(),
@@ -152,54 +95,41 @@ private:
         return pairs;
     }
 
-    int contactPairs() {
-        int pairs = 0;
-        for (auto* r : _runners) {
-            TouchCount touches;
-            touches.self = r;
-            touches.m_collisionFilterGroup = RUNNER_GROUP;
-            touches.m_collisionFilterMask = STATIC_GROUP;
-            _world->contactTest(r, touches);
-            pairs += touches.count;
-        }
-        // The runners among themselves: a bounds check, then the pair's own test.
-        for (size_t i = 0; i < _runners.size(); ++i)
-            for (size_t j = i + 1; j < _runners.size(); ++j) {
-                btVector3 loA, hiA, loB, hiB;
-                _runners[i]->getCollisionShape()->getAabb(_runners[i]->getWorldTransform(), loA, hiA);
-                _runners[j]->getCollisionShape()->getAabb(_runners[j]->getWorldTransform(), loB, hiB);
-                if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) continue;
-                TouchCount touches;
-                touches.self = _runners[i];
-                _world->contactPairTest(_runners[i], _runners[j], touches);
-                pairs += touches.count;
-            }
-        return pairs;
+    ~PeerWorld() {
+        for (auto& o : _objects) _world->removeCollisionObject(o.get());
     }
 
-    // The dynamic tree moves leaves that stand still into its static set, a share of them each
-    // step, and rebalances that set as they come; the sweep and the statics' world have nothing
-    // left to do once built.
-    bool settled() const {
-        if (!_tree || _setup.contactTests) return true;
-        return _tree->m_fixedleft == 0 && _tree->m_sets[0].m_leaves <= static_cast<int>(_runners.size());
+    int count() const { return _count; }
+
+private:
+    btCollisionObject& add(btCollisionShape* shape, const btTransform& pose) {
+        _objects.push_back(std::make_unique<btCollisionObject>());
+        btCollisionObject& o = *_objects.back();
+        o.setCollisionShape(shape);
+        o.setWorldTransform(pose);
+        return o;
     }
 
+    // Untimed rounds until one ends with as many pairs in the cache as the last: the sweep keeps
+    // its lists sorted as colliders are added, so what is left to settle is the first pairs being
+    // made.
     void settle(const TriggerTrack& track) {
-        constexpr int MAX_ROUNDS = 1000;
-        for (int round = 0; round < MAX_ROUNDS && (round < 2 || !settled()); ++round) {
+        constexpr int MAX_ROUNDS = 100;
+        int last = -1;
+        for (int round = 0; round < MAX_ROUNDS; ++round) {
             restart(track);
             for (int i = 0; i < TriggerTrack::STEPS; ++i) step();
+            const int now = _broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
+            if (now == last) break;
+            last = now;
         }
     }
 
-    const Setup _setup;
     const int _count;
     btDefaultCollisionConfiguration _config;
     btCollisionDispatcher _dispatcher;
     btSphereBoxCollisionAlgorithm::CreateFunc _sphereBox, _boxSphere;
     std::unique_ptr<btBroadphaseInterface> _broadphase;
-    btDbvtBroadphase* _tree = nullptr;   // the broadphase, when it is the dynamic tree
     std::unique_ptr<btCollisionWorld> _world;
     btBoxShape _box;
     btSphereShape _sphere;
@@ -211,12 +141,11 @@ private:
 
 // The last world built: repetitions reuse it, as building the sweep for 100,000 colliders takes
 // a minute or more.
-PeerWorld& peerFor(const TriggerTrack& track, const Setup& setup) {
+PeerWorld& peerFor(const TriggerTrack& track) {
     static std::unique_ptr<PeerWorld> last;
-    const int count = static_cast<int>(track.items.size());
-    if (!last || !last->builtFor(setup, count)) {
+    if (!last || last->count() != static_cast<int>(track.items.size())) {
         last.reset();
-        last = std::make_unique<PeerWorld>(track, setup);
+        last = std::make_unique<PeerWorld>(track);
     }
     return *last;
 }
@@ -237,9 +166,9 @@ long ourPairs(const TriggerTrack& track) {
     return pairs;
 }
 
-void BM_TriggersBulletSetup(benchmark::State& state, Setup setup) {
+void BM_TriggersBullet(benchmark::State& state) {
     TriggerTrack track(static_cast<int>(state.range(0)));
-    PeerWorld& peer = peerFor(track, setup);
+    PeerWorld& peer = peerFor(track);
     long pairs = 0;
     for (auto _ : state) {
         peer.restart(track);
@@ -252,48 +181,7 @@ void BM_TriggersBulletSetup(benchmark::State& state, Setup setup) {
     state.counters["step"] = perStep();
     if (std::abs(pairs - ours) > ours / 100) state.SkipWithError("the peer finds other pairs than our world");
 }
-
-using B = Setup::Broadphase;
-BENCHMARK_CAPTURE(BM_TriggersBulletSetup, AxisSweep, Setup{B::AxisSweep, 0, false, false})
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TriggersBulletSetup, AxisSweepSphereBox, Setup{B::AxisSweep, 0, false, true})
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TriggersBulletSetup, Tree, Setup{B::DynamicTree, 0, false, false})
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TriggersBulletSetup, TreeSphereBox, Setup{B::DynamicTree, 0, false, true})
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TriggersBulletSetup, TreePredicted, Setup{B::DynamicTree, 1, false, false})
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TriggersBulletSetup, TreePredictedSphereBox, Setup{B::DynamicTree, 1, false, true})
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TriggersBulletSetup, ContactTest, Setup{B::DynamicTree, 0, true, false})
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_TriggersBulletSetup, ContactTestSphereBox, Setup{B::DynamicTree, 0, true, true})
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriggersBullet)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace velmora::bench
