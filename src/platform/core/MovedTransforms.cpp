@@ -19,6 +19,7 @@ void MovedTransforms::clear() {
     for (Transform* t : _list)
         if (t) t->_movedSlot = -1;
     _list.clear();
+    _reparented = false;
 }
 
 }  // namespace velmora

@@ -142,6 +142,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         _localScale = parent ? safeDivide(ws, parent->lossyScale()) : ws;
     }
     noteMoved();
+    if (_watchedBelow > 0 && _moved) _moved->_reparented = true;
     bool nowActive = go.activeInHierarchy();
     if (wasActive != nowActive && Runtime::hasCurrent() && !go._batched)
         Runtime::current().activationChanged(go, nowActive);

@@ -73,6 +73,10 @@ public:
     // Watched components on this object, and on it and everything below it.
     int watchedHere() const { return _watchedHere; }
     int watchedBelow() const { return _watchedBelow; }
+    // The watcher's own handle for what it watches on this object (-1 until it sets one), so
+    // that a moved transform leads it to its components without searching the object.
+    int watchKey() const { return _watchKey; }
+    void setWatchKey(int key) { _watchKey = key; }
 
     ~Transform() override;
 
@@ -96,6 +100,7 @@ private:
     int _watchedHere = 0;
     int _watchedBelow = 0;
     int _movedSlot = -1;                   // place in the moved list while listed there
+    int _watchKey = -1;
     MovedTransforms* _moved = nullptr;     // the list of the runtime that watches it
     friend class MovedTransforms;
 };

@@ -24,31 +24,38 @@ void Collider::onDisable() {
 }
 
 WorldShape Collider::shapeAt(const WorldPose& p) const {
+    WorldShape s = turnedShape(p.rotation, p.scale);
+    s.shift(p.position);
+    return s;
+}
+
+WorldShape Collider::turnedShape(Quaternion rotation, Vector3 scale) const {
     WorldShape s;
     s.kind = _kind;
-    s.center = p.transformPoint(_center);
+    // Most shapes sit on their object's origin: no turn to apply.
+    if (!(_center == Vector3{})) s.center = rotation * Vector3::scale(scale, _center);
     switch (_kind) {
         case WorldShape::Kind::Box: {
-            s.rotation = p.rotation;
-            Vector3 h = Vector3::scale(p.scale, static_cast<const BoxCollider&>(*this).size()) * 0.5f;
+            s.rotation = rotation;
+            Vector3 h = Vector3::scale(scale, static_cast<const BoxCollider&>(*this).size()) * 0.5f;
             s.halfExtents = {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
             break;
         }
         case WorldShape::Kind::Sphere:
-            s.radius = std::fabs(static_cast<const SphereCollider&>(*this).radius()) * maxAbsComponent(p.scale);
+            s.radius = std::fabs(static_cast<const SphereCollider&>(*this).radius()) * maxAbsComponent(scale);
             break;
         case WorldShape::Kind::Capsule: {
             const auto& capsule = static_cast<const CapsuleCollider&>(*this);
             int axis = std::clamp(capsule.direction(), 0, 2);
-            float along = std::fabs(axisComponent(p.scale, axis));
+            float along = std::fabs(axisComponent(scale, axis));
             float across = 0;
             for (int i = 0; i < 3; ++i)
-                if (i != axis) across = std::max(across, std::fabs(axisComponent(p.scale, i)));
+                if (i != axis) across = std::max(across, std::fabs(axisComponent(scale, i)));
             s.radius = std::fabs(capsule.radius()) * across;
             // A capsule shorter than its two caps is a sphere.
             float half = std::max(0.0f, std::fabs(capsule.height()) * along * 0.5f - s.radius);
             Vector3 localAxis = axis == 0 ? Vector3::right() : axis == 1 ? Vector3::up() : Vector3::forward();
-            Vector3 dir = p.rotation * localAxis;
+            Vector3 dir = rotation * localAxis;
             s.segmentA = s.center - dir * half;
             s.segmentB = s.center + dir * half;
             break;
@@ -80,6 +87,15 @@ void CapsuleCollider::describe(Fields<CapsuleCollider>& f) {
 
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
     velocity += mode == ForceMode::VelocityChange ? force : force * Time::deltaTime();
+}
+
+// A disabled body still decides for the colliders below it, so its coming and going counts.
+void Rigidbody::awake() {
+    if (auto* world = Runtime::current().findService<PhysicsWorld>()) world->bodiesChanged();
+}
+
+void Rigidbody::onDestroy() {
+    if (auto* world = Runtime::current().findService<PhysicsWorld>()) world->bodiesChanged();
 }
 
 void Rigidbody::onEnable() { Runtime::current().service<PhysicsWorld>().add(*this); }

@@ -76,6 +76,13 @@ struct WorldShape {
     Vector3 segmentA, segmentB;   // capsule axis ends (the caps' centres)
     float radius = 0;        // sphere and capsule
     Bounds bounds() const;
+    // Moves the shape by `d`: a collider's shape is made turned and scaled about its object's
+    // origin, then shifted to where the object stands.
+    void shift(Vector3 d) {
+        center += d;
+        segmentA += d;
+        segmentB += d;
+    }
 };
 
 // Exact overlap test of two placed shapes (touching counts).
@@ -104,8 +111,10 @@ public:
 
 protected:
     explicit Collider(WorldShape::Kind kind);
-    // The shape for an object standing at `pose`.
+    // The shape for an object standing at `pose`: turnedShape shifted to the pose's position.
     WorldShape shapeAt(const WorldPose& pose) const;
+    // The shape for an object at the origin, turned and scaled as given.
+    WorldShape turnedShape(Quaternion rotation, Vector3 scale) const;
     // A field the shape is made of changed: the world places it again at its next step.
     void reshaped();
 
@@ -189,8 +198,10 @@ public:
     // VelocityChange adds `force` to the velocity; Acceleration adds force × this frame's step.
     void addForce(Vector3 force, ForceMode mode = ForceMode::VelocityChange);
 
+    void awake() override;
     void onEnable() override;
     void onDisable() override;
+    void onDestroy() override;
     static void describe(Fields<Rigidbody>& f);
 };
 
@@ -224,6 +235,9 @@ public:
     void remove(Collider& c);
     void add(Rigidbody& b);
     void remove(Rigidbody& b);
+    // A body component appeared or went away without being enabled or disabled (awoken while
+    // disabled, destroyed while disabled): the colliders look for their bodies again.
+    void bodiesChanged() { _bodiesChanged = true; }
 
 private:
     friend class Collider;
@@ -238,6 +252,7 @@ private:
     // One registered collider; its slot stays the same while it is registered.
     struct Entry {
         Collider* collider = nullptr;
+        uint64_t serial = 0;
         WorldShape shape;
         Bounds bounds;
         Rigidbody* body = nullptr;     // the nearest body that detects, when there is one
@@ -247,36 +262,64 @@ private:
         bool reshapeListed = false;    // in _reshaped
         int slot = -1;                 // index in _resting or _awake
         int stillSteps = 0;
+        int nextHere = -1;             // the next collider on the same transform (see watchKey)
+        // Where its stretch of the resting list began when it last looked, for that list's version:
+        // a collider moves little between steps, so the next look walks from there.
+        int restHint = -1;
+        uint64_t restHintVersion = 0;
     };
     // What each collider's placed shape was made from, by slot.
     struct Watch {
         const Collider* collider = nullptr;
         const Transform* transform = nullptr;
         ShapeInputs inputs;
+        // The placed shape's points before the shift to the object's position: a collider that
+        // only changed position is shifted anew, as shapeAt would make it.
+        Vector3 turnedCenter, turnedA, turnedB;
+    };
+    enum class Change : uint8_t { None, Position, Shape };
+    // A touching pair as the world keeps it, `a` the lower serial: the serials, slots and bodies
+    // are at hand, so keeping, sorting and sifting pairs does not visit the colliders. The bodies
+    // are the sides' when the pair was tested; a side that changes body is tested again.
+    struct Overlap {
+        uint64_t serialA, serialB;
+        Collider* a;
+        Collider* b;
+        Rigidbody* bodyA;
+        Rigidbody* bodyB;
+        int slotA, slotB;
     };
     struct Contact {
         uint64_t serialA, serialB;
         Ref<Collider> a, b;
     };
+    // The bounds are kept in the list itself: a moving collider scans its stretch of Z without
+    // touching the entries it does not overlap.
     struct RestKey {
-        float minZ;
+        Bounds bounds;
         int entry;                     // -1: the collider left since the last merge
     };
     static ShapeInputs inputsOf(const Collider& c, const Transform& t);
-    static bool unchanged(const Watch& w);
+    static Change changeOf(const Watch& w, Vector3& position);
     void place(int entry, const ShapeInputs& in);
+    void shiftTo(int entry, Vector3 position);
     void prepare();
     void reshaped(Collider& c);
     // Places a registered collider again when what its shape is made of changed.
     void recheck(int entry);
     void recheckBelow(const Transform& t);
+    bool bodiesMayHaveChanged();
     void markBodies();
+    void unlinkHere(int entry);
     void moved(int entry);
     void settle();
     void testMoved(int m);
     void testPair(int x, int y);
-    void collectPairs(std::vector<ColliderPair>& out);
-    bool qualifies(const Entry& x, const Entry& y) const;
+    static Overlap overlapOf(const Entry& x, int slotX, const Entry& y, int slotY);
+    static bool qualifies(const Overlap& p);
+    bool movedNow(int slot) const { return (_movedBits[static_cast<size_t>(slot) / 64] >> (slot % 64)) & 1; }
+    void markMoved(bool on);
+    void collectPairs(std::vector<Overlap>& out);
     void dispatch(Collider& self, Collider& other, bool enter);
     void leavePlace(Entry& e);
 
@@ -289,19 +332,25 @@ private:
     // with a body looks into them, over the stretch of Z it could reach.
     std::vector<RestKey> _resting;
     float _restingReach = 0;              // the longest Z extent among the resting
+    uint64_t _restingVersion = 1;         // changes whenever the resting list is rebuilt
     std::vector<int> _awake;              // colliders that moved lately, in no order
+    std::vector<RestKey> _awakeKeys;      // their bounds in this step sorted like the resting ones
+    float _awakeReach = 0;
     std::vector<int> _fresh;              // registered since the last step
     std::vector<int> _reshaped;           // shape fields set since the last step
     MovedTransforms* _movedList = nullptr;   // the runtime's, once a collider registered
     std::vector<int> _movedNow;           // moved in this step
     std::vector<int> _bodyEntries;        // colliders under a detecting body, this step
     std::vector<int> _lastBodyEntries;
+    bool _bodiesChanged = false;          // colliders or bodies came or went since the last look
+    std::vector<uint8_t> _bodyDetects;    // each body's detectCollisions at the last look
     std::vector<RestKey> _merge;          // coming to rest in this step; then the merge's scratch
-    std::vector<ColliderPair> _overlaps;  // touching pairs with a body on a side, by serials
-    std::vector<ColliderPair> _kept;      // scratch of merging new overlaps into the kept ones
-    std::vector<ColliderPair> _pairs;     // this step's qualifying pairs
+    std::vector<uint64_t> _movedBits;     // by slot: moved in this step, while its pairs are sifted
+    std::vector<Overlap> _overlaps;       // touching pairs with a body on a side, by serials
+    std::vector<Overlap> _kept;           // scratch of merging new overlaps into the kept ones
+    std::vector<Overlap> _pairs;          // this step's qualifying pairs
     std::vector<Contact> _contacts;       // overlapping pairs of the last step, sorted by serials
-    std::vector<Contact> _now, _ended, _started;
+    std::vector<Contact> _next, _ended, _started;
     std::vector<Ref<Component>> _receivers;
     uint64_t _serial = 0;
     uint64_t _stamp = 0;

@@ -87,6 +87,24 @@ float segmentBoxSqr(Vector3 a, Vector3 b, const WorldShape& box) {
     return best;
 }
 
+// Squared distance from a point to the box: the segment of a sphere, in one turn into the box's frame.
+float pointBoxSqr(Vector3 a, const WorldShape& box) {
+    const Vector3 l = box.rotation.inverse() * (a - box.center);
+    const float p[3] = {l.x, l.y, l.z}, h[3] = {box.halfExtents.x, box.halfExtents.y, box.halfExtents.z};
+    float sum = 0;
+    for (int i = 0; i < 3; ++i) {
+        const float excess = p[i] > h[i] ? p[i] - h[i] : p[i] < -h[i] ? p[i] + h[i] : 0;
+        sum += excess * excess;
+    }
+    return sum;
+}
+
+// Squared distance from a placed sphere's or capsule's segment to the box.
+float roundBoxSqr(const WorldShape& round, const WorldShape& box) {
+    if (round.kind == WorldShape::Kind::Sphere) return pointBoxSqr(round.center, box);
+    return segmentBoxSqr(round.segmentA, round.segmentB, box);
+}
+
 // Separating axes: the three faces of each box and the nine edge cross products.
 bool boxBox(const WorldShape& a, const WorldShape& b) {
     BoxAxes A = axesOf(a.rotation), B = axesOf(b.rotation);
@@ -152,8 +170,8 @@ bool shapesOverlap(const WorldShape& a, const WorldShape& b) {
     auto segA = [](const WorldShape& s) { return s.kind == K::Capsule ? s.segmentA : s.center; };
     auto segB = [](const WorldShape& s) { return s.kind == K::Capsule ? s.segmentB : s.center; };
     if (a.kind == K::Box && b.kind == K::Box) return boxBox(a, b);
-    if (a.kind == K::Box) return within(segmentBoxSqr(segA(b), segB(b), a), b.radius);
-    if (b.kind == K::Box) return within(segmentBoxSqr(segA(a), segB(a), b), a.radius);
+    if (a.kind == K::Box) return within(roundBoxSqr(b, a), b.radius);
+    if (b.kind == K::Box) return within(roundBoxSqr(a, b), a.radius);
     return within(segmentSegmentSqr(segA(a), segB(a), segA(b), segB(b)), a.radius + b.radius);
 }
 

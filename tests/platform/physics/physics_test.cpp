@@ -209,6 +209,71 @@ TEST_F(PhysicsTest, CollidersOfOneBodyDoNotTriggerEachOther) {
     EXPECT_TRUE(events.empty());
 }
 
+// What carries a collider can change while nothing moves: a new parent, a nearer body switched
+// off or taken away. Its pairs follow at the next step.
+TEST_F(PhysicsTest, PairsFollowWhatCarriesACollider) {
+    using Act = std::function<void(GameObject & hair, GameObject & bead)>;
+    struct CarryCase {
+        const char* name;
+        Act arrange, act;
+        bool pairedBefore;
+        std::vector<std::string> expected;
+    };
+    auto ownBody = [](GameObject& bead) {
+        auto b = bead.addComponent<Rigidbody>();
+        b->isKinematic = true;
+        return b;
+    };
+    auto underHair = [](GameObject& hair, GameObject& bead) { bead.transform().setParent(&hair.transform()); };
+    const CarryCase cases[] = {
+        {"put under a body where it stands",
+         [](GameObject&, GameObject&) {},
+         underHair,
+         false,
+         {"Gate enter Bead", "Bead enter Gate"}},
+        {"taken from under its body",
+         underHair,
+         [](GameObject&, GameObject& bead) { bead.transform().setParent(nullptr); },
+         true,
+         {"Gate exit Bead", "Bead exit Gate"}},
+        {"its own body stops detecting under one that does",
+         [&](GameObject& hair, GameObject& bead) {
+             underHair(hair, bead);
+             ownBody(bead);
+         },
+         [](GameObject&, GameObject& bead) { bead.getComponent<Rigidbody>()->detectCollisions = false; },
+         true,
+         {"Gate exit Bead", "Bead exit Gate"}},
+        {"its own switched-off body destroyed: the one above carries it",
+         [&](GameObject& hair, GameObject& bead) {
+             underHair(hair, bead);
+             ownBody(bead)->setEnabled(false);
+         },
+         [this](GameObject&, GameObject& bead) { rt.destroy(*bead.getComponent<Rigidbody>()); },
+         false,
+         {"Gate enter Bead", "Bead enter Gate"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt.reset();
+        events.clear();
+        GameObject& hair = object("Hair");
+        hair.transform().setPosition({0, 5, 0});
+        hair.addComponent<Rigidbody>()->isKinematic = true;
+        withRecorder(object("Gate")).addComponent<BoxCollider>()->isTrigger = true;
+        GameObject& bead = withRecorder(object("Bead"));
+        bead.transform().setPosition({0, 0, 0.5f});
+        bead.addComponent<SphereCollider>();
+        c.arrange(hair, bead);
+        step();
+        EXPECT_EQ(events.size(), c.pairedBefore ? 2u : 0u);
+        events.clear();
+        c.act(hair, bead);
+        step(2);
+        EXPECT_EQ(events, c.expected);
+    }
+}
+
 struct EndCase {
     const char* name;
     std::function<void()> act;
