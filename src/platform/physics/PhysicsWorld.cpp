@@ -192,8 +192,7 @@ void PhysicsWorld::markBodies() {
         if (!b || !b->detectCollisions) continue;
         b->gameObject().visit(false, [&](const GameObject& o) {
             for (auto& comp : o.components())
-                if (auto* c = dynamic_cast<Collider*>(comp.get());
-                    c && c->_worldIndex >= 0 && c->_bodyStamp != _stamp) {
+                if (auto* c = comp->as<Collider>(); c && c->_worldIndex >= 0 && c->_bodyStamp != _stamp) {
                     c->_bodyStamp = _stamp;
                     Ref<Rigidbody> nearest = c->attachedRigidbody();   // the nearest body decides
                     Entry& e = _entries[c->_worldIndex];
@@ -298,7 +297,7 @@ void PhysicsWorld::recheckBelow(const Transform& t) {
     if (t.watchedBelow() == 0) return;
     if (t.watchedHere() > 0)
         for (auto& comp : t.gameObject().components())
-            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->_world == this) recheck(c->_worldIndex);
+            if (auto* c = comp->as<Collider>(); c && c->_world == this) recheck(c->_worldIndex);
     for (const Transform* child : t.children()) recheckBelow(*child);
 }
 

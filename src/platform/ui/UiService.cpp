@@ -10,7 +10,7 @@ namespace {
 
 PointerHandler* asHandler(Component& c) {
     if (!c.isActiveAndEnabled()) return nullptr;
-    return dynamic_cast<PointerHandler*>(&c);
+    return c.as<PointerHandler>();
 }
 
 // The first component of `o` that catches a press at `p`, or none.
@@ -19,8 +19,8 @@ Component* catcherOn(const GameObject& o, Vector2 p) {
     if (!rect || !rect->contains(p)) return nullptr;
     for (auto& c : o.components()) {
         if (!c->alive() || !c->isActiveAndEnabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c.get()); image && image->raycastTarget) return c.get();
-        if (dynamic_cast<PointerHandler*>(c.get())) return c.get();
+        if (auto* image = c->as<Image>(); image && image->raycastTarget) return c.get();
+        if (c->as<PointerHandler>()) return c.get();
     }
     return nullptr;
 }
