@@ -128,11 +128,11 @@ void SpringBone::onEnable() {
     for (Chain& chain : _chains)
         for (Link& link : chain.links)
             if (link.next) link.tail = link.prevTail = link.next->position();
-    Runtime::current().service<SpringBoneSystem>().add(*this);
+    gameObject().runtime().service<SpringBoneSystem>().add(*this);
 }
 
 void SpringBone::onDisable() {
-    if (auto* system = Runtime::current().findService<SpringBoneSystem>()) system->remove(*this);
+    if (auto* system = gameObject().runtime().findService<SpringBoneSystem>()) system->remove(*this);
 }
 
 void SpringBoneSystem::add(SpringBone& bone) {
