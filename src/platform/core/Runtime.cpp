@@ -446,6 +446,7 @@ size_t Runtime::newServiceSlot() {
 Service& Runtime::addService(size_t slot, std::unique_ptr<Service> service) {
     if (slot >= _services.size()) _services.resize(slot + 1);
     Service& ref = *service;
+    ref._runtime = this;
     _services[slot] = std::move(service);
     _serviceOrder.push_back(&ref);
     addLateService(ref);

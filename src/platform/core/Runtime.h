@@ -37,6 +37,7 @@ class RoutineScheduler;
 class TweenManager;
 class KeyValueStore;
 class Assets;
+class Runtime;
 
 // A runtime-owned service with optional frame steps (physics, input, cameras...).
 class Service {
@@ -49,6 +50,12 @@ public:
     virtual int lateOrder() const { return 0; }
     // Called when the runtime resets its scenes (before objects are freed).
     virtual void clear() {}
+    // The runtime that holds this service (set as it is stored, after its constructor ran).
+    Runtime& runtime() const { return *_runtime; }
+
+private:
+    friend class Runtime;
+    Runtime* _runtime = nullptr;
 };
 
 // Builds the objects of a named scene into `scene`; false with `error` set when it cannot.

@@ -210,7 +210,7 @@ void PaintSystem::lateStep() {
     // Subscribers may switch things off: work on a copy.
     _refreshing.assign(_counters.begin(), _counters.end());
     for (auto& r : _refreshing)
-        if (CoverageCounter* c = r.get()) Runtime::current().guarded(*c, "onCoverageChanged", [&] { c->refresh(); });
+        if (CoverageCounter* c = r.get()) runtime().guarded(*c, "onCoverageChanged", [&] { c->refresh(); });
     _refreshing.clear();
 }
 

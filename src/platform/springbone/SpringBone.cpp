@@ -149,7 +149,7 @@ void SpringBoneSystem::lateStep() {
     float dt = Time::deltaTime();
     _running.assign(_bones.begin(), _bones.end());
     for (auto& r : _running)
-        if (SpringBone* b = r.get()) Runtime::current().guarded(*b, "simulate", [&] { b->simulate(dt); });
+        if (SpringBone* b = r.get()) runtime().guarded(*b, "simulate", [&] { b->simulate(dt); });
     _running.clear();
 }
 

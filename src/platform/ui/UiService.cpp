@@ -41,7 +41,7 @@ UiService& UiService::ensure(Runtime& rt) {
 
 std::vector<Ref<Canvas>> UiService::canvasesInDrawOrder() {
     std::vector<Ref<Canvas>> out;
-    for (auto& c : Runtime::current().findObjectsOfType<Canvas>())
+    for (auto& c : runtime().findObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled() && !hasCanvasAbove(*c)) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
@@ -84,7 +84,7 @@ UiService::Press* UiService::findPress(int fingerId) {
 }
 
 void UiService::inputStep() {
-    auto* input = Runtime::current().findService<InputService>();
+    auto* input = runtime().findService<InputService>();
     if (!input) return;
     // A handler that went away or inactive has already let go of its finger.
     std::erase_if(_presses, [](const Press& p) { return !p.handler || !p.handler->isActiveAndEnabled(); });
