@@ -99,3 +99,40 @@ TEST_F(TypeListsTest, BaseClassesAndInterfacesAreFoundAtTheirOwnAddress) {
 }
 
 }  // namespace
+
+namespace {
+
+class Ticker final : public Component {
+public:
+    int updates = 0;
+    void update() override { ++updates; }
+};
+
+// The runtime made last is the current one; an object of the other still lives in its own world.
+TEST(TwoRuntimesTest, ObjectsStayWithTheRuntimeThatMadeThem) {
+    Runtime first;
+    Runtime second;
+    first.log().setEcho(false);
+    second.log().setEcho(false);
+    GameObject& a = first.createObject("A");
+    Ref<Ticker> ticker = a.addComponent<Ticker>();
+    second.createObject("B").addComponent<Ticker>();
+    EXPECT_EQ(first.findObjectsOfType<Ticker>().size(), 1u);
+    EXPECT_EQ(second.findObjectsOfType<Ticker>().size(), 1u);
+    EXPECT_EQ(&a.runtime(), &first);
+
+    second.tick(1.0f / 60);
+    EXPECT_EQ(ticker->updates, 0);
+    first.tick(1.0f / 60);
+    EXPECT_EQ(ticker->updates, 1);
+    a.setActive(false);
+    first.tick(1.0f / 60);
+    EXPECT_EQ(ticker->updates, 1);
+    first.destroy(a);
+    second.tick(1.0f / 60);
+    first.tick(1.0f / 60);
+    EXPECT_TRUE(first.findObjectsOfType<Ticker>().empty());
+    EXPECT_EQ(second.findObjectsOfType<Ticker>().size(), 1u);
+}
+
+}  // namespace
