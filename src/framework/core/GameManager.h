@@ -65,7 +65,8 @@ protected:
 
     // Connects the loaded scene's level controller; overrides call the base first.
     virtual void OnLevelSceneLoaded() {
-        _levelController = gameObject().runtime().findObjectOfType<LevelController>();
+        velmora::Runtime& rt = this->gameObject().runtime();
+        _levelController = rt.findObjectOfType<LevelController>();
         if (!_levelController) _levelController = CreateLevelController();
         if (_levelController) _levelController->OnLevelComplete.add(this, &GameManager::ShowResult);
     }
