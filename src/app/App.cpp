@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -23,7 +24,7 @@
 #include "app/Renderer.h"
 #include "app/Replayer.h"
 #include "app/RunEnd.h"
-#include "app/SaveNotice.h"
+#include "app/SaveNoticeHook.h"
 #include "app/SceneReader.h"
 #include "app/Screenshots.h"
 #include "app/Sound.h"
@@ -161,6 +162,13 @@ int run(const Options& o, const Replay* replay) {
     // File edits cannot be replayed, so recordings and replays play the content as it was loaded.
     std::unique_ptr<LiveReload> live = headless || recorder || replayer ? nullptr : std::make_unique<LiveReload>(rt);
     std::unique_ptr<Autoplay> autoplay = o.autoplay ? std::make_unique<Autoplay>(rt) : nullptr;
+    SaveNoticeHook saveNotice(rt);
+    // In the order each step runs them: the recorder (or the replayer) marks the tick done before
+    // the development commands and the autoplay act, so what they do counts as after the tick.
+    std::vector<FrameHook*> hooks;
+    for (FrameHook* h : std::initializer_list<FrameHook*>{replayer.get(), recorder.get(), &dev, autoplay.get(), &pulse,
+                                                          live.get(), &saveNotice})
+        if (h) hooks.push_back(h);
     bool sceneLoaded = false;
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
     rt.loadScene(o.scene);
@@ -184,8 +192,7 @@ int run(const Options& o, const Replay* replay) {
                 if (e.type == SDL_QUIT) quit = true;
                 if (replayer) continue;   // a replay reads no real input
                 bridge.handle(e, target->windowSize());
-                dev.handle(e);
-                if (live) live->handle(e);
+                for (FrameHook* h : hooks) h->handle(e);
             }
             if (quit) return false;
             int fps = rt.time().targetFrameRate > 0 ? rt.time().targetFrameRate : DEFAULT_FRAME_RATE;
@@ -206,18 +213,10 @@ int run(const Options& o, const Replay* replay) {
             last = now;
 #endif
         }
-        if (replayer) replayer->beforeTick(dt);
-        if (recorder) recorder->tickStarting(dt);
+        for (FrameHook* h : hooks) h->beforeTick(dt);
         rt.tick(dt);
-        if (recorder) recorder->tickDone();
-        if (replayer) replayer->afterTick();
-        dev.afterTick();
-        if (autoplay) autoplay->afterTick();
-        if (recorder) recorder->frameDone();
-        if (replayer) replayer->frameDone();
-        pulse.afterTick();
-        if (live)
-            live->poll(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        for (FrameHook* h : hooks) h->afterTick();
+        for (FrameHook* h : hooks) h->frameDone();
         if (frames == 0 && !sceneLoaded) {
             std::fprintf(stderr, "velmora: the first scene '%s' could not be loaded (see the log above)\n",
                          o.scene.c_str());
@@ -229,9 +228,7 @@ int run(const Options& o, const Replay* replay) {
         const bool lastFrame = limit >= 0 && frames >= limit;
         if (!headless || shots.due(frames) || (lastFrame && (shots.enabled() || recorder || replayer))) {
             readFrame(rt, frame);
-            pulse.addOverlay(frame);
-            if (live) live->addOverlay(frame);
-            addSaveNotice(rt.store().saveStatus(), frame);
+            for (const FrameHook* h : hooks) h->addOverlay(frame);
             renderer.draw(frame);
             target->present();
         }

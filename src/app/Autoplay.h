@@ -17,6 +17,7 @@
 
 #include <vector>
 
+#include "app/FrameHook.h"
 #include "app/Steering.h"
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
@@ -29,7 +30,7 @@
 
 namespace velmora::app {
 
-class Autoplay {
+class Autoplay final : public FrameHook {
 public:
     explicit Autoplay(Runtime& rt);
     Autoplay(const Autoplay&) = delete;
@@ -37,7 +38,7 @@ public:
     ~Autoplay();
 
     // Once per frame, after the tick: feeds what the next tick should see.
-    void afterTick();
+    void afterTick() override;
 
     static constexpr double SETTLE = 0.8;        // seconds after a scene load before the first tap
     static constexpr double TAP_PAUSE = 0.35;    // seconds between two taps

@@ -13,8 +13,10 @@ DevCommands::~DevCommands() {
     if (_token) _rt.sceneLoaded.remove(_token);
 }
 
-void DevCommands::handle(const SDL_Event& event) {
-    if (_enabled && event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_w && !event.key.repeat) winLevel();
+bool DevCommands::handle(const SDL_Event& event) {
+    if (!_enabled || event.type != SDL_KEYDOWN || event.key.keysym.sym != SDLK_w || event.key.repeat) return false;
+    winLevel();
+    return true;
 }
 
 void DevCommands::afterTick() {

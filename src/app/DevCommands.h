@@ -12,21 +12,22 @@
 
 #include <SDL.h>
 
+#include "app/FrameHook.h"
 #include "platform/core/Event.h"
 #include "platform/core/Runtime.h"
 
 namespace velmora::app {
 
-class DevCommands {
+class DevCommands final : public FrameHook {
 public:
     DevCommands(Runtime& rt, bool winLevel, bool headless, std::optional<int> coins = std::nullopt);
     DevCommands(const DevCommands&) = delete;
     DevCommands& operator=(const DevCommands&) = delete;
     ~DevCommands();
 
-    void handle(const SDL_Event& event);
+    bool handle(const SDL_Event& event) override;
     // Once per frame, after the tick.
-    void afterTick();
+    void afterTick() override;
 
     // Seconds after a level load at which a headless run wins it.
     static constexpr double HEADLESS_WIN_AFTER = 3.0;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/FrameHook.h"
 #include "app/FrameScene.h"
 #include "app/Sound.h"
 #include "platform/core/Runtime.h"
@@ -19,7 +20,7 @@
 
 namespace velmora::app {
 
-class HapticStandIn {
+class HapticStandIn final : public FrameHook {
 public:
     static constexpr double PULSE_SECONDS = 0.18;
 
@@ -29,11 +30,11 @@ public:
     HapticStandIn& operator=(const HapticStandIn&) = delete;
 
     // Once per frame, after the tick: sounds and the tint for what happened in it.
-    void afterTick();
+    void afterTick() override;
     // The tint's strength now: 1 when a pulse was just given, 0 once it has faded.
     float strength() const;
     // Appends the tint on top of everything else, while it shows.
-    void addOverlay(FrameScene& frame) const;
+    void addOverlay(FrameScene& frame) const override;
 
     static SoundKind soundOf(HapticKind kind);
     static Color tintOf(HapticKind kind);

@@ -1,5 +1,6 @@
 #include "app/LiveReload.h"
 
+#include <chrono>
 #include <fstream>
 #include <set>
 #include <system_error>
@@ -84,6 +85,10 @@ void LiveReload::reload() {
     // A load the game asked for comes first; the watch follows the scene it brings.
     if (_scene.empty() || _rt.sceneLoadPending()) return;
     _rt.loadScene(_scene);
+}
+
+void LiveReload::frameDone() {
+    poll(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
 
 void LiveReload::poll(double now) {

@@ -19,12 +19,13 @@
 #include <SDL.h>
 
 #include "app/FileWatch.h"
+#include "app/FrameHook.h"
 #include "app/FrameScene.h"
 #include "platform/core/Runtime.h"
 
 namespace velmora::app {
 
-class LiveReload {
+class LiveReload final : public FrameHook {
 public:
     static constexpr double POLL_SECONDS = 0.25;
 
@@ -35,16 +36,18 @@ public:
     LiveReload& operator=(const LiveReload&) = delete;
 
     // The R key reloads; true when the event was used.
-    bool handle(const SDL_Event& event);
+    bool handle(const SDL_Event& event) override;
     // Loads the scene being played again (at the start of the next tick).
     void reload();
     // Reloads when a watched file changed; `now` is real time in seconds.
     void poll(double now);
+    // Polls on the steady clock.
+    void frameDone() override;
     // Why the latest load of the scene failed; empty once one works.
     const std::string& error() const { return _error; }
     const std::vector<std::filesystem::path>& watchedFiles() const { return _watch.files(); }
     // The error panel, while there is an error.
-    void addOverlay(FrameScene& frame) const;
+    void addOverlay(FrameScene& frame) const override;
 
     // The scene's file under `root` and every prefab file it places, directly or through other
     // prefabs (files that are missing or unreadable are still listed: creating them is a change).

@@ -36,9 +36,9 @@ bool Recorder::open(const std::string& path, const ReplayHeader& header, std::st
 
 void Recorder::note(const ReplayAction& action) { (_ticked ? _frame.after : _frame.before).push_back(action); }
 
-void Recorder::tickStarting(float dt) { _frame.dt = dt; }
+void Recorder::beforeTick(float& dt) { _frame.dt = dt; }
 
-void Recorder::tickDone() { _ticked = true; }
+void Recorder::afterTick() { _ticked = true; }
 
 void Recorder::frameDone() {
     _out << frameLine(++_frameNumber, _frame) << '\n' << std::flush;

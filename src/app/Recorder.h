@@ -9,19 +9,20 @@
 //
 //   Recorder recorder(rt, dev);
 //   if (!recorder.open("run.jsonl", header, error)) ...;
-//   loop: recorder.tickStarting(dt); rt.tick(dt); recorder.tickDone(); ...; recorder.frameDone();
+//   loop: recorder.beforeTick(dt); rt.tick(dt); recorder.afterTick(); ...; recorder.frameDone();
 //   recorder.finish(captureRunEnd(rt, frames, target->capture()), error);
 
 #include <fstream>
 #include <string>
 
 #include "app/DevCommands.h"
+#include "app/FrameHook.h"
 #include "app/ReplayFile.h"
 #include "platform/core/Runtime.h"
 
 namespace velmora::app {
 
-class Recorder {
+class Recorder final : public FrameHook {
 public:
     Recorder(Runtime& rt, DevCommands& dev);
     ~Recorder();
@@ -30,10 +31,10 @@ public:
 
     // Creates `path` and writes the header; false with `error` naming the file when it cannot.
     bool open(const std::string& path, const ReplayHeader& header, std::string& error);
-    void tickStarting(float dt);
-    void tickDone();
+    void beforeTick(float& dt) override;
+    void afterTick() override;
     // Writes the frame's line.
-    void frameDone();
+    void frameDone() override;
     // Writes the end line; false with `error` when the file could not be written in full.
     bool finish(const RunEnd& end, std::string& error);
 

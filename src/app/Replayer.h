@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/DevCommands.h"
+#include "app/FrameHook.h"
 #include "app/ReplayFile.h"
 #include "platform/core/Runtime.h"
 
@@ -24,16 +25,16 @@ namespace velmora::app {
 // holds saved progress.
 bool startFromRecordedStore(Runtime& rt, const StoreContents& contents, std::string& error);
 
-class Replayer {
+class Replayer final : public FrameHook {
 public:
     Replayer(const Replay& replay, Runtime& rt, DevCommands& dev);
 
     // Frames in the recording.
     int frameCount() const { return static_cast<int>(_replay.frames.size()); }
     // Supplies the frame's seeds, applies what came before its tick and sets `dt` to its step.
-    void beforeTick(float& dt);
-    void afterTick();
-    void frameDone();
+    void beforeTick(float& dt) override;
+    void afterTick() override;
+    void frameDone() override;
     // Where the replay left the recording; empty while it follows it.
     const std::string& divergence() const { return _divergence; }
 

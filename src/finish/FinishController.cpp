@@ -37,7 +37,7 @@ RewardChunks FinishController::splitReward(int value) {
 
 void FinishController::startFinishRoutine(Ref<Transform> target) {
     if (_cameraController) _cameraController->setFinishCamera();
-    if (auto braid = Runtime::current().findObjectOfType<SpringBone>()) braid->gravityDir = RISE_GRAVITY;
+    if (auto braid = gameObject().runtime().findObjectOfType<SpringBone>()) braid->gravityDir = RISE_GRAVITY;
     else
         Debug::logWarning("FinishController on \"" + gameObject().name() +
                           "\" found no spring bones; the braid does not rise");

@@ -36,7 +36,7 @@ void FinishHand::onShown() {
     const Ref<ParticleSystem>& burst = _isLeft ? _particle1 : _particle2;
     if (burst) {
         // The copy keeps the template's own world rotation; only its position is the hand's.
-        GameObject& copy = Runtime::current().instantiate(burst->gameObject(), &transform(), true);
+        GameObject& copy = gameObject().runtime().instantiate(burst->gameObject(), &transform(), true);
         if (_particlePlace) copy.transform().setPosition(_particlePlace->position());
         copy.setActive(true);
     }

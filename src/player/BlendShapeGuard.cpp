@@ -10,7 +10,7 @@ bool BlendShapeGuard::has(const Ref<SkinnedMeshRenderer>& mesh, int index, const
     if (mesh->blendShapeCount() > index) return true;
     if (!_warned) {
         _warned = true;
-        Runtime::current().log().warning(owner.typeName() + " on " + owner.gameObject().name() +
+        owner.gameObject().runtime().log().warning(owner.typeName() + " on " + owner.gameObject().name() +
                                          ": its mesh has no blend shape " + std::to_string(index) + "; " + consequence);
     }
     return false;

@@ -33,7 +33,7 @@ void CameraController::setBlendTime(float seconds) {
     Ref<Camera> main = Camera::main();
     _brain = main ? main->getComponent<CameraBrain>() : Ref<CameraBrain>();
     if (!_brain) {
-        Runtime::current().log().warning("CameraController on " + gameObject().name() +
+        gameObject().runtime().log().warning("CameraController on " + gameObject().name() +
                                          ": the main camera has no CameraBrain; the blend time is not set");
         return;
     }

@@ -64,7 +64,7 @@ bool PlayerController::hasWidthShape() {
 }
 
 void PlayerController::changeLength(float amount) {
-    Runtime::current().log().info("length add " + generalNumber(amount));
+    gameObject().runtime().log().info("length add " + generalNumber(amount));
     setLength(std::clamp(_persentLength + amount, 0.0f, 100.0f));
 }
 
@@ -89,7 +89,7 @@ void PlayerController::lengthUpdate() {
 }
 
 void PlayerController::changeWidth(float amount) {
-    Runtime::current().log().info("width add " + generalNumber(amount));
+    gameObject().runtime().log().info("width add " + generalNumber(amount));
     setWidth(std::clamp(_persentWidth + amount, 0.0f, 100.0f), true);
 }
 
@@ -116,7 +116,7 @@ float PlayerController::getBlendShapeWidthPersents() {
     if (range == 0 || !std::isfinite(range)) {
         if (!_warnedWidthRange) {
             _warnedWidthRange = true;
-            Runtime::current().log().warning("PlayerController on " + gameObject().name() +
+            gameObject().runtime().log().warning("PlayerController on " + gameObject().name() +
                                              ": the braid's width weight was 0 when enabled; its width cannot be read "
                                              "from the mesh and the width held is used");
         }
@@ -154,9 +154,9 @@ void PlayerController::onColorUpdate() {
 }
 
 void PlayerController::startPlay() {
-    _joystick = Runtime::current().findObjectOfType<Joystick>();
+    _joystick = gameObject().runtime().findObjectOfType<Joystick>();
     if (!_joystick)
-        Runtime::current().log().warning(
+        gameObject().runtime().log().warning(
             "PlayerController: no active joystick in the scene; the character runs straight");
     if (_playerMovement) _playerMovement->setJoystick(_joystick);
     startMove();

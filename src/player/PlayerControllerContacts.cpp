@@ -23,7 +23,7 @@ constexpr int HAND_COUNT = 10;
 
 void PlayerController::onTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
-    Runtime::current().log().info("Player enter trigger: " + o.name());
+    gameObject().runtime().log().info("Player enter trigger: " + o.name());
     // First match only: a tube that is also a stopper is just a tube.
     enterTube(o) || enterFinishStarter(o) || enterFinishStopper(o) || enterFinishHand(o);
 }
@@ -89,7 +89,7 @@ float PlayerController::getFinalScore() const {
 int PlayerController::getFinishScore() const {
     float v = getFinalScore() * 0.5f;
     int n = static_cast<int>(std::trunc(v));
-    RandomSource& random = Runtime::current().random();
+    RandomSource& random = gameObject().runtime().random();
     if (n == 0) return random.range(8, 20);
     if (n < 0) return random.range(20, 40);
     return n;

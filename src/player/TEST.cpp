@@ -13,7 +13,7 @@ void TEST::describe(Fields<TEST>& f) {
 }
 
 void TEST::awake() {
-    if (!_playerMovement) _playerMovement = Runtime::current().findObjectOfType<PlayerMovement>();
+    if (!_playerMovement) _playerMovement = gameObject().runtime().findObjectOfType<PlayerMovement>();
 }
 
 std::string TEST::formatValue(float value) {

@@ -13,7 +13,7 @@ void AnalyticsInitializer::start() {
         return;
     }
     // The answer can come after the boot scene is gone; a destroyed listener would never hear it.
-    Runtime::current().dontDestroyOnLoad(gameObject());
+    gameObject().runtime().dontDestroyOnLoad(gameObject());
 }
 
 void AnalyticsInitializer::onTrackingNotDetermined() { AnalyticsService::instance().initialize(); }

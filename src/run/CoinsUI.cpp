@@ -15,7 +15,7 @@ void CoinsUI::describe(Fields<CoinsUI>& f) {
 }
 
 void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
-    Runtime& rt = Runtime::current();
+    Runtime& rt = gameObject().runtime();
     Ref<Camera> camera = rt.findObjectOfType<Camera>();
     if (!camera || !bottle || !flyCoinTemplate || !coinIconRectTransform) {
         // Nothing to fly from or to; the balance still changes on time.
@@ -31,7 +31,7 @@ void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
             .append(tween::move(coin.transform(), coinIconRectTransform->transform().position(), flyTime))
             .setEase(Ease::OutSine)
             .appendCallback([coinRef] {
-                if (coinRef) Runtime::current().destroy(*coinRef);
+                if (coinRef) coinRef->runtime().destroy(*coinRef);
             });
     }
     Ref<Text> label = coinsNumberText;

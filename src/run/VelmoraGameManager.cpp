@@ -46,7 +46,7 @@ std::unique_ptr<SaveController<QuilletSave>> VelmoraGameManager::CreateSaveContr
 }
 
 Ref<LevelController> VelmoraGameManager::CreateLevelController() {
-    GameObject& holder = Runtime::current().createObject("LevelController");
+    GameObject& holder = gameObject().runtime().createObject("LevelController");
     return holder.addComponent<QuilletLevelController>();
 }
 

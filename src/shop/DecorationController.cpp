@@ -25,7 +25,7 @@ void DecorationController::describe(Fields<DecorationController>& f) {
 }
 
 void DecorationController::start() {
-    KeyValueStore& store = Runtime::current().store();
+    KeyValueStore& store = gameObject().runtime().store();
     for (auto& decoration : _allDecoration) {
         // A decoration the scene already lists as owned is not counted twice.
         if (decoration && store.hasKey(decorationTypeName(decoration->getType())) &&
@@ -81,7 +81,7 @@ void DecorationController::tryBuyDecoration(Ref<Decoration> decoration) {
     if (balance < price) return;
 
     const std::string name = decorationTypeName(decoration->getType());
-    Runtime& rt = Runtime::current();
+    Runtime& rt = gameObject().runtime();
     rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Sink, "Cristal", static_cast<float>(price),
                                                  "Buy decoration " + name, "Buy");
     Debug::log("SUCCESS BUY " + decoration->gameObject().name() + " (" + decoration->typeName() + ")");
@@ -99,7 +99,7 @@ void DecorationController::tryBuyDecoration(Ref<Decoration> decoration) {
 
 void DecorationController::changeDecoration(DecorationType type, DecorationPlace place) {
     Debug::log("CHANGE DECORATION TO " + decorationTypeName(type));
-    KeyValueStore& store = Runtime::current().store();
+    KeyValueStore& store = gameObject().runtime().store();
     // One commit for the whole change (joined to a purchase's when inside one); a failed commit
     // is warned about and stays staged for the next save.
     KeyValueStore::Transaction wear(store);

@@ -50,7 +50,7 @@ void HairModificationController::start() {
     tween::sequence().appendInterval(JOYSTICK_HIDE_DELAY).bindTo(Ref<Object>(self)).onComplete([self] {
         if (self) self->hideJoystick();
     });
-    Runtime& rt = Runtime::current();
+    Runtime& rt = gameObject().runtime();
     _playerController = rt.findObjectOfType<PlayerController>();
     if (!_settings) {
         Debug::logWarning("HairModificationController on \"" + gameObject().name() +
@@ -75,12 +75,12 @@ void HairModificationController::start() {
 void HairModificationController::hideJoystick() {
     // A play press inside the first 0.1 s has already shown the joystick for the run.
     if (_playStarted) return;
-    _joystick = Runtime::current().findObjectOfType<Joystick>();
+    _joystick = gameObject().runtime().findObjectOfType<Joystick>();
     if (_joystick) _joystick->gameObject().setActive(false);
 }
 
 int HairModificationController::readSavedLevel(ModificationType type) const {
-    KeyValueStore& store = Runtime::current().store();
+    KeyValueStore& store = gameObject().runtime().store();
     const char* key = keyOf(type);
     const int saved = store.hasKey(key) ? store.getInt(key) : 0;
     const int last = _settings->maxLevel(type);
@@ -126,7 +126,7 @@ void HairModificationController::levelUp(ModificationType type) {
     }
     if (manager->getCoins() < *price) return;
 
-    Runtime& rt = Runtime::current();
+    Runtime& rt = gameObject().runtime();
     rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Sink, "Cristal", static_cast<float>(*price),
                                                  itemTypeOf(type), "Buy");
     // The coins and the new level reach the file together or not at all.

@@ -25,7 +25,7 @@ void ShopUIController::start() {
     if (_decorationController) _decorationController->subscribeButtons();
     for (auto& button : _allButtons)
         if (button) button->PressButton.add(this, &ShopUIController::setButtonsSetting);
-    _joystick = Runtime::current().findObjectOfType<Joystick>();
+    _joystick = gameObject().runtime().findObjectOfType<Joystick>();
     if (_joystick) _joystick->gameObject().setActive(false);
 }
 

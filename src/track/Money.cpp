@@ -39,7 +39,7 @@ void Money::collectMoney() {
 void Money::playParticle() {
     if (!_particlePosition) _particlePosition = transform();
     if (!_particle) return;
-    GameObject& burst = Runtime::current().instantiate(_particle->gameObject());
+    GameObject& burst = gameObject().runtime().instantiate(_particle->gameObject());
     burst.transform().setPosition(_particlePosition->position());
     burst.transform().setRotation(Quaternion::identity());
     burst.setActive(true);

@@ -139,9 +139,10 @@ TEST(AppReplayFile, RecorderAndReplayerReproduceClockSeededShuffles) {
         ASSERT_TRUE(recorder.open(path, {3, "Boot", std::nullopt, true, {}}, error)) << error;
         auto dealer = rt.createObject("Dealer").addComponent<Dealer>();
         for (int frame = 1; frame <= 10; ++frame) {
-            recorder.tickStarting(1.0f / 60);
-            rt.tick(1.0f / 60);
-            recorder.tickDone();
+            float dt = 1.0f / 60;
+            recorder.beforeTick(dt);
+            rt.tick(dt);
+            recorder.afterTick();
             tapSometimes(rt, frame);
             recorder.frameDone();
         }

@@ -68,6 +68,27 @@ TEST_F(CameraDirectorTest, EachOperationSetsAllFourPrioritiesAndItsBlendTime) {
     EXPECT_FLOAT_EQ(brain->defaultBlendTime(), 0.5f);
 }
 
+TEST_F(CameraDirectorTest, StartPlayHandsTheRunToTheFirstCamera) {
+    ASSERT_TRUE(loadDirector());
+    scramble();
+    player()->startPlay();
+    EXPECT_EQ(priorities(), (std::vector<int>{2, 1, 1, 1}));
+    EXPECT_EQ(director->secondCamera()->transform().parent(), nullptr) << "the second camera stays where it is";
+    EXPECT_EQ(director->firstCamera()->transform().parent(), &director->transform());
+}
+
+TEST_F(CameraDirectorTest, LengthChangePullsBackAtTheCharactersCameraSpeed) {
+    for (float speed : {4.0f, 16.0f}) {
+        SCOPED_TRACE(speed);
+        ASSERT_TRUE(loadDirector(
+            {{"player", {{"components", {{"PlayerController", {{"fields", {{"_cameraSpeed", speed}}}}}}}}}}));
+        player()->changeLength(50);
+        advance(1.5);
+        EXPECT_NEAR(braidScale(), 1.5f, 1e-4);
+        expectNear(offset(), along(speed * 0.5f));
+    }
+}
+
 TEST_F(CameraDirectorTest, FollowTargetSavedAtTheSecondCameraAndGivenBackEveryTime) {
     ASSERT_TRUE(loadDirector());
     Ref<VirtualCamera> first = director->firstCamera();

@@ -153,8 +153,12 @@ TEST_F(ContactsTest, FinishStarterStopsAndTurnsTheCharacterAround) {
     ASSERT_GT(framesUntil("Player enter trigger: Starter"), 0);
     EXPECT_FALSE(movement()->canMove());
     EXPECT_EQ(cameras()->secondCamera()->priority(), 2);
-    game().step(90);
-    EXPECT_LT(Quaternion::angle(player()->transform().rotation(), Quaternion::euler(0, 180, 0)), 0.05f);
+    // The turn takes a second and a half: a second in, it is still well short of facing back.
+    const Quaternion back = Quaternion::euler(0, 180, 0);
+    game().step(60);
+    EXPECT_GT(Quaternion::angle(player()->transform().rotation(), back), 10);
+    game().step(30);
+    EXPECT_LT(Quaternion::angle(player()->transform().rotation(), back), 0.05f);
 }
 
 TEST_F(ContactsTest, LoseReachesTheManagerAtOnce) {

@@ -5,7 +5,7 @@
 
 namespace RoruzaVIRovudarodizor {
 
-void DoNotDestroy::awake() { velmora::Runtime::current().dontDestroyOnLoad(gameObject()); }
+void DoNotDestroy::awake() { gameObject().runtime().dontDestroyOnLoad(gameObject()); }
 
 std::vector<DebugRay> RayDrawer::DrawRays() const {
     const velmora::Vector3 origin = transform().position();

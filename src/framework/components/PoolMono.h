@@ -107,7 +107,7 @@ private:
     velmora::Ref<T> CreateObject(bool isActiveByDefault = false) {
         if (!_template) throw std::runtime_error("The template of the pool of type " + fullTypeName<T>() + " is gone");
         velmora::GameObject& original = _template->gameObject();
-        velmora::GameObject& copy = velmora::Runtime::current().instantiate(original, _container.get());
+        velmora::GameObject& copy = original.runtime().instantiate(original, _container.get());
         // The copy's element is the one at the template's place among the object's components of T.
         const auto originals = original.template getComponents<T>();
         const auto copies = copy.template getComponents<T>();

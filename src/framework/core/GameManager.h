@@ -41,12 +41,12 @@ protected:
 
     void awake() override {
         if (_instance && _instance.get() != this) {
-            velmora::Runtime::current().destroy(gameObject());
+            gameObject().runtime().destroy(gameObject());
             return;
         }
         Init();
         _instance = velmora::Ref<GameManager>(this);
-        velmora::Runtime::current().dontDestroyOnLoad(gameObject());
+        gameObject().runtime().dontDestroyOnLoad(gameObject());
     }
 
     // Builds the save controller and the level loader; overrides call the base first.
@@ -65,7 +65,8 @@ protected:
 
     // Connects the loaded scene's level controller; overrides call the base first.
     virtual void OnLevelSceneLoaded() {
-        _levelController = velmora::Runtime::current().findObjectOfType<LevelController>();
+        velmora::Runtime& rt = this->gameObject().runtime();
+        _levelController = rt.findObjectOfType<LevelController>();
         if (!_levelController) _levelController = CreateLevelController();
         if (_levelController) _levelController->OnLevelComplete.add(this, &GameManager::ShowResult);
     }

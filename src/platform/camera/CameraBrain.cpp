@@ -12,8 +12,8 @@ float cameraBlendCurve(float t) {
 
 void CameraBrain::describe(Fields<CameraBrain>& f) { f("defaultBlendTime", &CameraBrain::_defaultBlendTime); }
 
-void CameraBrain::onEnable() { Runtime::current().service<CameraSystem>().add(*this); }
-void CameraBrain::onDisable() { Runtime::current().service<CameraSystem>().remove(*this); }
+void CameraBrain::onEnable() { gameObject().runtime().service<CameraSystem>().add(*this); }
+void CameraBrain::onDisable() { gameObject().runtime().service<CameraSystem>().remove(*this); }
 
 float CameraBrain::blendProgress() const {
     if (!_blending || _blendDuration <= 0) return 1;
@@ -22,7 +22,7 @@ float CameraBrain::blendProgress() const {
 
 void CameraBrain::step(float deltaTime) {
     Transform& self = transform();
-    Ref<VirtualCamera> best = Runtime::current().service<CameraSystem>().highestPriority();
+    Ref<VirtualCamera> best = gameObject().runtime().service<CameraSystem>().highestPriority();
 
     // Compared by handle, so a live camera that was destroyed counts as a change to none.
     if (best.controlBlock() != _live.controlBlock()) {

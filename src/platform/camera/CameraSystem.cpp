@@ -53,13 +53,12 @@ void CameraSystem::lateStep() {
     // Copies: placing a camera or a brain's event may enable or disable others.
     _placing.assign(_cameras.begin(), _cameras.end());
     for (auto& r : _placing)
-        if (r && r->isActiveAndEnabled())
-            Runtime::current().guarded(*r, "camera placement", [&] { r->updatePlacement(); });
+        if (r && r->isActiveAndEnabled()) runtime().guarded(*r, "camera placement", [&] { r->updatePlacement(); });
     _placing.clear();
-    float dt = Runtime::current().time().deltaTime;
+    float dt = runtime().time().deltaTime;
     _stepping.assign(_brains.begin(), _brains.end());
     for (auto& r : _stepping)
-        if (r && r->isActiveAndEnabled()) Runtime::current().guarded(*r, "camera brain", [&] { r->step(dt); });
+        if (r && r->isActiveAndEnabled()) runtime().guarded(*r, "camera brain", [&] { r->step(dt); });
     _stepping.clear();
 }
 

@@ -17,12 +17,12 @@ void VirtualCamera::setPriority(int priority) {
 }
 
 void VirtualCamera::onEnable() {
-    auto& system = Runtime::current().service<CameraSystem>();
+    auto& system = gameObject().runtime().service<CameraSystem>();
     _activationSerial = system.nextSerial();
     system.add(*this);
 }
 
-void VirtualCamera::onDisable() { Runtime::current().service<CameraSystem>().remove(*this); }
+void VirtualCamera::onDisable() { gameObject().runtime().service<CameraSystem>().remove(*this); }
 
 void VirtualCamera::updatePlacement() {
     Transform& t = transform();

@@ -14,8 +14,8 @@ const std::string& Component::name() const { return _gameObject->name(); }
 void Component::setEnabled(bool enabled) {
     if (_enabled == enabled || this == &_gameObject->transform()) return;
     _enabled = enabled;
-    if (!Runtime::hasCurrent() || _gameObject->_batched) return;
-    Runtime& rt = Runtime::current();
+    if (!_gameObject->_runtime || _gameObject->_batched) return;
+    Runtime& rt = *_gameObject->_runtime;
     if (enabled) {
         if (_gameObject->activeInHierarchy()) rt.activateComponent(*this);
     } else if (_live) {
@@ -26,7 +26,7 @@ void Component::setEnabled(bool enabled) {
 bool Component::isActiveAndEnabled() const { return _enabled && alive() && _gameObject->activeInHierarchy(); }
 
 RoutineHandle Component::startRoutine(Routine routine) {
-    Runtime& rt = Runtime::current();
+    Runtime& rt = _gameObject->runtime();
     if (!alive() || !_gameObject->activeInHierarchy()) {
         rt.log().warning("a routine cannot start on '" + name() + "': its object is inactive");
         return {};
@@ -34,12 +34,12 @@ RoutineHandle Component::startRoutine(Routine routine) {
     return rt.routines().start(*this, std::move(routine));
 }
 
-void Component::stopRoutine(const RoutineHandle& handle) { Runtime::current().routines().stop(handle); }
-void Component::stopAllRoutines() { Runtime::current().routines().stopAll(*this); }
+void Component::stopRoutine(const RoutineHandle& handle) { _gameObject->runtime().routines().stop(handle); }
+void Component::stopAllRoutines() { _gameObject->runtime().routines().stopAll(*this); }
 
 std::string Component::typeName() const {
-    if (Runtime::hasCurrent())
-        if (auto* info = Runtime::current().registry().find(std::type_index(typeid(*this)))) return info->name;
+    if (_gameObject && _gameObject->_runtime)
+        if (auto* info = _gameObject->_runtime->registry().find(std::type_index(typeid(*this)))) return info->name;
     return "Component";
 }
 

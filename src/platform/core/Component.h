@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/ComponentKind.h"
 #include "platform/core/ComponentPool.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
@@ -82,11 +83,30 @@ public:
     // Registered type name (for logs and scene files); "Component" if unregistered.
     std::string typeName() const;
 
+    // This component as a T, or null when it is none (see ComponentKind.h).
+    template <class T> T* as() {
+        if constexpr (std::is_same_v<T, Component>) {
+            return this;
+        } else {
+            if (!_componentKind) return dynamic_cast<T*>(this);
+            if (!_componentKind->is(lookupSlot<T>(), *this, &isA<T>)) return nullptr;
+            if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(this);
+            else return dynamic_cast<T*>(this);
+        }
+    }
+    // Whether it is of the type numbered `slot` in the lookup numbering.
+    bool isKind(size_t slot, KindTest test) {
+        return _componentKind ? _componentKind->is(slot, *this, test) : test(*this);
+    }
+
 private:
     friend class GameObject;
     friend class Runtime;
     friend class TypeRegistry;
+    // Marks a newly made component with what its concrete type is and which frame hooks it has.
+    template <class T> static void stamp(T& c);
     GameObject* _gameObject = nullptr;  // the owner; outlives the component
+    const ComponentKind* _componentKind = nullptr;   // none for a component made outside stamp: it casts
     uint8_t _frameHooks = UPDATE_HOOK | LATE_UPDATE_HOOK;   // both while the type is not known
     bool _enabled = true;
     bool _awoken = false;
@@ -111,6 +131,14 @@ constexpr uint8_t frameHooksOf() {
         hooks |= LATE_UPDATE_HOOK;
     }
     return hooks;
+}
+
+template <class T> bool isA(Component& c) { return dynamic_cast<T*>(&c) != nullptr; }
+
+template <class T> void Component::stamp(T& c) {
+    Component& base = c;
+    base._frameHooks = frameHooksOf<T>();
+    base._componentKind = &ComponentKind::of<T>();
 }
 
 }  // namespace velmora

@@ -6,6 +6,7 @@ namespace velmora {
 
 GameObject::GameObject(std::string name) : _name(std::move(name)) {
     auto t = std::make_unique<Transform>();
+    Component::stamp(*t);
     t->_gameObject = this;
     t->_awoken = true;
     _transform = t.get();
@@ -28,14 +29,14 @@ void GameObject::setActive(bool active) {
     bool was = activeInHierarchy();
     _activeSelf = active;
     bool now = activeInHierarchy();
-    if (was != now && !_batched && Runtime::hasCurrent()) Runtime::current().activationChanged(*this, now);
+    if (was != now && !_batched && _runtime) _runtime->activationChanged(*this, now);
 }
 
 Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
-    if (Runtime::hasCurrent()) Runtime::current().componentAttached(c);
+    if (_runtime) _runtime->componentAttached(c);
     return c;
 }
 

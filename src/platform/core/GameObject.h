@@ -16,6 +16,7 @@
 namespace velmora {
 
 class Scene;
+class Runtime;
 
 class GameObject final : public Object {
 public:
@@ -26,6 +27,8 @@ public:
     void setName(std::string name) { _name = std::move(name); }
     Transform& transform() const { return *_transform; }
     Scene* scene() const { return _scene; }
+    // The runtime that made this object: its components reach their services through it.
+    Runtime& runtime() const { return *_runtime; }
 
     bool activeSelf() const { return _activeSelf; }
     bool activeInHierarchy() const;
@@ -34,7 +37,7 @@ public:
     // Creates a component, runs `awake` (and `onEnable`) if the object is active.
     template <class T, class... A> Ref<T> addComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
-        c->_frameHooks = frameHooksOf<T>();
+        Component::stamp(*c);
         T* raw = c.get();
         attach(std::move(c));
         return Ref<T>(raw);
@@ -42,17 +45,18 @@ public:
     // Used by the scene loader and copies: the component is already built.
     Component& attach(std::unique_ptr<Component> component);
 
+    // Each component answers from its type's record (see ComponentKind.h): no cast per component.
     template <class T> Ref<T> getComponent() const {
         for (auto& c : _components)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) return Ref<T>(t);
+                if (T* t = c->template as<T>()) return Ref<T>(t);
         return {};
     }
     template <class T> std::vector<Ref<T>> getComponents() const {
         std::vector<Ref<T>> out;
         for (auto& c : _components)
             if (c->alive())
-                if (auto* t = dynamic_cast<T*>(c.get())) out.emplace_back(t);
+                if (T* t = c->template as<T>()) out.emplace_back(t);
         return out;
     }
     // This object first, then children depth-first in hierarchy order.
@@ -97,6 +101,8 @@ private:
     bool _activeSelf = true;
     bool _batched = false;   // created inside an open batch: lifecycle waits for its end
     Scene* _scene = nullptr;
+    Runtime* _runtime = nullptr;   // set by the runtime as it makes the object
+    uint32_t _hierarchyOrder = 0;  // its place in a walk of the loaded scenes (Runtime::numberObjects)
     Transform* _transform = nullptr;                      // also _components[0]
     std::vector<std::unique_ptr<Component>> _components;
 };

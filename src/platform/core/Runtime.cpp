@@ -54,6 +54,9 @@ void Runtime::setStore(std::unique_ptr<KeyValueStore> store) { _store = std::mov
 GameObject& Runtime::createObject(const std::string& name, Scene* scene) {
     auto go = std::make_unique<GameObject>(name);
     GameObject& ref = *go;
+    ref._runtime = this;
+    hierarchyChanged();
+    addToTypeLists(ref.transform());
     (scene ? *scene : activeScene()).put(std::move(go));
     if (_batchDepth > 0) {
         ref._batched = true;
@@ -63,6 +66,7 @@ GameObject& Runtime::createObject(const std::string& name, Scene* scene) {
 }
 
 void Runtime::componentAttached(Component& c) {
+    addToTypeLists(c);
     if (c.gameObject()._batched) return;
     if (c.gameObject().activeInHierarchy()) activateComponent(c);
 }
@@ -179,7 +183,9 @@ void Runtime::destroyTree(GameObject& object, bool leaveScenes) {
         }
         o->markDead();
     }
+    _deadInTypeLists = true;
     object.transform().unlinkFromParent();
+    hierarchyChanged();
     if (!leaveScenes) return;
     // One pass per scene: a big subtree is not searched for object by object.
     std::vector<Scene*> scenes;
@@ -203,6 +209,7 @@ void Runtime::destroy(Component& component) {
     _routines->stopAll(component);
     if (component._awoken) guarded(component, "onDestroy", [&] { component.onDestroy(); });
     component.markDead();
+    _deadInTypeLists = true;
     auto& list = component.gameObject()._components;
     for (auto it = list.begin(); it != list.end(); ++it) {
         if (it->get() == &component) {
@@ -220,6 +227,7 @@ void Runtime::dontDestroyOnLoad(GameObject& object) {
     collectSubtree(root, subtree);
     for (GameObject* o : subtree)
         if (Scene* s = o->scene(); s && s != _persistent.get()) _persistent->put(s->take(*o));
+    hierarchyChanged();
 }
 
 // ---- scenes ------------------------------------------------------------------------------------
@@ -262,6 +270,7 @@ void Runtime::runSceneLoad() {
             for (auto& c : o->_components) c->markDead();
             o->markDead();
         }
+        _deadInTypeLists = true;
         for (auto& o : scene->_objects) _graveyard.push_back(std::move(o));
         scene->_objects.clear();
         _log.error("scene '" + name + "' could not be loaded: " + error);
@@ -274,6 +283,7 @@ void Runtime::runSceneLoad() {
     _scenes.clear();
     _scenes.push_back(std::move(scene));
     Scene& loaded = *_scenes.front();
+    hierarchyChanged();
     endBatch();
     sceneLoaded.invoke(loaded);
 }
@@ -293,12 +303,17 @@ void Runtime::reset() {
     _liveList.clear();
     _liveHooks.clear();
     _liveHoles = false;
+    _allComponents.clear();
+    for (auto& list : _typeLists)
+        if (list) list->members.clear();
+    _deadInTypeLists = false;
     _graveyard.clear();
     _componentGraveyard.clear();
     for (auto& s : _scenes) s->_objects.clear();
     _persistent->_objects.clear();
     _scenes.clear();
     _scenes.push_back(std::make_unique<Scene>("Untitled"));
+    hierarchyChanged();
     if (_assets) _assets->clear();
 }
 
@@ -312,6 +327,62 @@ void Runtime::forEachActiveObject(const std::function<bool(GameObject&)>& fn) {
             if (!go) return;
         }
     }
+}
+
+Runtime::TypeList& Runtime::typeList(size_t slot, KindTest test) {
+    if (slot >= _typeLists.size()) _typeLists.resize(slot + 1);
+    std::unique_ptr<TypeList>& list = _typeLists[slot];
+    if (!list) {
+        list = std::make_unique<TypeList>(TypeList{test, {}, 0});
+        for (Component* c : _allComponents)
+            if (c->isKind(slot, test)) list->members.push_back(c);
+    }
+    if (list->sortedAt != _hierarchyVersion) {
+        numberObjects();
+        // Stable: components of one object keep their order on it.
+        auto before = [](const Component* a, const Component* b) {
+            return a->_gameObject->_hierarchyOrder < b->_gameObject->_hierarchyOrder;
+        };
+        if (!std::is_sorted(list->members.begin(), list->members.end(), before))
+            std::stable_sort(list->members.begin(), list->members.end(), before);
+        list->sortedAt = _hierarchyVersion;
+    }
+    return *list;
+}
+
+void Runtime::addToTypeLists(Component& c) {
+    _allComponents.push_back(&c);
+    for (size_t slot = 0; slot < _typeLists.size(); ++slot) {
+        TypeList* list = _typeLists[slot].get();
+        if (!list || !c.isKind(slot, list->test)) continue;
+        list->members.push_back(&c);
+        list->sortedAt = 0;
+    }
+}
+
+void Runtime::numberObjects() {
+    if (_numberedAt == _hierarchyVersion) return;
+    uint32_t next = 0;
+    for (size_t i = 0; i <= _scenes.size(); ++i) {
+        Scene& s = i < _scenes.size() ? *_scenes[i] : *_persistent;
+        for (auto& o : s._objects) {
+            if (o->transform().parent() || !o->alive()) continue;
+            o->visit(true, [&](const GameObject& x) {
+                const_cast<GameObject&>(x)._hierarchyOrder = next++;
+                return true;
+            });
+        }
+    }
+    _numberedAt = _hierarchyVersion;
+}
+
+void Runtime::dropDeadFromTypeLists() {
+    if (!_deadInTypeLists) return;
+    auto dead = [](Component* c) { return !c->alive(); };
+    std::erase_if(_allComponents, dead);
+    for (auto& list : _typeLists)
+        if (list) std::erase_if(list->members, dead);
+    _deadInTypeLists = false;
 }
 
 GameObject* Runtime::find(const std::string& name) {
@@ -359,6 +430,7 @@ void Runtime::compactLive() {
 void Runtime::freeDeferred() {
     // Freeing can run destructors that destroy more; loop until settled.
     while (!_graveyard.empty() || !_componentGraveyard.empty()) {
+        dropDeadFromTypeLists();
         auto objects = std::move(_graveyard);
         auto components = std::move(_componentGraveyard);
         _graveyard.clear();
@@ -374,6 +446,7 @@ size_t Runtime::newServiceSlot() {
 Service& Runtime::addService(size_t slot, std::unique_ptr<Service> service) {
     if (slot >= _services.size()) _services.resize(slot + 1);
     Service& ref = *service;
+    ref._runtime = this;
     _services[slot] = std::move(service);
     _serviceOrder.push_back(&ref);
     addLateService(ref);

@@ -37,6 +37,7 @@ class RoutineScheduler;
 class TweenManager;
 class KeyValueStore;
 class Assets;
+class Runtime;
 
 // A runtime-owned service with optional frame steps (physics, input, cameras...).
 class Service {
@@ -49,6 +50,12 @@ public:
     virtual int lateOrder() const { return 0; }
     // Called when the runtime resets its scenes (before objects are freed).
     virtual void clear() {}
+    // The runtime that holds this service (set as it is stored, after its constructor ran).
+    Runtime& runtime() const { return *_runtime; }
+
+private:
+    friend class Runtime;
+    Runtime* _runtime = nullptr;
 };
 
 // Builds the objects of a named scene into `scene`; false with `error` set when it cannot.
@@ -109,11 +116,14 @@ public:
     void reset();
 
     // ---- lookups among active objects of the loaded scenes ----
+    // Each asked-for type has a live list of the runtime's components of that type, kept in
+    // hierarchy order (loaded scenes, then the persistent one; roots in scene order, children
+    // depth-first), so a lookup visits only components of the type.
     template <class T> Ref<T> findObjectOfType() {
         Ref<T> found;
-        forEachActiveObject([&](GameObject& o) {
-            if (!found) found = o.getComponent<T>();
-            return !found;
+        forEachObjectOfType<T>([&](T& c) {
+            found = Ref<T>(&c);
+            return false;
         });
         return found;
     }
@@ -125,15 +135,16 @@ public:
         });
         return out;
     }
-    // Calls `fn(T&)` for each live component of type T in the order `findObjectsOfType` lists
-    // them, without building the list; `fn` returns false to stop.
+    // Calls `fn(T&)` for each live component of type T on an active object, in the order
+    // `findObjectsOfType` lists them, without building the list; `fn` returns false to stop.
     template <class T, class F> void forEachObjectOfType(F&& fn) {
-        forEachActiveObject([&fn](GameObject& o) {
-            for (auto& c : o.components())
-                if (c->alive())
-                    if (auto* t = dynamic_cast<T*>(c.get()); t && !fn(*t)) return false;
-            return true;
-        });
+        const std::vector<Component*>& members = typeList(lookupSlot<T>(), &isA<T>).members;
+        // Indexed: `fn` may attach components, which joins them to the list.
+        for (size_t i = 0; i < members.size(); ++i) {
+            Component* c = members[i];
+            if (!c->alive() || !c->gameObject().activeInHierarchy()) continue;
+            if (!fn(*c->template as<T>())) return;
+        }
     }
     // First active object with this name.
     GameObject* find(const std::string& name);
@@ -172,6 +183,21 @@ private:
     // `o` and everything below it, parents before children.
     static void collectSubtree(GameObject& o, std::vector<GameObject*>& out);
     void forEachActiveObject(const std::function<bool(GameObject&)>& fn);
+    struct TypeList {
+        KindTest test;
+        std::vector<Component*> members;
+        uint64_t sortedAt = 0;   // the hierarchy version its order was last checked against
+    };
+    // The components of the type numbered `slot` in hierarchy order, made from every component
+    // on first use.
+    TypeList& typeList(size_t slot, KindTest test);
+    void addToTypeLists(Component& c);
+    // Objects were added, removed, moved between scenes or reparented.
+    void hierarchyChanged() { ++_hierarchyVersion; }
+    // Gives every object of the loaded scenes its place in hierarchy order.
+    void numberObjects();
+    // Drops destroyed components from the lists before their memory goes.
+    void dropDeadFromTypeLists();
     void objectCreated(GameObject& o);
     void componentAttached(Component& c);
     void activateComponent(Component& c);   // awake if needed, then live if enabled
@@ -223,6 +249,14 @@ private:
     std::vector<uint8_t> _liveHooks;
     bool _liveHoles = false;
     std::vector<Ref<Component>> _pendingStarts;
+    // Every component of this runtime's objects in attach order, and by lookup slot the list of
+    // those of one type (null until the type is first asked for). Destroyed ones leave both when
+    // their memory is freed.
+    std::vector<Component*> _allComponents;
+    std::vector<std::unique_ptr<TypeList>> _typeLists;
+    bool _deadInTypeLists = false;
+    uint64_t _hierarchyVersion = 1;
+    uint64_t _numberedAt = 0;
     // Object lists for activation changes, kept to reuse; one is taken per change in progress
     // (an onEnable may activate other objects).
     std::vector<std::vector<Ref<GameObject>>> _spareActivationLists;

@@ -69,6 +69,7 @@ void Transform::unlinkFromParent() {
     std::erase(_parent->_children, this);
     if (_watchedBelow > 0) _parent->countWatchedUp(-_watchedBelow, nullptr);
     _parent = nullptr;
+    if (Runtime* rt = gameObject()._runtime) rt->hierarchyChanged();
 }
 
 void Transform::watch(MovedTransforms& list) {
@@ -133,6 +134,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     _parent = parent;
     if (parent) {
         parent->_children.push_back(this);
+        if (Runtime* rt = go._runtime) rt->hierarchyChanged();
         if (_watchedBelow > 0) parent->countWatchedUp(_watchedBelow, _moved);
         if (Scene* s = parent->gameObject().scene()) moveSubtreeToScene(go, *s);
     }
@@ -144,8 +146,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     noteMoved();
     if (_watchedBelow > 0 && _moved) _moved->_reparented = true;
     bool nowActive = go.activeInHierarchy();
-    if (wasActive != nowActive && Runtime::hasCurrent() && !go._batched)
-        Runtime::current().activationChanged(go, nowActive);
+    if (wasActive != nowActive && go._runtime && !go._batched) go._runtime->activationChanged(go, nowActive);
 }
 
 }  // namespace velmora

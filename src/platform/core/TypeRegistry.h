@@ -86,7 +86,7 @@ private:
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             info.create = [] {
                 auto made = std::make_unique<T>();
-                if constexpr (std::is_base_of_v<Component, T>) made->_frameHooks = frameHooksOf<T>();
+                if constexpr (std::is_base_of_v<Component, T>) Component::stamp(*made);
                 return std::unique_ptr<Object>(std::move(made));
             };
         const Fields<T> described = describeFields<T>();

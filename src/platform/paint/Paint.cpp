@@ -135,11 +135,11 @@ void PaintableSurface::applyBrush(Vector3 center, float worldRadius, Color color
 
 void PaintableSurface::onEnable() {
     updateCells();
-    Runtime::current().service<PaintSystem>().add(*this);
+    gameObject().runtime().service<PaintSystem>().add(*this);
 }
 
 void PaintableSurface::onDisable() {
-    if (auto* s = Runtime::current().findService<PaintSystem>()) s->remove(*this);
+    if (auto* s = gameObject().runtime().findService<PaintSystem>()) s->remove(*this);
 }
 
 // ---- brush --------------------------------------------------------------------------------
@@ -148,10 +148,10 @@ void PaintBrush::describe(Fields<PaintBrush>& f) {
     f("radius", &PaintBrush::radius)("color", &PaintBrush::color)("mode", &PaintBrush::mode);
 }
 
-void PaintBrush::onEnable() { Runtime::current().service<PaintSystem>().add(*this); }
+void PaintBrush::onEnable() { gameObject().runtime().service<PaintSystem>().add(*this); }
 
 void PaintBrush::onDisable() {
-    if (auto* s = Runtime::current().findService<PaintSystem>()) s->remove(*this);
+    if (auto* s = gameObject().runtime().findService<PaintSystem>()) s->remove(*this);
 }
 
 // ---- counter ------------------------------------------------------------------------------
@@ -170,10 +170,10 @@ void CoverageCounter::refresh() {
     onCoverageChanged.invoke(now);
 }
 
-void CoverageCounter::onEnable() { Runtime::current().service<PaintSystem>().add(*this); }
+void CoverageCounter::onEnable() { gameObject().runtime().service<PaintSystem>().add(*this); }
 
 void CoverageCounter::onDisable() {
-    if (auto* s = Runtime::current().findService<PaintSystem>()) s->remove(*this);
+    if (auto* s = gameObject().runtime().findService<PaintSystem>()) s->remove(*this);
 }
 
 // ---- system -------------------------------------------------------------------------------
@@ -210,7 +210,7 @@ void PaintSystem::lateStep() {
     // Subscribers may switch things off: work on a copy.
     _refreshing.assign(_counters.begin(), _counters.end());
     for (auto& r : _refreshing)
-        if (CoverageCounter* c = r.get()) Runtime::current().guarded(*c, "onCoverageChanged", [&] { c->refresh(); });
+        if (CoverageCounter* c = r.get()) runtime().guarded(*c, "onCoverageChanged", [&] { c->refresh(); });
     _refreshing.clear();
 }
 

@@ -13,14 +13,14 @@ Collider::Collider(WorldShape::Kind kind)
 
 Ref<Rigidbody> Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
 
-void Collider::onEnable() { Runtime::current().service<PhysicsWorld>().add(*this); }
+void Collider::onEnable() { gameObject().runtime().service<PhysicsWorld>().add(*this); }
 
 void Collider::reshaped() {
     if (_world && _worldIndex >= 0) _world->reshaped(*this);
 }
 
 void Collider::onDisable() {
-    if (auto* world = Runtime::current().findService<PhysicsWorld>()) world->remove(*this);
+    if (auto* world = gameObject().runtime().findService<PhysicsWorld>()) world->remove(*this);
 }
 
 WorldShape Collider::shapeAt(const WorldPose& p) const {
@@ -91,17 +91,17 @@ void Rigidbody::addForce(Vector3 force, ForceMode mode) {
 
 // A disabled body still decides for the colliders below it, so its coming and going counts.
 void Rigidbody::awake() {
-    if (auto* world = Runtime::current().findService<PhysicsWorld>()) world->bodiesChanged();
+    if (auto* world = gameObject().runtime().findService<PhysicsWorld>()) world->bodiesChanged();
 }
 
 void Rigidbody::onDestroy() {
-    if (auto* world = Runtime::current().findService<PhysicsWorld>()) world->bodiesChanged();
+    if (auto* world = gameObject().runtime().findService<PhysicsWorld>()) world->bodiesChanged();
 }
 
-void Rigidbody::onEnable() { Runtime::current().service<PhysicsWorld>().add(*this); }
+void Rigidbody::onEnable() { gameObject().runtime().service<PhysicsWorld>().add(*this); }
 
 void Rigidbody::onDisable() {
-    if (auto* world = Runtime::current().findService<PhysicsWorld>()) world->remove(*this);
+    if (auto* world = gameObject().runtime().findService<PhysicsWorld>()) world->remove(*this);
 }
 
 void Rigidbody::describe(Fields<Rigidbody>& f) {

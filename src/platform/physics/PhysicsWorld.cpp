@@ -52,7 +52,7 @@ void PhysicsWorld::add(Collider& c) {
     _watch[slot].transform = &c.transform();
     c._worldIndex = slot;
     c._world = this;
-    if (!_movedList) _movedList = &Runtime::current().movedTransforms();
+    if (!_movedList) _movedList = &runtime().movedTransforms();
     c.transform().watch(*_movedList);
     e.nextHere = c.transform().watchKey();
     c.transform().setWatchKey(slot);
@@ -528,7 +528,7 @@ void PhysicsWorld::dispatch(Collider& self, Collider& other, bool enter) {
     // A snapshot: the calls may add or remove components of this object.
     const size_t from = _receivers.size();
     for (auto& c : self.gameObject().components()) _receivers.emplace_back(c.get());
-    Runtime& rt = Runtime::current();
+    Runtime& rt = runtime();
     for (size_t k = from; k < _receivers.size(); ++k) {
         Component* c = _receivers[k].get();
         if (!c || !c->isActiveAndEnabled()) continue;

@@ -61,7 +61,7 @@ void Joystick::release() {
     if (base) base->gameObject().setActive(false);
 }
 
-void Joystick::awake() { UiService::ensure(Runtime::current()); }
+void Joystick::awake() { UiService::ensure(gameObject().runtime()); }
 
 void Joystick::onEnable() { release(); }
 

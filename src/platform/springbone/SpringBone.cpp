@@ -128,11 +128,11 @@ void SpringBone::onEnable() {
     for (Chain& chain : _chains)
         for (Link& link : chain.links)
             if (link.next) link.tail = link.prevTail = link.next->position();
-    Runtime::current().service<SpringBoneSystem>().add(*this);
+    gameObject().runtime().service<SpringBoneSystem>().add(*this);
 }
 
 void SpringBone::onDisable() {
-    if (auto* system = Runtime::current().findService<SpringBoneSystem>()) system->remove(*this);
+    if (auto* system = gameObject().runtime().findService<SpringBoneSystem>()) system->remove(*this);
 }
 
 void SpringBoneSystem::add(SpringBone& bone) {
@@ -149,7 +149,7 @@ void SpringBoneSystem::lateStep() {
     float dt = Time::deltaTime();
     _running.assign(_bones.begin(), _bones.end());
     for (auto& r : _running)
-        if (SpringBone* b = r.get()) Runtime::current().guarded(*b, "simulate", [&] { b->simulate(dt); });
+        if (SpringBone* b = r.get()) runtime().guarded(*b, "simulate", [&] { b->simulate(dt); });
     _running.clear();
 }
 

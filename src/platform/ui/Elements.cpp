@@ -10,7 +10,7 @@ std::span<const char* const> velmoraEnumNames(TextAlignment) {
     return NAMES;
 }
 
-void Canvas::awake() { UiService::ensure(Runtime::current()); }
+void Canvas::awake() { UiService::ensure(gameObject().runtime()); }
 
 void Canvas::describe(Fields<Canvas>& f) { f("sortingOrder", &Canvas::sortingOrder); }
 
@@ -18,7 +18,7 @@ void Text::describe(Fields<Text>& f) {
     f("text", &Text::text)("fontSize", &Text::fontSize)("color", &Text::color)("alignment", &Text::alignment);
 }
 
-void Image::awake() { UiService::ensure(Runtime::current()); }
+void Image::awake() { UiService::ensure(gameObject().runtime()); }
 
 void Image::describe(Fields<Image>& f) { f("color", &Image::color)("raycastTarget", &Image::raycastTarget); }
 
@@ -32,7 +32,7 @@ void Button::onPointerUp(const PointerEventData& e) {
 
 void Button::onPointerCancel(const PointerEventData&) { _pressed = false; }
 
-void Button::awake() { UiService::ensure(Runtime::current()); }
+void Button::awake() { UiService::ensure(gameObject().runtime()); }
 
 void Button::onDisable() { _pressed = false; }
 

@@ -10,7 +10,7 @@ namespace {
 
 PointerHandler* asHandler(Component& c) {
     if (!c.isActiveAndEnabled()) return nullptr;
-    return dynamic_cast<PointerHandler*>(&c);
+    return c.as<PointerHandler>();
 }
 
 // The first component of `o` that catches a press at `p`, or none.
@@ -19,8 +19,8 @@ Component* catcherOn(const GameObject& o, Vector2 p) {
     if (!rect || !rect->contains(p)) return nullptr;
     for (auto& c : o.components()) {
         if (!c->alive() || !c->isActiveAndEnabled()) continue;
-        if (auto* image = dynamic_cast<Image*>(c.get()); image && image->raycastTarget) return c.get();
-        if (dynamic_cast<PointerHandler*>(c.get())) return c.get();
+        if (auto* image = c->as<Image>(); image && image->raycastTarget) return c.get();
+        if (c->as<PointerHandler>()) return c.get();
     }
     return nullptr;
 }
@@ -41,7 +41,7 @@ UiService& UiService::ensure(Runtime& rt) {
 
 std::vector<Ref<Canvas>> UiService::canvasesInDrawOrder() {
     std::vector<Ref<Canvas>> out;
-    for (auto& c : Runtime::current().findObjectsOfType<Canvas>())
+    for (auto& c : runtime().findObjectsOfType<Canvas>())
         if (c->isActiveAndEnabled() && !hasCanvasAbove(*c)) out.push_back(c);
     std::stable_sort(out.begin(), out.end(),
                      [](const Ref<Canvas>& a, const Ref<Canvas>& b) { return a->sortingOrder < b->sortingOrder; });
@@ -84,7 +84,7 @@ UiService::Press* UiService::findPress(int fingerId) {
 }
 
 void UiService::inputStep() {
-    auto* input = Runtime::current().findService<InputService>();
+    auto* input = runtime().findService<InputService>();
     if (!input) return;
     // A handler that went away or inactive has already let go of its finger.
     std::erase_if(_presses, [](const Press& p) { return !p.handler || !p.handler->isActiveAndEnabled(); });

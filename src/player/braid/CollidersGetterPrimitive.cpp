@@ -13,7 +13,7 @@ void CollidersGetterPrimitive::describe(Fields<CollidersGetterPrimitive>& f) {
 }
 
 void CollidersGetterPrimitive::start() {
-    _colliders = Runtime::current().findObjectsOfType<SpringBoneColliderGroup>();
+    _colliders = gameObject().runtime().findObjectsOfType<SpringBoneColliderGroup>();
     checkForColliders();
     startRoutine(checkCollidersRoutine());
 }

@@ -39,7 +39,7 @@ void Feedback::Show(float appearTime, float showTime) {
         .appendInterval(showTime)
         .append(tween::scale(self, 0.0f, appearTime).setEase(velmora::Ease::Linear))
         .onComplete([copy] {
-            if (copy) velmora::Runtime::current().destroy(*copy);
+            if (copy) copy->runtime().destroy(*copy);
         });
 }
 
@@ -75,7 +75,7 @@ void FeedbackController::Show(FeedbackType type) {
                                    feedbackTypeName(type) + "; the pop-up is skipped");
         return;
     }
-    velmora::GameObject& copy = velmora::Runtime::current().instantiate(found->gameObject(), &transform(), false);
+    velmora::GameObject& copy = gameObject().runtime().instantiate(found->gameObject(), &transform(), false);
     Ref<Feedback> shown = copy.getComponent<Feedback>();
     copy.transform().setPosition(spawn->transform().position());
     copy.transform().setRotation(spawn->transform().rotation());

@@ -32,7 +32,7 @@ void MenuController::describe(velmora::Fields<MenuController>& f) { f("menuData"
 
 void MenuController::awake() {
     if (_instance && _instance.get() != this) {
-        velmora::Runtime::current().destroy(gameObject());
+        gameObject().runtime().destroy(gameObject());
         return;
     }
     menus.clear();
