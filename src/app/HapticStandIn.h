@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "app/Sound.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/Haptics.h"

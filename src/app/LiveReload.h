@@ -19,7 +19,7 @@
 #include <SDL.h>
 
 #include "app/FileWatch.h"
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "platform/core/Runtime.h"
 
 namespace velmora::app {

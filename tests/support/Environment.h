@@ -3,7 +3,7 @@
 // drivers from the environment when they start).
 //
 //   Environment audio("SDL_AUDIODRIVER", "dummy");
-//   ScreenlessWindow window;     // the program opens its window on SDL's dummy video driver
+//   ScreenlessWindow window;     // the program opens its window on SDL's off-screen video driver (GL by EGL)
 
 #include <cstdlib>
 #include <optional>
@@ -30,11 +30,11 @@ private:
 };
 
 // Makes the program take the window path without a screen or a desktop: a display is named, SDL
-// draws on its dummy video driver, and no session bus is reached (its client library keeps
+// draws on its off-screen video driver, and no session bus is reached (its client library keeps
 // memory that the leak checker would report).
 struct ScreenlessWindow {
     Environment display{"DISPLAY", ":velmora-test"};
-    Environment video{"SDL_VIDEODRIVER", "dummy"};
+    Environment video{"SDL_VIDEODRIVER", "offscreen"};
     Environment bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
 };
 

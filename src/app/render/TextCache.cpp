@@ -1,4 +1,4 @@
-#include "app/TextCache.h"
+#include "app/render/TextCache.h"
 
 #include <algorithm>
 
@@ -6,13 +6,12 @@
 
 namespace velmora::app {
 
-TextCache::TextCache(SDL_Renderer* renderer, std::string fontPath, Log& log)
-    : _renderer(renderer), _fontPath(std::move(fontPath)), _log(log) {}
+TextCache::TextCache(std::string fontPath, Log& log) : _fontPath(std::move(fontPath)), _log(log) {}
 
 TextCache::~TextCache() {
-    // Textures and fonts go before the renderer and TTF are shut down by their owners.
+    // Textures and the font go before the context and TTF are shut down by their owners.
     _labels.clear();
-    _fonts.clear();
+    _font.reset();
 }
 
 bool TextCache::available() { return font(32) != nullptr; }
@@ -20,20 +19,24 @@ bool TextCache::available() { return font(32) != nullptr; }
 TTF_Font* TextCache::font(int pixelSize) {
     if (_failed) return nullptr;
     pixelSize = std::clamp(pixelSize, 4, 512);
-    auto it = _fonts.find(pixelSize);
-    if (it != _fonts.end()) return it->second.get();
+    if (_font) {
+        if (pixelSize != _fontSize && TTF_SetFontSize(_font.get(), pixelSize) == 0) _fontSize = pixelSize;
+        return _font.get();
+    }
     if (!TTF_WasInit() && TTF_Init() != 0) {
         _failed = true;
         _log.warning(std::string("Text is not drawn: the font library failed to start (") + TTF_GetError() + ")");
         return nullptr;
     }
     TTF_Font* f = TTF_OpenFont(_fontPath.c_str(), pixelSize);
+    ++_opened;
     if (!f) {
         _failed = true;
         _log.warning("Text is not drawn: cannot open the font '" + _fontPath + "' (" + TTF_GetError() + ")");
         return nullptr;
     }
-    _fonts.emplace(pixelSize, std::unique_ptr<TTF_Font, FontCloser>(f));
+    _font.reset(f);
+    _fontSize = pixelSize;
     return f;
 }
 
@@ -56,7 +59,7 @@ SDL_Surface* TextCache::render(TTF_Font* f, const std::string& text, SDL_Color c
     return back;
 }
 
-TextCache::Label* TextCache::label(const std::string& text, int pixelSize, SDL_Color color, int outline) {
+const TextCache::Label* TextCache::label(const std::string& text, int pixelSize, SDL_Color color, int outline) {
     if (text.empty()) return nullptr;
     Key key{text, pixelSize, (Uint32(color.r) << 24) | (Uint32(color.g) << 16) | (Uint32(color.b) << 8) | color.a,
             outline};
@@ -66,12 +69,24 @@ TextCache::Label* TextCache::label(const std::string& text, int pixelSize, SDL_C
         if (!f) return nullptr;
         SDL_Surface* s = render(f, text, color, outline);
         if (!s) return nullptr;
-        Label l;
-        l.texture.reset(SDL_CreateTextureFromSurface(_renderer, s));
-        l.width = s->w;
-        l.height = s->h;
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
         SDL_FreeSurface(s);
-        if (!l.texture) return nullptr;
+        if (!rgba) return nullptr;
+        Label l;
+        l.texture = newTexture();
+        l.width = rgba->w;
+        l.height = rgba->h;
+        glBindTexture(GL_TEXTURE_2D, l.texture.get());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        // Labels are stretched between their rendered sizes.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SDL_FreeSurface(rgba);
         it = _labels.emplace(std::move(key), std::move(l)).first;
     }
     it->second.lastUsed = _frame;
@@ -83,16 +98,6 @@ SDL_Point TextCache::measure(const std::string& text, int pixelSize) {
     int w = 0, h = 0;
     if (f && !text.empty()) TTF_SizeUTF8(f, text.c_str(), &w, &h);
     return {w, h};
-}
-
-void TextCache::draw(const std::string& text, int pixelSize, SDL_Color color, SDL_FPoint at, TextAnchor anchor,
-                     int outline, float scale) {
-    Label* l = label(text, pixelSize, color, outline);
-    if (!l) return;
-    float w = static_cast<float>(l->width) * scale, h = static_cast<float>(l->height) * scale;
-    float x = anchor == TextAnchor::Left ? at.x : anchor == TextAnchor::Center ? at.x - w / 2 : at.x - w;
-    SDL_FRect dst{x, at.y - h / 2, w, h};
-    SDL_RenderCopyF(_renderer, l->texture.get(), nullptr, &dst);
 }
 
 void TextCache::endFrame() {
