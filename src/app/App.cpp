@@ -140,7 +140,8 @@ int run(const Options& o, const Replay* replay) {
         }
         if (!o.record.empty()) {
             recorder = std::make_unique<Recorder>(rt, dev);
-            if (!recorder->open(o.record, {o.seed, o.scene, o.testScene, headless, rt.store().contents(), target->info()}, error)) {
+            const ReplayHeader header{o.seed, o.scene, o.testScene, headless, rt.store().contents(), target->info()};
+            if (!recorder->open(o.record, header, error)) {
                 std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
                 return 1;
             }

@@ -8,9 +8,9 @@
 namespace velmora::app {
 namespace {
 
-double threadCpuMs() {
+double cpuMs(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
@@ -26,27 +26,29 @@ double percentile(std::vector<double> values, double share) {
 
 void FrameStats::begin() {
     _wallStart = std::chrono::steady_clock::now();
-    _cpuStart = threadCpuMs();
+    _cpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    _processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 void FrameStats::end() {
     add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _wallStart).count(),
-        threadCpuMs() - _cpuStart);
+        cpuMs(CLOCK_THREAD_CPUTIME_ID) - _cpuStart, cpuMs(CLOCK_PROCESS_CPUTIME_ID) - _processStart);
 }
 
-void FrameStats::add(double wallMs, double cpuMs) {
+void FrameStats::add(double wallMs, double threadMs, double processMs) {
     _wall.push_back(wallMs);
-    _cpu.push_back(cpuMs);
+    _cpu.push_back(threadMs);
+    _process.push_back(processMs);
 }
 
 std::string FrameStats::summary() const {
-    char line[256];
+    char line[320];
     std::snprintf(line, sizeof line,
                   "velmora: frame stats over %zu frames: frame time p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
-                  "main-thread CPU per frame p50 %.2f ms, p99 %.2f ms\n",
+                  "main-thread CPU per frame p50 %.2f ms, p99 %.2f ms; all threads' CPU per frame p50 %.2f ms\n",
                   _wall.size(), percentile(_wall, 0.5), percentile(_wall, 0.99),
                   _wall.empty() ? 0.0 : *std::max_element(_wall.begin(), _wall.end()), percentile(_cpu, 0.5),
-                  percentile(_cpu, 0.99));
+                  percentile(_cpu, 0.99), percentile(_process, 0.5));
     return line;
 }
 

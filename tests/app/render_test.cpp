@@ -303,11 +303,34 @@ TEST_F(AppRenderer, FullyTransparentUiDrawsNothing) {
     EXPECT_NE(pixel(270, 900), bare) << "a half-transparent panel shows";
 }
 
-TEST_F(AppRenderer, TheFontIsOpenedOnceForEverySize) {
+TEST_F(AppRenderer, TheFontIsOpenedOnceAndEachGlyphRasterisedOncePerSize) {
     if (!renderer->text().available()) GTEST_SKIP() << "no font";
-    for (int px = MIN_TEXT_PX; px < MIN_TEXT_PX + 40; ++px)
-        ASSERT_NE(renderer->text().label("Level " + std::to_string(px), px, {255, 255, 255, 255}), nullptr);
-    EXPECT_EQ(renderer->text().fontsOpened(), 1);
+    TextCache& text = renderer->text();
+    for (int px = MIN_TEXT_PX; px < MIN_TEXT_PX + 40; ++px) ASSERT_NE(text.line("Level " + std::to_string(px), px), nullptr);
+    EXPECT_EQ(text.fontsOpened(), 1);
+
+    // Lines of one size share its glyphs, in any colour: "Level 7" after "Level 1" adds only the 7.
+    const size_t before = text.rasterisedGlyphs();
+    ASSERT_NE(text.line("Level 1", 30, 2), nullptr);
+    const size_t afterFirst = text.rasterisedGlyphs();
+    EXPECT_EQ(afterFirst - before, 6u) << "L, e, v, l, space and 1";
+    ASSERT_NE(text.line("Level 7", 30, 2), nullptr);
+    EXPECT_EQ(text.rasterisedGlyphs(), afterFirst + 1);
+    UiItem a, b;
+    a.hasText = b.hasText = true;
+    a.text = UiText{{540, 960}, {800, 200}, "Level 1", 60, Color::white()};
+    b.text = UiText{{540, 600}, {800, 200}, "Level 1", 60, Color{0.1f, 0.1f, 0.1f, 1}};
+    scene.hasCamera = false;
+    scene.ui = {a, b};
+    drawn();
+    const size_t drawnOnce = text.rasterisedGlyphs();
+    drawn();
+    EXPECT_EQ(text.rasterisedGlyphs(), drawnOnce) << "nothing rasterised again the next frame";
+
+    // A line is as wide as the font measures it (an outline adds its width on each side).
+    const TextLine* plain = text.line("Velmora 42", 30);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NEAR(plain->width, text.measure("Velmora 42", 30).x, 2);
 }
 
 TEST(LabelSizes, AFewRenderedSizesServeEveryLabelSizeWithinSixPercent) {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "app/render/TextCache.h"
+
 namespace velmora::app {
 
 std::array<float, 16> pixelTransform(int width, int height) {
@@ -15,6 +17,10 @@ bool Overlay::init(std::string& error) {
     _transformAt = glGetUniformLocation(_program.get(), "uTransform");
     _modeAt = glGetUniformLocation(_program.get(), "uMode");
     _textureAt = glGetUniformLocation(_program.get(), "uTexture");
+    glUseProgram(_program.get());
+    auto colour = [](SDL_Color c) { return std::array<float, 4>{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; };
+    glUniform4fv(glGetUniformLocation(_program.get(), "uRimDark"), 1, colour(OUTLINE_DARK).data());
+    glUniform4fv(glGetUniformLocation(_program.get(), "uRimLight"), 1, colour(OUTLINE_LIGHT).data());
     _vao = newVertexArray();
     _buffer = newBuffer();
     glBindVertexArray(_vao.get());
@@ -68,7 +74,7 @@ void Overlay::flush() {
                  GL_STREAM_DRAW);
     glBindVertexArray(_vao.get());
     glUniform1i(_modeAt, _mode);
-    if (_mode == OVERLAY_TEXTURE) {
+    if (_mode == OVERLAY_GLYPHS) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _texture);
     }

@@ -244,11 +244,15 @@ void Renderer::drawShadows(const FrameScene& scene) {
 
 void Renderer::text(const std::string& s, int px, Color color, int outline, Vector2 at, int anchor, float scale,
                     float depth) {
-    const TextCache::Label* l = _text.label(s, px, toSdl(color), outline);
+    const TextLine* l = _text.line(s, px, outline);
     if (!l) return;
     const float w = static_cast<float>(l->width) * scale, h = static_cast<float>(l->height) * scale;
     const float x = anchor == ANCHOR_LEFT ? at.x : anchor == ANCHOR_CENTER ? at.x - w / 2 : at.x - w;
-    _overlay.quad(screenRect(x, at.y - h / 2, w, h, depth), Color::white(), OVERLAY_TEXTURE, l->texture.get());
+    const float y = at.y - h / 2;
+    for (const TextLine::Piece& p : l->pieces)
+        _overlay.quad(screenRect(x + p.x * scale, y + p.y * scale, p.width * scale, p.height * scale, depth), color,
+                      OVERLAY_GLYPHS, l->atlas->texture(), l->atlas->uv(p.atlasX, p.atlasY),
+                      l->atlas->uv(p.atlasX + static_cast<int>(p.width), p.atlasY + static_cast<int>(p.height)));
 }
 
 void Renderer::drawLabels(const FrameScene& scene) {

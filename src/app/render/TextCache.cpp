@@ -10,7 +10,8 @@ TextCache::TextCache(std::string fontPath, Log& log) : _fontPath(std::move(fontP
 
 TextCache::~TextCache() {
     // Textures and the font go before the context and TTF are shut down by their owners.
-    _labels.clear();
+    _lines.clear();
+    _atlases.clear();
     _font.reset();
 }
 
@@ -40,57 +41,42 @@ TTF_Font* TextCache::font(int pixelSize) {
     return f;
 }
 
-SDL_Surface* TextCache::render(TTF_Font* f, const std::string& text, SDL_Color color, int outline) {
-    SDL_Surface* fill = TTF_RenderUTF8_Blended(f, text.c_str(), color);
-    if (!fill || outline <= 0) return fill;
-    TTF_SetFontOutline(f, outline);
-    // The rim contrasts with the letters: dark round light text, light round dark text.
-    const bool lightText = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b > 0.5f * 255;
-    SDL_Color rim = lightText ? OUTLINE_DARK : OUTLINE_LIGHT;
-    rim.a = static_cast<Uint8>(rim.a * color.a / 255);
-    SDL_Surface* back = TTF_RenderUTF8_Blended(f, text.c_str(), rim);
-    TTF_SetFontOutline(f, 0);
-    if (!back) return fill;
-    // The outlined glyphs are `outline` larger on every side; the fill goes in their middle.
-    SDL_SetSurfaceBlendMode(fill, SDL_BLENDMODE_BLEND);
-    SDL_Rect at{outline, outline, fill->w, fill->h};
-    SDL_BlitSurface(fill, nullptr, back, &at);
-    SDL_FreeSurface(fill);
-    return back;
-}
-
-const TextCache::Label* TextCache::label(const std::string& text, int pixelSize, SDL_Color color, int outline) {
+const TextLine* TextCache::line(const std::string& text, int pixelSize, int outline) {
     if (text.empty()) return nullptr;
-    Key key{text, pixelSize, (Uint32(color.r) << 24) | (Uint32(color.g) << 16) | (Uint32(color.b) << 8) | color.a,
-            outline};
-    auto it = _labels.find(key);
-    if (it == _labels.end()) {
+    Key key{text, pixelSize, outline};
+    auto it = _lines.find(key);
+    if (it == _lines.end()) {
         TTF_Font* f = font(pixelSize);
         if (!f) return nullptr;
-        SDL_Surface* s = render(f, text, color, outline);
-        if (!s) return nullptr;
-        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-        SDL_FreeSurface(s);
-        if (!rgba) return nullptr;
-        Label l;
-        l.texture = newTexture();
-        l.width = rgba->w;
-        l.height = rgba->h;
-        glBindTexture(GL_TEXTURE_2D, l.texture.get());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        // Labels are stretched between their rendered sizes.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        SDL_FreeSurface(rgba);
-        it = _labels.emplace(std::move(key), std::move(l)).first;
+        GlyphAtlas& atlas = _atlases.try_emplace({pixelSize, outline}, outline).first->second;
+        TextLine l;
+        l.atlas = &atlas;
+        int pen = 0;
+        Uint32 previous = 0;
+        for (Uint32 cp : codepoints(text)) {
+            const GlyphAtlas::Glyph* g = atlas.glyph(f, cp);
+            if (!g) continue;
+            if (previous) pen += TTF_GetFontKerningSizeGlyphs32(f, previous, cp);
+            previous = cp;
+            // The outlined line starts `outline` in, as each outlined glyph does.
+            const int x = pen + outline + g->left;
+            l.pieces.push_back({static_cast<float>(x), 0, static_cast<float>(g->width), static_cast<float>(g->height),
+                                g->x, g->y});
+            l.width = std::max(l.width, x + g->width);
+            l.height = std::max(l.height, g->height);
+            pen += g->advance;
+        }
+        if (l.pieces.empty()) return nullptr;
+        it = _lines.emplace(std::move(key), std::move(l)).first;
     }
     it->second.lastUsed = _frame;
     return &it->second;
+}
+
+size_t TextCache::rasterisedGlyphs() const {
+    size_t n = 0;
+    for (const auto& [key, atlas] : _atlases) n += atlas.glyphs();
+    return n;
 }
 
 SDL_Point TextCache::measure(const std::string& text, int pixelSize) {
@@ -102,7 +88,7 @@ SDL_Point TextCache::measure(const std::string& text, int pixelSize) {
 
 void TextCache::endFrame() {
     ++_frame;
-    std::erase_if(_labels, [&](const auto& kv) { return _frame - kv.second.lastUsed > TEXT_KEEP_FRAMES; });
+    std::erase_if(_lines, [&](const auto& kv) { return _frame - kv.second.lastUsed > TEXT_KEEP_FRAMES; });
 }
 
 }  // namespace velmora::app
