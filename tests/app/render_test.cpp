@@ -306,7 +306,8 @@ TEST_F(AppRenderer, FullyTransparentUiDrawsNothing) {
 TEST_F(AppRenderer, TheFontIsOpenedOnceAndEachGlyphRasterisedOncePerSize) {
     if (!renderer->text().available()) GTEST_SKIP() << "no font";
     TextCache& text = renderer->text();
-    for (int px = MIN_TEXT_PX; px < MIN_TEXT_PX + 40; ++px) ASSERT_NE(text.line("Level " + std::to_string(px), px), nullptr);
+    for (int px = MIN_TEXT_PX; px < MIN_TEXT_PX + 40; ++px)
+        ASSERT_NE(text.line("Level " + std::to_string(px), px), nullptr);
     EXPECT_EQ(text.fontsOpened(), 1);
 
     // Lines of one size share its glyphs, in any colour: "Level 7" after "Level 1" adds only the 7.

@@ -6,8 +6,11 @@
 //   ScreenlessWindow window;     // the program opens its window on SDL's off-screen video driver (GL by EGL)
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "app/render/RenderTarget.h"
 
 namespace velmora::test {
 
@@ -31,11 +34,17 @@ private:
 
 // Makes the program take the window path without a screen or a desktop: a display is named, SDL
 // draws on its off-screen video driver, and no session bus is reached (its client library keeps
-// memory that the leak checker would report).
+// memory that the leak checker would report). An off-screen GL target is held meanwhile: SDL
+// shuts its GL display down at the end of the run, which would unload Mesa's driver with state it
+// keeps, and the leak checker could then neither free nor name it; the target's display stays up.
 struct ScreenlessWindow {
     Environment display{"DISPLAY", ":velmora-test"};
     Environment video{"SDL_VIDEODRIVER", "offscreen"};
     Environment bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
+    std::unique_ptr<app::RenderTarget> driverHeld = [] {
+        std::string error;
+        return app::openHeadless(16, 16, 0, error);
+    }();
 };
 
 }  // namespace velmora::test

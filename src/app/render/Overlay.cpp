@@ -18,7 +18,9 @@ bool Overlay::init(std::string& error) {
     _modeAt = glGetUniformLocation(_program.get(), "uMode");
     _textureAt = glGetUniformLocation(_program.get(), "uTexture");
     glUseProgram(_program.get());
-    auto colour = [](SDL_Color c) { return std::array<float, 4>{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; };
+    auto colour = [](SDL_Color c) {
+        return std::array<float, 4>{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
+    };
     glUniform4fv(glGetUniformLocation(_program.get(), "uRimDark"), 1, colour(OUTLINE_DARK).data());
     glUniform4fv(glGetUniformLocation(_program.get(), "uRimLight"), 1, colour(OUTLINE_LIGHT).data());
     _vao = newVertexArray();

@@ -146,7 +146,9 @@ public:
             eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(_display, _context);
         }
-        if (_display != EGL_NO_DISPLAY) eglTerminate(_display);
+        // EGL hands out one display per platform to the whole process: terminating it would end
+        // every other target's context too. It stays up, and EGL shuts it down at exit.
+        eglReleaseThread();
     }
 
     bool open(int width, int height, int samples, std::string& error) {

@@ -103,7 +103,8 @@ void Renderer::place(const WorldPrimitive& p) {
     CachedMesh& m = mesh(p.shape, segments, capsule ? p.size : Vector3::one());
     const Vector3 stretch = capsule ? p.pose.scale : extent;
     const Quaternion r = p.pose.rotation;
-    const Vector3 ax = r * Vector3{stretch.x, 0, 0}, ay = r * Vector3{0, stretch.y, 0}, az = r * Vector3{0, 0, stretch.z};
+    const Vector3 ax = r * Vector3{stretch.x, 0, 0}, ay = r * Vector3{0, stretch.y, 0};
+    const Vector3 az = r * Vector3{0, 0, stretch.z};
     const Vector3 o = p.pose.position;
     MeshInstance instance{{ax.x, ay.x, az.x, o.x}, {ax.y, ay.y, az.y, o.y}, {ax.z, ay.z, az.z, o.z}, p.color};
     const bool mirrored = stretch.x * stretch.y * stretch.z < 0;
