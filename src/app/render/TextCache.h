@@ -64,7 +64,6 @@ public:
     // Size of a rendered line in pixels; zero when the font is missing.
     SDL_Point measure(const std::string& text, int pixelSize);
     void endFrame();
-    size_t cachedLines() const { return _lines.size(); }
     // Glyphs rasterised so far, over every atlas.
     size_t rasterisedGlyphs() const;
     // How many times a font file was opened (once, unless it failed).
