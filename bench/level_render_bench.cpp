@@ -9,9 +9,9 @@
 #include <string>
 
 #include "GameRuntime.h"
-#include "app/FrameScene.h"
-#include "app/RenderTarget.h"
-#include "app/Renderer.h"
+#include "app/render/FrameScene.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/Renderer.h"
 #include "app/SceneReader.h"
 #include "game/GameTypes.h"
 #include "platform/PlatformTypes.h"
@@ -26,7 +26,7 @@ constexpr float STEP = 1.0f / 60;
 void BM_LevelFrameDraw(benchmark::State& state) {
     SdlSession sdl(false);
     std::string error;
-    auto target = openHeadless(error);
+    auto target = openHeadless(540, 960, 0, error);
     if (!target) {
         state.SkipWithError(error.c_str());
         return;
@@ -42,7 +42,7 @@ void BM_LevelFrameDraw(benchmark::State& state) {
     }
     player->startPlay();
     for (int i = 0; i < 180; ++i) rt.tick(STEP);
-    Renderer renderer(target->renderer(), target->width(), target->height(), rt.log());
+    Renderer renderer(*target, rt.log());
     FrameScene frame;
     for (auto _ : state) {
         rt.tick(STEP);

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "GameRuntime.h"
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "app/SceneReader.h"
 #include "player/PlayerController.h"
 

@@ -1,4 +1,4 @@
-// One software-rendered 540 × 960 frame of 500 primitives and a UI; the braid's triangles.
+// One 540 × 960 frame drawn with GL (headless: Mesa's software GL) of 500 primitives and a UI; the braid's triangles.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -6,10 +6,10 @@
 
 #include "AllocCounter.h"
 
-#include "app/FrameScene.h"
-#include "app/RenderTarget.h"
-#include "app/Renderer.h"
-#include "app/TubeBuilder.h"
+#include "app/render/FrameScene.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/Renderer.h"
+#include "app/render/TubeBuilder.h"
 #include "platform/core/Log.h"
 
 using namespace velmora;
@@ -18,14 +18,14 @@ using namespace velmora::app;
 static void BM_RenderFrame(benchmark::State& state) {
     SdlSession sdl(false);
     std::string error;
-    auto target = openHeadless(error);
+    auto target = openHeadless(540, 960, 0, error);
     if (!target) {
         state.SkipWithError(error.c_str());
         return;
     }
     Log log;
     log.setEcho(false);
-    Renderer renderer(target->renderer(), target->width(), target->height(), log);
+    Renderer renderer(*target, log);
 
     FrameScene scene;
     scene.hasCamera = true;
@@ -58,8 +58,8 @@ BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
 
 // The character's braid as the front end draws it every frame: eight bones swung to one side, a
 // 64 × 16 paintable surface a third painted, two dirt spots, and three strands of which two curl.
-// Building its triangles and projecting them into the frame's batch; the goal is ≤ 100 µs with
-// no allocation once warm. The argument is the braid's scale: 1 at the start of a level, 2 at full
+// Building its triangles (the frame then sends them to the graphics card as they are); the goal is
+// ≤ 100 µs with no allocation once warm. The argument is the braid's scale: 1 at the start of a level, 2 at full
 // length (the most rings a tube is given).
 static void BM_BraidDraw(benchmark::State& state) {
     const auto scale = static_cast<float>(state.range(0));
@@ -85,21 +85,15 @@ static void BM_BraidDraw(benchmark::State& state) {
         tubes[static_cast<size_t>(k) + 1].curl = curls[k];
         tubes[static_cast<size_t>(k) + 1].color = Color{0.63f, 0.38f, 0.18f, 1};
     }
-    Projector projector(CameraView{{0, 7, -9}, Quaternion::euler(28, 0, 0)}, TARGET_WIDTH, TARGET_HEIGHT);
-    TriangleBatch batch(projector);
     TubeBuilder builder;
     TubeMesh mesh;
     builder.build(tubes, mesh);   // warm: buffers reach their size
-    batch.addWorld(mesh.triangles, mesh.colors);
     const uint64_t before = bench::allocationCount();
     for (auto _ : state) {
         builder.build(tubes, mesh);
-        batch.clear();
-        batch.addWorld(mesh.triangles, mesh.colors);
-        benchmark::DoNotOptimize(batch.triangleCount());
+        benchmark::DoNotOptimize(mesh.triangles.data());
     }
     state.counters["allocs_per_iter"] = bench::allocationsPerIteration(before, state);
     state.counters["triangles"] = static_cast<double>(mesh.triangles.size());
-    state.counters["on_screen"] = batch.triangleCount();
 }
 BENCHMARK(BM_BraidDraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -15,13 +15,12 @@
 #include "app/Demo.h"
 #include "app/DevCommands.h"
 #include "app/FrameLoop.h"
+#include "app/FrameStats.h"
 #include "app/HapticStandIn.h"
 #include "app/InputBridge.h"
 #include "app/LevelChecker.h"
 #include "app/LiveReload.h"
 #include "app/Recorder.h"
-#include "app/RenderTarget.h"
-#include "app/Renderer.h"
 #include "app/Replayer.h"
 #include "app/RunEnd.h"
 #include "app/SaveNoticeHook.h"
@@ -29,6 +28,8 @@
 #include "app/Screenshots.h"
 #include "app/Sound.h"
 #include "app/StoreLog.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/Renderer.h"
 #include "framework/core/LevelLoader.h"
 #include "game/GameTypes.h"
 #include "platform/PlatformTypes.h"
@@ -74,14 +75,15 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
 }
 
 // Prints whether the replay ended as its recording did; 0 when it did.
-int reportReplay(const Replay& replay, const Replayer& replayer, const RunEnd& end, bool headless) {
+int reportReplay(const Replay& replay, const Replayer& replayer, const RunEnd& end, const RendererInfo& drawnWith) {
     std::vector<std::string> differences;
     if (!replayer.divergence().empty()) differences.push_back(replayer.divergence());
     if (!replay.end) {
         std::printf("velmora: replayed %d frames; the recording has no end to compare with\n", end.frames);
         return differences.empty() ? 0 : 1;
     }
-    const bool sameTarget = replay.header.headless == headless;
+    // Another GL, multisampling or size draws other pixels: the last frame then says nothing.
+    const bool sameTarget = replay.header.renderer == drawnWith;
     for (std::string& d : compareRunEnds(*replay.end, end, sameTarget)) differences.push_back(std::move(d));
     if (differences.empty()) {
         std::printf("velmora: the replay matches its recording: store (%zu key%s), analytics (%d event%s)%s\n",
@@ -109,13 +111,13 @@ int run(const Options& o, const Replay* replay) {
     std::string error;
     std::unique_ptr<RenderTarget> target;
     if (!headless) {
-        target = openWindow("Velmora", error);
+        target = openWindow("Velmora", o.width, o.height, error);
         if (!target) {
             std::printf("No display found (%s); running headless.\n", error.c_str());
             headless = true;
         }
     }
-    if (!target) target = openHeadless(error);
+    if (!target) target = openHeadless(o.width, o.height, 0, error);
     if (!target) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
@@ -140,7 +142,8 @@ int run(const Options& o, const Replay* replay) {
         }
         if (!o.record.empty()) {
             recorder = std::make_unique<Recorder>(rt, dev);
-            if (!recorder->open(o.record, {o.seed, o.scene, o.testScene, headless, rt.store().contents()}, error)) {
+            const ReplayHeader header{o.seed, o.scene, o.testScene, headless, rt.store().contents(), target->info()};
+            if (!recorder->open(o.record, header, error)) {
                 std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
                 return 1;
             }
@@ -173,7 +176,7 @@ int run(const Options& o, const Replay* replay) {
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
     rt.loadScene(o.scene);
 
-    Renderer renderer(target->renderer(), target->width(), target->height(), rt.log());
+    Renderer renderer(*target, rt.log());
     InputBridge bridge(rt.service<InputService>());
     UiService::ensure(rt);
     FrameScene frame;
@@ -181,6 +184,7 @@ int run(const Options& o, const Replay* replay) {
     bool quit = false;
     auto last = std::chrono::steady_clock::now();
     int failure = 0;
+    FrameStats stats;
     auto frameStep = [&]() -> bool {
         if (quit || (limit >= 0 && frames >= limit)) return false;
         float dt = FIXED_STEP;
@@ -213,6 +217,7 @@ int run(const Options& o, const Replay* replay) {
             last = now;
 #endif
         }
+        if (o.frameStats) stats.begin();
         for (FrameHook* h : hooks) h->beforeTick(dt);
         rt.tick(dt);
         for (FrameHook* h : hooks) h->afterTick();
@@ -226,12 +231,14 @@ int run(const Options& o, const Replay* replay) {
         ++frames;
         // Off screen, only the frames that become pictures need drawing.
         const bool lastFrame = limit >= 0 && frames >= limit;
-        if (!headless || shots.due(frames) || (lastFrame && (shots.enabled() || recorder || replayer))) {
+        if (!headless || o.frameStats || shots.due(frames) ||
+            (lastFrame && (shots.enabled() || recorder || replayer))) {
             readFrame(rt, frame);
             for (const FrameHook* h : hooks) h->addOverlay(frame);
             renderer.draw(frame);
             target->present();
         }
+        if (o.frameStats) stats.end();
         if (shots.due(frames) && !shots.save(target->capture(), frames, error))
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return true;
@@ -257,8 +264,9 @@ int run(const Options& o, const Replay* replay) {
             std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
             status = 1;
         }
-        if (replayer) status = reportReplay(*replay, *replayer, end, headless);
+        if (replayer) status = reportReplay(*replay, *replayer, end, target->info());
     }
+    if (o.frameStats) std::fputs(stats.summary().c_str(), stdout);
     std::printf("velmora: %d frames from scene '%s' to '%s' (%s), %zu screenshots written%s%s%s\n", frames,
                 o.scene.c_str(), rt.activeScene().name().c_str(), headless ? "headless" : "window",
                 shots.written().size(), shots.enabled() ? " to " : "", shots.enabled() ? o.screenshots.c_str() : "",

@@ -4,6 +4,22 @@
 
 namespace velmora::app {
 
+bool parseResolution(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto side = [](const std::string& digits, int& value) {
+        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoi(digits);
+        return value >= MIN_RESOLUTION_SIDE && value <= MAX_RESOLUTION_SIDE;
+    };
+    int w = 0, h = 0;
+    if (!side(text.substr(0, x), w) || !side(text.substr(x + 1), h)) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
 CommandLine parseCommandLine(int argc, const char* const* argv) {
     CommandLine out;
     Options& o = out.options;
@@ -53,6 +69,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_option("--store-log", o.storeLog,
                    "Development: after every commit of the saved progress, append what it holds to FILE (JSON lines)");
+    std::string resolution;
+    auto* resolutionOpt = cli.add_option("--resolution", resolution, "Drawing size WxH in pixels (default 540x960)");
+    cli.add_flag("--frame-stats", o.frameStats,
+                 "Draw every frame and print at exit the p50/p99/max frame time and the main thread's CPU per frame");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -72,6 +92,13 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         out.message =
             "--data-dir: the directory name is empty; name a directory, or leave the option out to use "
             "the user's data directory\n";
+        return out;
+    }
+    if (resolutionOpt->count() && !parseResolution(resolution, o.width, o.height)) {
+        out.exitCode = 2;
+        out.message = "--resolution: '" + resolution + "' is not WIDTHxHEIGHT with each side from " +
+                      std::to_string(MIN_RESOLUTION_SIDE) + " to " + std::to_string(MAX_RESOLUTION_SIDE) +
+                      " (for example 1080x1920)\n";
         return out;
     }
     if (o.scene.empty()) {

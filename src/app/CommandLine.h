@@ -17,6 +17,11 @@ namespace velmora::app {
 inline constexpr const char* DEFAULT_SCENE = "Boot";
 // Frames a headless run lasts when --frames is not given.
 inline constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+// The drawing size when --resolution is not given, and the range each side may take.
+inline constexpr int DEFAULT_WIDTH = 540;
+inline constexpr int DEFAULT_HEIGHT = 960;
+inline constexpr int MIN_RESOLUTION_SIDE = 16;
+inline constexpr int MAX_RESOLUTION_SIDE = 8192;
 
 struct Options {
     bool headless = false;
@@ -37,6 +42,9 @@ struct Options {
     std::string replay;              // empty: play live; else the recording to play back
     bool mute = false;               // no sound (headless runs are always silent)
     std::string storeLog;            // development: empty, or the file that gets the store after each commit
+    int width = DEFAULT_WIDTH;       // drawing size in pixels
+    int height = DEFAULT_HEIGHT;
+    bool frameStats = false;         // draw every frame and print what frames cost at exit
 
     // Frames to run in a headless run.
     int headlessFrames() const { return frames.value_or(DEFAULT_HEADLESS_FRAMES); }
@@ -50,5 +58,7 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(int argc, const char* const* argv);
+// Reads "WIDTHxHEIGHT"; false (and the sizes untouched) unless both sides are whole numbers in range.
+bool parseResolution(const std::string& text, int& width, int& height);
 
 }  // namespace velmora::app

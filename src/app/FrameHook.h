@@ -10,7 +10,7 @@
 
 #include <SDL.h>
 
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 
 namespace velmora::app {
 

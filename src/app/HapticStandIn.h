@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/FrameHook.h"
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "app/Sound.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/Haptics.h"

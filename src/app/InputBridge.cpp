@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "platform/input/Input.h"
 
 namespace velmora::app {

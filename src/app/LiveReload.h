@@ -20,7 +20,7 @@
 
 #include "app/FileWatch.h"
 #include "app/FrameHook.h"
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "platform/core/Runtime.h"
 
 namespace velmora::app {

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 
 namespace velmora {
 class Runtime;

@@ -128,6 +128,19 @@ std::vector<ReplayAction> actionsOf(const Json& j, const std::string& what) {
     return out;
 }
 
+RendererInfo rendererOf(const Json& j) {
+    if (!j.is_object()) throw LineError("header 'renderer' must be an object");
+    checkKeys(j, {"gl", "samples", "width", "height"}, "header 'renderer'");
+    const Json& gl = need(j, "gl", "header 'renderer'");
+    if (!gl.is_string()) throw LineError("header 'renderer' 'gl' must be a text");
+    RendererInfo r{gl.get<std::string>(), intOf(need(j, "samples", "header 'renderer'"), "header 'renderer' 'samples'"),
+                   intOf(need(j, "width", "header 'renderer'"), "header 'renderer' 'width'"),
+                   intOf(need(j, "height", "header 'renderer'"), "header 'renderer' 'height'")};
+    if (r.samples < 0 || r.width <= 0 || r.height <= 0)
+        throw LineError("header 'renderer' needs samples of 0 or more and a width and height above 0");
+    return r;
+}
+
 ReplayHeader headerOf(const Json& j) {
     if (!j.is_object() || !j.contains("replay") || j["replay"] != REPLAY_FORMAT)
         throw LineError("not a velmora recording (the first line must be its header)");
@@ -135,7 +148,7 @@ ReplayHeader headerOf(const Json& j) {
     if (!version.is_number_integer() || version.get<int64_t>() != REPLAY_VERSION)
         throw LineError("recorded in replay version " + version.dump() + "; this game plays version " +
                         std::to_string(REPLAY_VERSION));
-    checkKeys(j, {"replay", "version", "seed", "scene", "testScene", "headless", "store"}, "header");
+    checkKeys(j, {"replay", "version", "seed", "scene", "testScene", "headless", "store", "renderer"}, "header");
     ReplayHeader h;
     const Json& seed = need(j, "seed", "header");
     if (!seed.is_number_unsigned()) throw LineError("header 'seed' must be a whole number, not negative");
@@ -151,6 +164,7 @@ ReplayHeader headerOf(const Json& j) {
     if (!headless.is_boolean()) throw LineError("header 'headless' must be true or false");
     h.headless = headless.get<bool>();
     h.store = storeOf(need(j, "store", "header"), "header 'store'");
+    if (j.contains("renderer")) h.renderer = rendererOf(j["renderer"]);
     return h;
 }
 
@@ -208,6 +222,11 @@ std::string headerLine(const ReplayHeader& h) {
     j["testScene"] = h.testScene ? Json(*h.testScene) : Json(nullptr);
     j["headless"] = h.headless;
     j["store"] = storeJson(h.store);
+    if (h.renderer)
+        j["renderer"] = {{"gl", h.renderer->gl},
+                         {"samples", h.renderer->samples},
+                         {"width", h.renderer->width},
+                         {"height", h.renderer->height}};
     return j.dump();
 }
 

@@ -8,7 +8,8 @@
 // with an end line: its frame count, the store's contents, a digest of the analytics events and a
 // hash of the last frame drawn, which a replay compares with its own.
 //
-//   {"replay":"velmora","version":1,"seed":1,"scene":"Boot","testScene":null,"headless":true,"store":{}}
+//   {"replay":"velmora","version":1,"seed":1,"scene":"Boot","testScene":null,"headless":true,"store":{},
+//    "renderer":{"gl":"llvmpipe (LLVM 15.0.6, 256 bits)","samples":0,"width":540,"height":960}}
 //   {"frame":1,"dt":0.01666666753590107}
 //   {"frame":73,"dt":0.01666666753590107,"after":[["down",540.0,960.0,0],["up",540.0,960.0,0]]}
 //   {"frame":180,"dt":0.01666666753590107,"after":[["win"]],"seeds":[1735000012345]}
@@ -27,6 +28,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/render/RendererInfo.h"
 #include "platform/input/Input.h"
 
 namespace velmora::app {
@@ -54,6 +56,7 @@ struct ReplayHeader {
     std::optional<int> testScene;
     bool headless = true;
     StoreContents store;
+    std::optional<RendererInfo> renderer;   // none in recordings made before it was kept
 };
 
 struct ReplayFrame {

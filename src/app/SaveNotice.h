@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace velmora::app {

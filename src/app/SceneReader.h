@@ -9,7 +9,7 @@
 //   readFrame(rt, frame);
 //   renderer.draw(frame);
 
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "platform/render/Mesh.h"
 
 namespace velmora {

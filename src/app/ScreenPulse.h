@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "platform/services/Haptics.h"
 
 namespace velmora::app {

@@ -8,7 +8,7 @@
 //   readPipes(rt, frame);
 //   if (!drawnOnTube(*meshRenderer)) frame.primitives.push_back(...);
 
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 
 namespace velmora {
 class Runtime;

@@ -74,3 +74,21 @@ TEST(AppCommandLine, BadInputIsRefusedWithItsName) {
         EXPECT_NE(r.message.find(c.named), std::string::npos) << r.message;
     }
 }
+
+TEST(AppCommandLine, ResolutionIsWidthByHeightWithinRange) {
+    CommandLine d = parse({});
+    EXPECT_EQ(d.options.width, DEFAULT_WIDTH);
+    EXPECT_EQ(d.options.height, DEFAULT_HEIGHT);
+    EXPECT_FALSE(d.options.frameStats);
+    CommandLine big = parse({"--resolution", "1080x1920", "--frame-stats"});
+    ASSERT_TRUE(big.run) << big.message;
+    EXPECT_EQ(big.options.width, 1080);
+    EXPECT_EQ(big.options.height, 1920);
+    EXPECT_TRUE(big.options.frameStats);
+    for (const char* bad : {"1080", "1080x", "x1920", "10x1920", "1080x99999", "-5x100", "1080X1920", "12ax40"}) {
+        CommandLine c = parse({"--resolution", bad});
+        EXPECT_FALSE(c.run) << bad;
+        EXPECT_EQ(c.exitCode, 2) << bad;
+        EXPECT_NE(c.message.find("--resolution"), std::string::npos) << bad;
+    }
+}

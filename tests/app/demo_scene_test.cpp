@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Demo.h"
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "app/SceneReader.h"
 #include "platform/ui/Elements.h"
 #include "support/GameFixture.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -25,6 +26,36 @@ int runWith(std::vector<std::string> args) {
     return runApp(static_cast<int>(argv.size()), argv.data());
 }
 
+// A PNG read back as 0xAARRGGBB pixels.
+struct Picture {
+    explicit Picture(const fs::path& file) {
+        IMG_Init(IMG_INIT_PNG);
+        SDL_Surface* loaded = IMG_Load(file.string().c_str());
+        if (!loaded) return;
+        image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_FreeSurface(loaded);
+    }
+    ~Picture() { SDL_FreeSurface(image); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+    Uint32 at(int x, int y) const { return static_cast<const Uint32*>(image->pixels)[y * image->pitch / 4 + x]; }
+    // The share of pixels in a box (fractions of the picture: left, top, right, bottom) that match.
+    template <class Match>
+    float share(std::array<float, 4> box, Match match) const {
+        int matched = 0, all = 0;
+        for (int y = int(box[1] * image->h); y < int(box[3] * image->h); ++y)
+            for (int x = int(box[0] * image->w); x < int(box[2] * image->w); ++x, ++all) matched += match(at(x, y));
+        return all ? float(matched) / float(all) : 0;
+    }
+    size_t colours() const {
+        std::set<Uint32> seen;
+        for (int y = 0; y < image->h; y += 8)
+            for (int x = 0; x < image->w; x += 8) seen.insert(at(x, y));
+        return seen.size();
+    }
+    SDL_Surface* image = nullptr;
+};
+
 class AppHeadlessRun : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("velmora_app_test_" + std::to_string(::getpid()));
@@ -42,22 +73,45 @@ TEST_F(AppHeadlessRun, WritesEveryNthAndTheLastFrameAsPictures) {
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
 
-    IMG_Init(IMG_INIT_PNG);
-    SDL_Surface* loaded = IMG_Load((dir / "frame_00025.png").string().c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* img = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(img, nullptr);
-    EXPECT_EQ(img->w, 540);
-    EXPECT_EQ(img->h, 960);
-    std::set<Uint32> colours;
-    SDL_LockSurface(img);
-    for (int y = 0; y < img->h; y += 8)
-        for (int x = 0; x < img->w; x += 8) colours.insert(static_cast<Uint32*>(img->pixels)[y * img->pitch / 4 + x]);
-    SDL_UnlockSurface(img);
-    SDL_FreeSurface(img);
-    // Sky, ground, shaded faces, UI and text: far more than a cleared frame.
-    EXPECT_GT(colours.size(), 20u);
+    Picture frame(dir / "frame_00025.png");
+    ASSERT_TRUE(frame.image) << IMG_GetError();
+    EXPECT_EQ(frame.image->w, 540);
+    EXPECT_EQ(frame.image->h, 960);
+    // The start screen over the first level, region by region, by colour rather than exact bytes.
+    auto channels = [](Uint32 p) {
+        return std::array<int, 3>{int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)};
+    };
+    auto sky = [&](Uint32 p) {
+        auto [r, g, b] = channels(p);
+        return b > r + 20 && b > g;
+    };
+    auto track = [&](Uint32 p) {
+        auto [r, g, b] = channels(p);
+        return g > r + 20 && g > b + 20;
+    };
+    auto braid = [&](Uint32 p) {
+        auto [r, g, b] = channels(p);
+        return r > g + 15 && g > b && r > 60;
+    };
+    auto white = [&](Uint32 p) {
+        auto [r, g, b] = channels(p);
+        return r > 230 && g > 230 && b > 230;
+    };
+    EXPECT_GT(frame.share({0, 0, 0.15f, 0.05f}, sky), 0.9f) << "sky at the top";
+    EXPECT_GT(frame.share({0.35f, 0.92f, 0.65f, 0.98f}, track), 0.9f) << "the green track at the bottom";
+    EXPECT_GT(frame.share({0.45f, 0.62f, 0.55f, 0.74f}, braid), 0.1f) << "the brown braid behind the character";
+    EXPECT_GT(frame.share({0.35f, 0.04f, 0.65f, 0.08f}, white), 0.05f) << "the white level label of the HUD";
+    EXPECT_GT(frame.colours(), 20u) << "sky, ground, shaded faces, UI and text: far more than a cleared frame";
+}
+
+TEST_F(AppHeadlessRun, DrawsAtTheResolutionAskedFor) {
+    ASSERT_EQ(runWith({"--headless", "--frames", "2", "--resolution", "270x480", "--assets", VELMORA_ASSETS_DIR,
+                       "--screenshots", dir.string(), "--every", "2"}),
+              0);
+    Picture frame(dir / "frame_00002.png");
+    ASSERT_TRUE(frame.image) << IMG_GetError();
+    EXPECT_EQ(frame.image->w, 270);
+    EXPECT_EQ(frame.image->h, 480);
 }
 
 TEST_F(AppHeadlessRun, PlaysTheDemoSceneFromItsFile) {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/FrameScene.h"
-#include "app/RenderTarget.h"
-#include "app/TextCache.h"
+#include "app/render/FrameScene.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/TextCache.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/RectTransform.h"
 #include "run/CoinsUI.h"
@@ -36,7 +36,7 @@ TEST_F(AppHudLayout, CoinCounterFitsSevenDigitsAndAMinusBesideItsIcon) {
     SdlSession sdl(false);
     Log log;
     log.setEcho(false);
-    TextCache text(nullptr, DEFAULT_FONT_PATH, log);
+    TextCache text(DEFAULT_FONT_PATH, log);
     ASSERT_TRUE(text.available()) << "the font " << DEFAULT_FONT_PATH << " is needed to measure labels";
 
     launch();

@@ -5,8 +5,8 @@
 #include <map>
 #include <tuple>
 
-#include "app/Primitives.h"
-#include "app/Projection.h"
+#include "app/render/Primitives.h"
+#include "app/render/Projection.h"
 
 using namespace velmora;
 using namespace velmora::app;
@@ -95,7 +95,6 @@ class AppProjection : public ::testing::Test {
 protected:
     // Camera at the origin looking along +Z.
     Projector projector{CameraView{{0, 0, 0}, Quaternion::identity(), 90, 0.3f, 100}, 540, 960};
-    TriangleBatch batch{projector};
 };
 
 TEST_F(AppProjection, CentreProjectsToTheMiddleAndUpIsUp) {
@@ -110,68 +109,13 @@ TEST_F(AppProjection, CentreProjectsToTheMiddleAndUpIsUp) {
     EXPECT_FALSE(projector.worldToScreen({0, 0, 200}, s)) << "past the far plane";
 }
 
-TEST_F(AppProjection, OnlyTheFacesTowardTheCameraAreKept) {
-    batch.add(buildPrimitive(PrimitiveShape::Box, Vector3::one()), Pose{{0, 0, 5}, Quaternion::identity()},
-              Color::red());
-    batch.sortBackToFront();
-    EXPECT_EQ(batch.triangleCount(), 2) << "head-on, only the -Z face shows";
-
-    batch.clear();
-    batch.add(buildPrimitive(PrimitiveShape::Quad, Vector3::one()), Pose{{0, 0, 5}, Quaternion::euler(0, 180, 0)},
-              Color::red());
-    EXPECT_EQ(batch.triangleCount(), 0) << "a quad seen from behind";
-}
-
-TEST_F(AppProjection, GroundUnderTheCameraIsClippedNotDropped) {
-    // A floor running from behind the camera to far ahead: every triangle crosses the near plane.
-    Pose floor{{0, -1, 0}, Quaternion::euler(90, 0, 0), {10, 100, 1}};
-    batch.add(buildPrimitive(PrimitiveShape::Quad, Vector3::one()), floor, Color::white());
-    batch.sortBackToFront();
-    ASSERT_GT(batch.triangleCount(), 0);
-    for (const SDL_Vertex& v : batch.vertices()) EXPECT_GT(v.position.y, 480) << "the floor lies below the horizon";
-}
-
-TEST_F(AppProjection, FartherTrianglesComeFirstAndTiesKeepTheirOrder) {
-    auto box = buildPrimitive(PrimitiveShape::Box, Vector3::one());
-    batch.add(box, Pose{{0, 0, 3}, Quaternion::identity()}, Color{1, 0, 0});    // near, red
-    batch.add(box, Pose{{0, 0, 20}, Quaternion::identity()}, Color{0, 0, 1});   // far, blue
-    batch.sortBackToFront();
-    ASSERT_EQ(batch.triangleCount(), 4);
-    EXPECT_GT(batch.vertices().front().color.b, 0) << "the far box is painted first";
-    EXPECT_GT(batch.vertices().back().color.r, 0) << "the near box is painted last, over it";
-
-    // Two quads at one depth: the one added later paints over, frame after frame.
-    batch.clear();
-    auto quad = buildPrimitive(PrimitiveShape::Quad, Vector3::one());
-    batch.add(quad, Pose{{0, 0, 5}, Quaternion::identity()}, Color{0, 1, 0});
-    batch.add(quad, Pose{{0, 0, 5}, Quaternion::identity()}, Color{1, 0, 0});
-    batch.sortBackToFront();
-    ASSERT_EQ(batch.triangleCount(), 4);
-    for (int i = 0; i < 6; ++i) EXPECT_GT(batch.vertices()[i].color.g, 0) << i;
-    for (int i = 6; i < 12; ++i) EXPECT_GT(batch.vertices()[i].color.r, 0) << i;
-}
-
-TEST_F(AppProjection, TrianglesOutsideTheViewAreDroppedAndTheRestKept) {
-    auto box = buildPrimitive(PrimitiveShape::Box, Vector3::one());
+TEST_F(AppProjection, MeshesOutsideTheViewAreNotSent) {
     // Beside, above and below the 90° view at distance 5, and one straddling its right edge.
-    for (Vector3 at : {Vector3{-8, 0, 5}, Vector3{8, 0, 5}, Vector3{0, 12, 5}, Vector3{0, -12, 5}})
-        batch.add(box, Pose{at, Quaternion::identity()}, Color::red());
-    EXPECT_EQ(batch.triangleCount(), 0);
-    EXPECT_FALSE(projector.sphereVisible(projector.toView({-8, 0, 5}), 0.87f));
+    for (Vector3 at : {Vector3{-8, 0, 5}, Vector3{8, 0, 5}, Vector3{0, 12, 5}, Vector3{0, -12, 5}, Vector3{0, 0, -3},
+                       Vector3{0, 0, 200}})
+        EXPECT_FALSE(projector.sphereVisible(projector.toView(at), 0.87f)) << at.x << " " << at.y << " " << at.z;
     EXPECT_TRUE(projector.sphereVisible(projector.toView({3.2f, 0, 5}), 0.87f)) << "the corner still shows";
-    batch.add(box, Pose{{3.2f, 0, 5}, Quaternion::identity()}, Color::red());
-    EXPECT_GT(batch.triangleCount(), 0);
-
-    // A long floor reaching far to the side keeps only pieces that touch the view.
-    batch.clear();
-    batch.add(buildPrimitive(PrimitiveShape::Quad, Vector3::one()),
-              Pose{{40, -1, 10}, Quaternion::euler(90, 0, 0), {100, 10, 1}}, Color::white());
-    ASSERT_GT(batch.triangleCount(), 0);
-    for (size_t i = 0; i < batch.vertices().size(); i += 3) {
-        bool anyInside = false;
-        for (size_t k = 0; k < 3; ++k) anyInside |= batch.vertices()[i + k].position.x <= 540 + 1e-3f;
-        EXPECT_TRUE(anyInside) << "triangle " << i / 3 << " lies wholly right of the screen";
-    }
+    EXPECT_TRUE(projector.sphereVisible(projector.toView({0, 0, 0.1f}), 0.5f)) << "reaching past the near plane";
 }
 
 TEST(AppPrimitiveDetail, SmallShapesTakeFewerSegmentsWithinHalfAPixel) {
@@ -182,10 +126,4 @@ TEST(AppPrimitiveDetail, SmallShapesTakeFewerSegmentsWithinHalfAPixel) {
         EXPECT_LE(radius * (1 - std::cos(PI / static_cast<float>(segments))),
                   segments == ROUND_SEGMENTS ? radius : ROUND_TOLERANCE_PX);
     }
-}
-
-TEST(AppLighting, FacesTowardTheLightAreBrighter) {
-    EXPECT_GT(lightFactor({0, 1, 0}), lightFactor({1, 0, 0}));
-    EXPECT_FLOAT_EQ(lightFactor({0, -1, 0}), AMBIENT);
-    EXPECT_LE(lightFactor(-LIGHT_DIRECTION.normalized()), 1.0f + 1e-6f);
 }

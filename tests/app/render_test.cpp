@@ -4,9 +4,9 @@
 #include <set>
 #include <string>
 
-#include "app/FrameScene.h"
-#include "app/RenderTarget.h"
-#include "app/Renderer.h"
+#include "app/render/FrameScene.h"
+#include "app/render/RenderTarget.h"
+#include "app/render/Renderer.h"
 #include "app/SceneReader.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
@@ -25,17 +25,27 @@ class AppRenderer : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string error;
-        target = openHeadless(error);
+        target = openHeadless(540, 960, 0, error);
         ASSERT_TRUE(target) << error;
         log.setEcho(false);
-        renderer = std::make_unique<Renderer>(target->renderer(), target->width(), target->height(), log);
+        renderer = std::make_unique<Renderer>(*target, log);
+        ASSERT_TRUE(renderer->ready());
         scene.hasCamera = true;
         scene.camera = CameraView{{0, 0, 0}, Quaternion::identity(), 60};
         scene.background = Color{0, 0, 1, 1};
     }
+    // The pixel as 0xAARRGGBB.
     Uint32 pixel(int x, int y) {
         SDL_Surface* s = target->capture();
-        return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x];
+        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return (Uint32(p[3]) << 24) | (Uint32(p[0]) << 16) | (Uint32(p[1]) << 8) | p[2];
+    }
+    static int red(Uint32 p) { return (p >> 16) & 0xff; }
+    static int green(Uint32 p) { return (p >> 8) & 0xff; }
+    static int blue(Uint32 p) { return p & 0xff; }
+    void drawn() {
+        renderer->draw(scene);
+        target->present();
     }
     // A quad facing the camera filling the middle of the view.
     static WorldPrimitive facingQuad(float z, Color c) {
@@ -63,7 +73,10 @@ TEST_F(AppRenderer, OpaqueFacesCoverAndTranslucentOnesBlendInPaintersOrder) {
     EXPECT_GT(r, 20) << "the red face shows through the translucent one";
     EXPECT_GT(g, 20) << "the green face is blended over it";
     EXPECT_EQ(b, 0) << "nothing of the blue sky is left behind opaque red";
-    EXPECT_EQ(pixel(5, 5), 0xff0000ffu) << "sky outside the faces";
+    const Uint32 sky = pixel(5, 5);
+    EXPECT_LE(red(sky), 3) << "sky outside the faces, its own colour overhead";
+    EXPECT_LE(green(sky), 3);
+    EXPECT_GT(blue(sky), 240);
 
     // Opaque alone replaces what is below exactly.
     scene.primitives = {facingQuad(6, Color{1, 0, 0, 1})};
@@ -194,16 +207,131 @@ TEST_F(AppRenderer, WorldLabelsAreHiddenByWhatStandsInFrontOfThem) {
     EXPECT_GT(changedPixels(3), 0) << "a label in front of the quad is drawn over it";
 }
 
-TEST_F(AppRenderer, LongFacesAreCutForSortingFinelyNearTheEyeAndCoarselyFarAway) {
-    auto trianglesOfQuadAt = [&](float z) {
-        scene.primitives = {{PrimitiveShape::Quad, {6, 6, 0}, Pose{{0, 0, z}, Quaternion::identity()}, Color::white()}};
-        renderer->draw(scene);
-        return renderer->lastTriangleCount();
+TEST_F(AppRenderer, TheNearerObjectWinsWhereverItIsListed) {
+    // A small near quad and a large far one overlapping in the middle: listed near first and far
+    // first, boxes and quads, the near colour shows where they overlap and the far one round it.
+    const WorldPrimitive nearQuad{PrimitiveShape::Quad, {1, 1, 0}, Pose{{0, 0, 4}, Quaternion::identity()},
+                                  Color{1, 0, 0, 1}};
+    const WorldPrimitive farBox{PrimitiveShape::Box, {6, 6, 1}, Pose{{0, 0, 9}, Quaternion::identity()},
+                                Color{0, 1, 0, 1}};
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "near listed first" : "far listed first");
+        scene.primitives = nearFirst ? std::vector{nearQuad, farBox} : std::vector{farBox, nearQuad};
+        drawn();
+        const Uint32 middle = pixel(270, 480), beside = pixel(270 + 150, 480);
+        EXPECT_GT(red(middle), 100);
+        EXPECT_EQ(green(middle), 0);
+        EXPECT_GT(green(beside), 100);
+        EXPECT_EQ(red(beside), 0);
+    }
+}
+
+TEST_F(AppRenderer, ALongRailDrawsWithoutGaps) {
+    // A 220-unit rail from under the eye into the distance: every row along its middle is rail,
+    // up to where the fog has nearly taken it.
+    scene.camera = CameraView{{0, 1.5f, -2}, Quaternion::euler(8, 0, 0), 60};
+    scene.background = Color{0.2f, 0.4f, 1, 1};
+    scene.primitives = {
+        {PrimitiveShape::Box, {0.4f, 0.2f, 220}, Pose{{0, 0, 110}, Quaternion::identity()}, Color{1, 0.1f, 0, 1}}};
+    drawn();
+    const Projector view(scene.camera, 540, 960);
+    int checked = 0;
+    for (float z = 4; z <= 0.7f * FOG_END; z *= 1.05f) {
+        Vector2 at;
+        ASSERT_TRUE(view.worldToScreen({0, 0.1f, z}, at));
+        const Uint32 p = pixel(static_cast<int>(at.x), static_cast<int>(at.y));
+        EXPECT_GT(red(p), blue(p)) << "a gap in the rail at " << z;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40);
+}
+
+TEST_F(AppRenderer, LightFogAndShadowsShadeTheWorld) {
+    // A box seen from above and in front: its top faces the light more than its front.
+    scene.camera = CameraView{{0, 4, -4}, Quaternion::euler(45, 0, 0), 60};
+    scene.background = Color{0.5f, 0.7f, 0.9f, 1};
+    scene.primitives = {{PrimitiveShape::Box, {2, 2, 2}, Pose{{0, 1, 2}, Quaternion::identity()}, Color::white()}};
+    drawn();
+    const Projector view(scene.camera, 540, 960);
+    Vector2 top, front;
+    ASSERT_TRUE(view.worldToScreen({0, 2, 2}, top));
+    ASSERT_TRUE(view.worldToScreen({0, 1, 1}, front));
+    EXPECT_GT(green(pixel(static_cast<int>(top.x), static_cast<int>(top.y))),
+              green(pixel(static_cast<int>(front.x), static_cast<int>(front.y))) + 20);
+
+    // A red quad near and far: the far one has faded toward the horizon's colour.
+    scene.camera = CameraView{{0, 0, 0}, Quaternion::identity(), 60};
+    auto blueAt = [&](float z) {
+        scene.primitives = {{PrimitiveShape::Quad, {z, z, 0}, Pose{{0, 0, z}, Quaternion::identity()}, Color::red()}};
+        drawn();
+        return blue(pixel(270, 480));
     };
-    // Near: pieces of at most SPLIT_EDGE, so a 6-unit quad becomes dozens of triangles.
-    EXPECT_GE(trianglesOfQuadAt(6), 32);
-    // Ten times farther than SPLIT_NEAR_DEPTH, pieces may be ten times longer: hardly cut at all.
-    EXPECT_LE(trianglesOfQuadAt(10 * TriangleBatch::SPLIT_NEAR_DEPTH), 8);
+    EXPECT_LT(blueAt(10), 5);
+    EXPECT_GT(blueAt(FOG_END + 10), 200);
+
+    // A ball hovering over the ground darkens the ground under it, not the ground beside it.
+    scene.camera = CameraView{{0, 5, -5}, Quaternion::euler(45, 0, 0), 60};
+    WorldPrimitive ground{PrimitiveShape::Box, {20, 1, 20}, Pose{{0, -0.5f, 5}, Quaternion::identity()},
+                          Color{0.4f, 0.8f, 0.4f, 1}};
+    WorldPrimitive ball{PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 1, 5}, Quaternion::identity()}, Color::red()};
+    scene.primitives = {ground, ball};
+    drawn();
+    const Projector above(scene.camera, 540, 960);
+    Vector2 under, beside;
+    // The eye sees past the ball to the ground right under it.
+    ASSERT_TRUE(above.worldToScreen({0, 0, 5}, under));
+    ASSERT_TRUE(above.worldToScreen({3, 0, 5}, beside));
+    EXPECT_LT(green(pixel(static_cast<int>(under.x), static_cast<int>(under.y))),
+              green(pixel(static_cast<int>(beside.x), static_cast<int>(beside.y))) - 15);
+}
+
+TEST_F(AppRenderer, FullyTransparentUiDrawsNothing) {
+    UiItem panel;
+    panel.hasRect = true;
+    panel.rect = UiRect{{540, 500}, {1080, 1000}, Color{1, 1, 1, 0}};
+    scene.hasCamera = false;
+    drawn();
+    const Uint32 bare = pixel(270, 900);
+    const int bareDraws = renderer->lastDrawCalls();
+    scene.ui = {panel};
+    drawn();
+    EXPECT_EQ(renderer->lastDrawCalls(), bareDraws);
+    EXPECT_EQ(pixel(270, 900), bare) << "no trace of the hidden panel";
+    scene.ui[0].rect.color.a = 0.5f;
+    drawn();
+    EXPECT_GT(renderer->lastDrawCalls(), bareDraws);
+    EXPECT_NE(pixel(270, 900), bare) << "a half-transparent panel shows";
+}
+
+TEST_F(AppRenderer, TheFontIsOpenedOnceAndEachGlyphRasterisedOncePerSize) {
+    if (!renderer->text().available()) GTEST_SKIP() << "no font";
+    TextCache& text = renderer->text();
+    for (int px = MIN_TEXT_PX; px < MIN_TEXT_PX + 40; ++px)
+        ASSERT_NE(text.line("Level " + std::to_string(px), px), nullptr);
+    EXPECT_EQ(text.fontsOpened(), 1);
+
+    // Lines of one size share its glyphs, in any colour: "Level 7" after "Level 1" adds only the 7.
+    const size_t before = text.rasterisedGlyphs();
+    ASSERT_NE(text.line("Level 1", 30, 2), nullptr);
+    const size_t afterFirst = text.rasterisedGlyphs();
+    EXPECT_EQ(afterFirst - before, 6u) << "L, e, v, l, space and 1";
+    ASSERT_NE(text.line("Level 7", 30, 2), nullptr);
+    EXPECT_EQ(text.rasterisedGlyphs(), afterFirst + 1);
+    UiItem a, b;
+    a.hasText = b.hasText = true;
+    a.text = UiText{{540, 960}, {800, 200}, "Level 1", 60, Color::white()};
+    b.text = UiText{{540, 600}, {800, 200}, "Level 1", 60, Color{0.1f, 0.1f, 0.1f, 1}};
+    scene.hasCamera = false;
+    scene.ui = {a, b};
+    drawn();
+    const size_t drawnOnce = text.rasterisedGlyphs();
+    drawn();
+    EXPECT_EQ(text.rasterisedGlyphs(), drawnOnce) << "nothing rasterised again the next frame";
+
+    // A line is as wide as the font measures it (an outline adds its width on each side).
+    const TextLine* plain = text.line("Velmora 42", 30);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NEAR(plain->width, text.measure("Velmora 42", 30).x, 2);
 }
 
 TEST(LabelSizes, AFewRenderedSizesServeEveryLabelSizeWithinSixPercent) {

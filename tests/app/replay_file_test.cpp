@@ -43,6 +43,12 @@ const BadFile BAD_FILES[] = {
     {"unknown header key",
      R"({"replay":"velmora","version":1,"seed":3,"scene":"Boot","headless":true,"store":{},"x":1})",
      "line 1: header: unknown key 'x'"},
+    {"renderer without a size",
+     R"({"replay":"velmora","version":1,"seed":3,"scene":"Boot","headless":true,"store":{},"renderer":{"gl":"x","samples":0}})",
+     "line 1: header 'renderer': 'width' is missing"},
+    {"renderer of no size",
+     R"({"replay":"velmora","version":1,"seed":3,"scene":"Boot","headless":true,"store":{},"renderer":{"gl":"x","samples":0,"width":0,"height":5}})",
+     "line 1: header 'renderer' needs samples of 0 or more and a width and height above 0"},
     {"no frames", HEADER + "\n", "line 2: the recording holds no frames"},
     {"frame skipped", HEADER + "\n" + FRAME_1 + "\n" + R"({"frame":3,"dt":0.016})",
      "line 3: expected frame 2, found 3"},
@@ -98,7 +104,8 @@ TEST(AppReplayFile, BadFilesAreRefusedNamingTheLine) {
 }
 
 TEST(AppReplayFile, LinesReadBackExactly) {
-    ReplayHeader header{1ull << 60, "Level 1", 2, false, {{"coins", -5}, {"ELASTIC_3", "ELASTIC_3"}}};
+    ReplayHeader header{1ull << 60, "Level 1", 2, false, {{"coins", -5}, {"ELASTIC_3", "ELASTIC_3"}},
+                        RendererInfo{"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 1080, 1920}};
     ReplayFrame frame;
     frame.dt = 1.0f / 61.0f;
     frame.before = {{ReplayAction::Kind::Win, {}, 0}, {ReplayAction::Kind::SetCoins, {}, -9999999}};
@@ -114,6 +121,7 @@ TEST(AppReplayFile, LinesReadBackExactly) {
     EXPECT_EQ(replay->header.testScene, 2);
     EXPECT_FALSE(replay->header.headless);
     EXPECT_EQ(replay->header.store, header.store);
+    EXPECT_EQ(replay->header.renderer, header.renderer) << "what drew the frames";
     ASSERT_EQ(replay->frames.size(), 1u);
     EXPECT_EQ(replay->frames[0].dt, frame.dt) << "time steps come back to the bit";
     EXPECT_EQ(replay->frames[0].before, frame.before);
@@ -136,7 +144,7 @@ TEST(AppReplayFile, RecorderAndReplayerReproduceClockSeededShuffles) {
         DevCommands dev(rt, false, true);
         Recorder recorder(rt, dev);
         std::string error;
-        ASSERT_TRUE(recorder.open(path, {3, "Boot", std::nullopt, true, {}}, error)) << error;
+        ASSERT_TRUE(recorder.open(path, {3, "Boot", std::nullopt, true, {}, std::nullopt}, error)) << error;
         auto dealer = rt.createObject("Dealer").addComponent<Dealer>();
         for (int frame = 1; frame <= 10; ++frame) {
             float dt = 1.0f / 60;

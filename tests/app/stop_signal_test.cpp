@@ -57,7 +57,7 @@ TEST_P(StopSignal, EndsTheRunCleanlyWithItsSummary) {
     // A window without a screen: SDL's off-screen video driver.
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    if (c.window) env.insert(env.end(), {"DISPLAY=:velmora-test", "SDL_VIDEODRIVER=dummy"});
+    if (c.window) env.insert(env.end(), {"DISPLAY=:velmora-test", "SDL_VIDEODRIVER=offscreen"});
     // SDL's video start leaves one allocation of the system's message-bus library unfreed; the
     // sanitizer build would report it at exit and turn the exit code into a failure. Put first,
     // as the first definition of a variable is the one read.

@@ -5,10 +5,10 @@
 #include <map>
 #include <tuple>
 
-#include "app/FrameScene.h"
+#include "app/render/FrameScene.h"
 #include "app/ParticleReader.h"
 #include "app/SceneReader.h"
-#include "app/TubeBuilder.h"
+#include "app/render/TubeBuilder.h"
 #include "platform/paint/Paint.h"
 #include "platform/path/PathCreator.h"
 #include "platform/render/ParticleSystem.h"

@@ -3,11 +3,14 @@
 // drivers from the environment when they start).
 //
 //   Environment audio("SDL_AUDIODRIVER", "dummy");
-//   ScreenlessWindow window;     // the program opens its window on SDL's dummy video driver
+//   ScreenlessWindow window;     // the program opens its window on SDL's off-screen video driver (GL by EGL)
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "app/render/RenderTarget.h"
 
 namespace velmora::test {
 
@@ -30,12 +33,18 @@ private:
 };
 
 // Makes the program take the window path without a screen or a desktop: a display is named, SDL
-// draws on its dummy video driver, and no session bus is reached (its client library keeps
-// memory that the leak checker would report).
+// draws on its off-screen video driver, and no session bus is reached (its client library keeps
+// memory that the leak checker would report). An off-screen GL target is held meanwhile: SDL
+// shuts its GL display down at the end of the run, which would unload Mesa's driver with state it
+// keeps, and the leak checker could then neither free nor name it; the target's display stays up.
 struct ScreenlessWindow {
     Environment display{"DISPLAY", ":velmora-test"};
-    Environment video{"SDL_VIDEODRIVER", "dummy"};
+    Environment video{"SDL_VIDEODRIVER", "offscreen"};
     Environment bus{"DBUS_SESSION_BUS_ADDRESS", "disabled:"};
+    std::unique_ptr<app::RenderTarget> driverHeld = [] {
+        std::string error;
+        return app::openHeadless(16, 16, 0, error);
+    }();
 };
 
 }  // namespace velmora::test

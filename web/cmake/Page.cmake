@@ -22,7 +22,10 @@ target_link_options(velmora PRIVATE
   # in a file because their names start with '$'.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library-functions.json"
   -sEXPORTED_FUNCTIONS=_main,_velmoraReadStoredText,_velmoraStorageWritten
-  -sFORCE_FILESYSTEM=1)
+  -sFORCE_FILESYSTEM=1
+  # The game draws with OpenGL ES 3, which is WebGL 2 in the browser.
+  -sMIN_WEBGL_VERSION=2
+  -sMAX_WEBGL_VERSION=2)
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
   "${CMAKE_CURRENT_LIST_DIR}/library-functions.json")
 file(GLOB_RECURSE _assetFiles CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")

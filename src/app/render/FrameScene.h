@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Primitives.h"
-#include "app/Projection.h"
+#include "app/render/Primitives.h"
+#include "app/render/Projection.h"
 #include "platform/core/Math.h"
 
 namespace velmora::app {

@@ -27,8 +27,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "app/FrameScene.h"
-#include "app/Primitives.h"
+#include "app/render/FrameScene.h"
+#include "app/render/Primitives.h"
 
 namespace velmora::app {
 

@@ -1,4 +1,4 @@
-#include "app/TubeBuilder.h"
+#include "app/render/TubeBuilder.h"
 
 #include <algorithm>
 #include <cmath>

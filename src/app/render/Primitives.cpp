@@ -1,4 +1,4 @@
-#include "app/Primitives.h"
+#include "app/render/Primitives.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,55 @@
+#include "app/FrameStats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+namespace velmora::app {
+namespace {
+
+double cpuMs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+}  // namespace
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
+    const size_t index = std::clamp<size_t>(rank, 1, values.size()) - 1;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+    return values[index];
+}
+
+void FrameStats::begin() {
+    _wallStart = std::chrono::steady_clock::now();
+    _cpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    _processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+void FrameStats::end() {
+    add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _wallStart).count(),
+        cpuMs(CLOCK_THREAD_CPUTIME_ID) - _cpuStart, cpuMs(CLOCK_PROCESS_CPUTIME_ID) - _processStart);
+}
+
+void FrameStats::add(double wallMs, double threadMs, double processMs) {
+    _wall.push_back(wallMs);
+    _cpu.push_back(threadMs);
+    _process.push_back(processMs);
+}
+
+std::string FrameStats::summary() const {
+    char line[320];
+    std::snprintf(line, sizeof line,
+                  "velmora: frame stats over %zu frames: frame time p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
+                  "main-thread CPU per frame p50 %.2f ms, p99 %.2f ms; all threads' CPU per frame p50 %.2f ms\n",
+                  _wall.size(), percentile(_wall, 0.5), percentile(_wall, 0.99),
+                  _wall.empty() ? 0.0 : *std::max_element(_wall.begin(), _wall.end()), percentile(_cpu, 0.5),
+                  percentile(_cpu, 0.99), percentile(_process, 0.5));
+    return line;
+}
+
+}  // namespace velmora::app

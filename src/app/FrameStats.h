@@ -1,0 +1,38 @@
+#pragma once
+// What each drawn frame cost: its wall time (from the start of the tick to the frame handed over),
+// the main thread's CPU time and the whole process's (with the GL driver's own threads) over the
+// same span, summarised at exit as percentiles.
+//
+//   FrameStats stats;
+//   stats.begin();
+//   ...tick, draw, present...
+//   stats.end();
+//   std::fputs(stats.summary().c_str(), stdout);
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace velmora::app {
+
+class FrameStats {
+public:
+    void begin();
+    void end();
+    // Adds a frame measured elsewhere (milliseconds).
+    void add(double wallMs, double cpuMs, double processCpuMs);
+    size_t frames() const { return _wall.size(); }
+    // One line: p50/p99/max of the frame time, p50/p99 of the main thread's CPU per frame and the
+    // p50 of all threads' CPU.
+    std::string summary() const;
+
+private:
+    std::chrono::steady_clock::time_point _wallStart;
+    double _cpuStart = 0, _processStart = 0;
+    std::vector<double> _wall, _cpu, _process;
+};
+
+// The value below which `share` (0..1) of `values` lie (nearest rank); 0 for none.
+double percentile(std::vector<double> values, double share);
+
+}  // namespace velmora::app

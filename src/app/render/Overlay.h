@@ -1,0 +1,59 @@
+#pragma once
+// Flat quads drawn in batches through the overlay program: UI rectangles, text, world labels and
+// blob shadows. Quads are kept in the order given and sent in one draw per run of the same mode
+// and texture, so a screen of panels and captions costs a few draws.
+//
+//   Overlay overlay;
+//   overlay.init(error);
+//   overlay.begin(pixelTransform);
+//   overlay.quad(corners, Color{0, 0, 0, 0.5f});
+//   overlay.flush();
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "app/render/Gl.h"
+#include "app/render/Shaders.h"
+#include "platform/core/Math.h"
+
+namespace velmora::app {
+
+struct OverlayVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+class Overlay {
+public:
+    bool init(std::string& error);
+    // Starts a run of quads under `transform` (column-major), the program bound.
+    void begin(const std::array<float, 16>& transform);
+    // Corners in order round the quad; uv (u0, v0) at the first and (u1, v1) at the third.
+    void quad(const std::array<Vector3, 4>& corners, Color color, OverlayMode mode = OVERLAY_PLAIN,
+              GLuint texture = 0, Vector2 uv0 = {0, 0}, Vector2 uv1 = {1, 1});
+    // A plain quad shading from one colour per corner to the next.
+    void gradient(const std::array<Vector3, 4>& corners, const std::array<Color, 4>& colors);
+    // Draws what is queued.
+    void flush();
+    // Draws made since the last reset.
+    int draws() const { return _draws; }
+    void resetCount() { _draws = 0; }
+
+private:
+    void add(const std::array<Vector3, 4>& corners, const std::array<Color, 4>& colors, OverlayMode mode,
+             GLuint texture, Vector2 uv0, Vector2 uv1);
+
+    GlProgram _program;
+    GlVertexArray _vao;
+    GlBuffer _buffer;
+    GLint _transformAt = -1, _modeAt = -1, _textureAt = -1;
+    std::vector<OverlayVertex> _vertices;
+    OverlayMode _mode = OVERLAY_PLAIN;
+    GLuint _texture = 0;
+    int _draws = 0;
+};
+
+// Pixels (top-left origin, `depth` in GL's -1..1) to clip space for a target of this size.
+std::array<float, 16> pixelTransform(int width, int height);
+
+}  // namespace velmora::app

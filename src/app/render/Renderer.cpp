@@ -1,0 +1,328 @@
+#include "app/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace velmora::app {
+namespace {
+
+bool isLight(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > 0.6f; }
+
+enum Anchor { ANCHOR_LEFT, ANCHOR_CENTER, ANCHOR_RIGHT };
+
+// The corners of a screen rectangle, top-left first and round it.
+std::array<Vector3, 4> screenRect(float x, float y, float w, float h, float depth) {
+    return {Vector3{x, y, depth}, Vector3{x, y + h, depth}, Vector3{x + w, y + h, depth}, Vector3{x + w, y, depth}};
+}
+
+Color horizonOf(Color sky) {
+    auto toWhite = [](float v) { return v + (1 - v) * HORIZON_WHITENESS; };
+    return {toWhite(sky.r), toWhite(sky.g), toWhite(sky.b), 1};
+}
+
+}  // namespace
+
+int outlineFor(int pixelSize) { return std::max(1, pixelSize / 14); }
+
+int labelRenderSize(float pixelSize) {
+    if (pixelSize < LABEL_LADDER_FROM) return std::max(MIN_TEXT_PX, static_cast<int>(std::lround(pixelSize)));
+    const float steps = std::round(std::log(pixelSize / LABEL_LADDER_FROM) / std::log(LABEL_SIZE_STEP));
+    return static_cast<int>(std::lround(LABEL_LADDER_FROM * std::pow(LABEL_SIZE_STEP, steps)));
+}
+
+SDL_Color toSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(clamp01(v) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+std::array<float, 16> viewProjection(const CameraView& camera, int width, int height) {
+    const Quaternion q = camera.rotation.normalized();
+    const Vector3 right = q * Vector3::right(), up = q * Vector3::up(), forward = q * Vector3::forward();
+    const float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+    const float fy = 1.0f / std::tan(0.5f * fov * DEG_TO_RAD);
+    const float fx = fy * static_cast<float>(height) / static_cast<float>(width);
+    const float n = camera.nearClip, f = camera.farClip;
+    const float a = (f + n) / (f - n), b = -2 * f * n / (f - n);
+    const Vector3 e = camera.position;
+    // Rows: x and y scaled by the focal lengths, depth mapped to -1..1, w the distance ahead.
+    const float rows[4][4] = {
+        {fx * right.x, fx * right.y, fx * right.z, -fx * Vector3::dot(right, e)},
+        {fy * up.x, fy * up.y, fy * up.z, -fy * Vector3::dot(up, e)},
+        {a * forward.x, a * forward.y, a * forward.z, -a * Vector3::dot(forward, e) + b},
+        {forward.x, forward.y, forward.z, -Vector3::dot(forward, e)},
+    };
+    std::array<float, 16> m{};
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) m[static_cast<size_t>(c * 4 + r)] = rows[r][c];
+    return m;
+}
+
+float depthOf(const CameraView& camera, float distance) {
+    const float n = camera.nearClip, f = camera.farClip;
+    return (f + n) / (f - n) - 2 * f * n / ((f - n) * distance);
+}
+
+Renderer::Renderer(RenderTarget& target, Log& log, std::string fontPath)
+    : _target(target),
+      _log(log),
+      _width(target.width()),
+      _height(target.height()),
+      _text(std::move(fontPath), log),
+      _projector(CameraView{}, _width, _height) {
+    std::string error;
+    _ready = _world.init(error) && _overlay.init(error);
+    if (!_ready) _log.error("Nothing is drawn: the GL programs could not be built (" + error + ")");
+}
+
+Renderer::CachedMesh& Renderer::mesh(PrimitiveShape shape, int segments, Vector3 size) {
+    MeshKey key{static_cast<int>(shape), segments, size.x, size.y, size.z};
+    auto it = _meshes.find(key);
+    if (it == _meshes.end()) {
+        PrimitiveMesh built = buildPrimitive(shape, size, segments);
+        CachedMesh cached{_world.upload(built), static_cast<int>(built.triangles.size())};
+        it = _meshes.emplace(key, std::move(cached)).first;
+    }
+    it->second.lastUsed = _frame;
+    return it->second;
+}
+
+void Renderer::place(const WorldPrimitive& p) {
+    // The mesh fills its size around the pose's position, so this sphere holds all of it.
+    const Vector3 extent = Vector3::scale(p.pose.scale, p.size);
+    const float radius = 0.5f * extent.length();
+    const Vector3 center = _projector.toView(p.pose.position);
+    if (p.color.a <= 0 || !_projector.sphereVisible(center, radius)) return;
+    const bool round = p.shape != PrimitiveShape::Box && p.shape != PrimitiveShape::Quad;
+    // The widest round outline is half the largest extent.
+    const float outline = 0.5f * std::max({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
+    const int segments = round ? roundSegmentsFor(_projector.pixelRadius(center, outline)) : ROUND_SEGMENTS;
+    // Capsules are built per size; every other shape is its unit mesh stretched by its size.
+    const bool capsule = p.shape == PrimitiveShape::Capsule;
+    CachedMesh& m = mesh(p.shape, segments, capsule ? p.size : Vector3::one());
+    const Vector3 stretch = capsule ? p.pose.scale : extent;
+    const Quaternion r = p.pose.rotation;
+    const Vector3 ax = r * Vector3{stretch.x, 0, 0}, ay = r * Vector3{0, stretch.y, 0};
+    const Vector3 az = r * Vector3{0, 0, stretch.z};
+    const Vector3 o = p.pose.position;
+    MeshInstance instance{{ax.x, ay.x, az.x, o.x}, {ax.y, ay.y, az.y, o.y}, {ax.z, ay.z, az.z, o.z}, p.color};
+    const bool mirrored = stretch.x * stretch.y * stretch.z < 0;
+    (p.color.a >= 1 ? _opaque : _translucent).push_back({&m, instance, mirrored, center.z});
+}
+
+void Renderer::draw(const FrameScene& scene) {
+    _target.beginFrame();
+    _triangles = 0;
+    _drawCalls = 0;
+    _overlay.resetCount();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(scene.background.r, scene.background.g, scene.background.b, 1);
+    glClearDepthf(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (_ready) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        drawSky(scene);
+        if (scene.hasCamera) drawWorld(scene);
+        drawUi(scene);
+        _overlay.flush();
+    }
+    _text.endFrame();
+    ++_frame;
+    std::erase_if(_meshes, [&](const auto& kv) { return _frame - kv.second.lastUsed > MESH_KEEP_FRAMES; });
+}
+
+void Renderer::drawSky(const FrameScene& scene) {
+    // The sky fades from its own colour overhead to the paler horizon the fog goes into.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    _overlay.begin(pixelTransform(_width, _height));
+    const Color top = scene.background, bottom = horizonOf(scene.background);
+    _overlay.gradient(screenRect(0, 0, static_cast<float>(_width), static_cast<float>(_height), 0),
+                      {top, bottom, bottom, top});
+    _overlay.flush();
+}
+
+void Renderer::drawWorld(const FrameScene& scene) {
+    _projector = Projector(scene.camera, _width, _height);
+    _viewProjection = viewProjection(scene.camera, _width, _height);
+    _opaque.clear();
+    _translucent.clear();
+    for (const WorldPrimitive& p : scene.primitives) place(p);
+    _tubeBuilder.build(scene.tubes, _tubeMesh);
+
+    // Tubes: opaque triangles first, translucent ones after, in one buffer.
+    _tubeVertices.clear();
+    size_t opaqueTube = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        const size_t n = std::min(_tubeMesh.triangles.size(), _tubeMesh.colors.size());
+        for (size_t i = 0; i < n; ++i) {
+            const Color c = _tubeMesh.colors[i];
+            if ((c.a >= 1) != (pass == 0) || c.a <= 0) continue;
+            const MeshTriangle& t = _tubeMesh.triangles[i];
+            _tubeVertices.insert(_tubeVertices.end(), {{t.a, c}, {t.b, c}, {t.c, c}});
+        }
+        if (pass == 0) opaqueTube = _tubeVertices.size();
+    }
+
+    // Opaque placements grouped per mesh, each group one instanced draw; translucent ones after,
+    // farthest first.
+    std::stable_sort(_opaque.begin(), _opaque.end(), [](const Placement& a, const Placement& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+    });
+    std::stable_sort(_translucent.begin(), _translucent.end(),
+                     [](const Placement& a, const Placement& b) { return a.depth > b.depth; });
+    _instances.clear();
+    for (const Placement& p : _opaque) _instances.push_back(p.instance);
+    for (const Placement& p : _translucent) _instances.push_back(p.instance);
+
+    WorldLook look{_viewProjection, scene.camera.position, LIGHT_DIRECTION.normalized(), AMBIENT, FOG_START,
+                   FOG_END,         horizonOf(scene.background)};
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    _world.begin(look);
+    _world.setInstances(_instances);
+    _world.setWorldVertices(_tubeVertices);
+    for (size_t i = 0; i < _opaque.size();) {
+        size_t end = i + 1;
+        while (end < _opaque.size() && _opaque[end].mesh == _opaque[i].mesh &&
+               _opaque[end].mirrored == _opaque[i].mirrored)
+            ++end;
+        _world.drawMesh(_opaque[i].mesh->mesh, i, end - i, _opaque[i].mirrored);
+        _triangles += _opaque[i].mesh->triangles * static_cast<int>(end - i);
+        ++_drawCalls;
+        i = end;
+    }
+    _world.drawWorldVertices(0, opaqueTube);
+    _triangles += static_cast<int>(_tubeVertices.size() / 3);
+    _drawCalls += opaqueTube > 0;
+
+    glEnable(GL_BLEND);
+    drawShadows(scene);
+
+    // Translucent things blend over everything opaque and over each other, farthest first.
+    _world.begin(look);
+    glDepthMask(GL_FALSE);
+    _world.drawWorldVertices(opaqueTube, _tubeVertices.size() - opaqueTube);
+    _drawCalls += _tubeVertices.size() > opaqueTube;
+    for (size_t i = 0; i < _translucent.size(); ++i) {
+        _world.drawMesh(_translucent[i].mesh->mesh, _opaque.size() + i, 1, _translucent[i].mirrored);
+        _triangles += _translucent[i].mesh->triangles;
+        ++_drawCalls;
+    }
+    glDisable(GL_CULL_FACE);
+    drawLabels(scene);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void Renderer::drawShadows(const FrameScene& scene) {
+    findShadows(scene.primitives, _shadows);
+    if (_shadows.empty()) return;
+    // Patches lie on the ground's top: drawn over it without writing depth, pulled toward the eye
+    // a little so they do not fight with the surface they lie on.
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -4);
+    _overlay.begin(_viewProjection);
+    for (const BlobShadow& s : _shadows) {
+        const Vector3 c = s.centre;
+        const float r = s.radius;
+        _overlay.quad({Vector3{c.x - r, c.y, c.z - r}, Vector3{c.x - r, c.y, c.z + r}, Vector3{c.x + r, c.y, c.z + r},
+                       Vector3{c.x + r, c.y, c.z - r}},
+                      Color{0.05f, 0.05f, 0.1f, s.strength}, OVERLAY_BLOB, 0, {-1, -1}, {1, 1});
+    }
+    _overlay.flush();
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+}
+
+void Renderer::text(const std::string& s, int px, Color color, int outline, Vector2 at, int anchor, float scale,
+                    float depth) {
+    const TextLine* l = _text.line(s, px, outline);
+    if (!l) return;
+    const float w = static_cast<float>(l->width) * scale, h = static_cast<float>(l->height) * scale;
+    const float x = anchor == ANCHOR_LEFT ? at.x : anchor == ANCHOR_CENTER ? at.x - w / 2 : at.x - w;
+    const float y = at.y - h / 2;
+    for (const TextLine::Piece& p : l->pieces)
+        _overlay.quad(screenRect(x + p.x * scale, y + p.y * scale, p.width * scale, p.height * scale, depth), color,
+                      OVERLAY_GLYPHS, l->atlas->texture(), l->atlas->uv(p.atlasX, p.atlasY),
+                      l->atlas->uv(p.atlasX + static_cast<int>(p.width), p.atlasY + static_cast<int>(p.height)));
+}
+
+void Renderer::drawLabels(const FrameScene& scene) {
+    // Labels are tested against the depth of the world (and blend over one another farthest first).
+    _labelOrder.clear();
+    for (size_t i = 0; i < scene.labels.size(); ++i) {
+        float depth = _projector.toView(scene.labels[i].position).z;
+        if (depth >= _projector.camera().nearClip && depth <= _projector.camera().farClip)
+            _labelOrder.push_back({depth, i});
+    }
+    if (_labelOrder.empty()) return;
+    std::stable_sort(_labelOrder.begin(), _labelOrder.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    glDepthFunc(GL_LEQUAL);
+    _overlay.begin(pixelTransform(_width, _height));
+    for (const auto& [depth, index] : _labelOrder) {
+        const WorldLabel& l = scene.labels[index];
+        Vector3 view = _projector.toView(l.position);
+        // A line is `characterSize` world units tall, so it shrinks with distance.
+        Vector2 top = _projector.viewToScreen(view + Vector3{0, l.characterSize * 0.5f, 0});
+        Vector2 mid = _projector.viewToScreen(view);
+        float px = 2 * (mid.y - top.y);
+        if (px < MIN_LABEL_SHOWN_PX || l.color.a <= 0) continue;
+        px = std::max(px, static_cast<float>(MIN_TEXT_PX));
+        // Labels grow and shrink every frame as the camera moves; rendering the text anew each
+        // time would cost more than the rest of the frame, so it is rendered at a few sizes and
+        // stretched.
+        int rendered = labelRenderSize(px);
+        text(l.text, rendered, l.color, outlineFor(rendered), mid, ANCHOR_CENTER, px / static_cast<float>(rendered),
+             depthOf(scene.camera, depth));
+    }
+    _overlay.flush();
+    glDepthFunc(GL_LESS);
+}
+
+void Renderer::drawUi(const FrameScene& scene) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    _overlay.begin(pixelTransform(_width, _height));
+    const float sx = static_cast<float>(_width) / LOGICAL_WIDTH, sy = static_cast<float>(_height) / LOGICAL_HEIGHT;
+    auto box = [&](Vector2 center, Vector2 size) {
+        return std::array<float, 4>{(center.x - size.x / 2) * sx, (LOGICAL_HEIGHT - center.y - size.y / 2) * sy,
+                                    size.x * sx, size.y * sy};
+    };
+    for (const UiItem& item : scene.ui) {
+        // A fully transparent panel (a touch area) shows nothing and costs nothing.
+        if (item.hasRect && item.rect.color.a > 0) {
+            auto [x, y, w, h] = box(item.rect.center, item.rect.size);
+            _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color);
+        }
+        if (item.hasText && item.text.color.a > 0) {
+            const UiText& t = item.text;
+            auto [x, y, w, h] = box(t.center, t.size);
+            int px = std::max(static_cast<int>(std::lround(t.fontSize * sy)), MIN_TEXT_PX);
+            Vector2 at{x + w / 2, y + h / 2};
+            int anchor = ANCHOR_CENTER;
+            if (t.align == UiAlign::Left) {
+                at.x = x;
+                anchor = ANCHOR_LEFT;
+            }
+            if (t.align == UiAlign::Right) {
+                at.x = x + w;
+                anchor = ANCHOR_RIGHT;
+            }
+            // Light text may stand over the bright world; a dark rim keeps it readable.
+            text(t.text, px, t.color, isLight(t.color) ? outlineFor(px) : 0, at, anchor, 1, 0);
+        }
+    }
+    _overlay.flush();
+}
+
+}  // namespace velmora::app

@@ -1,0 +1,86 @@
+#include "app/render/Shaders.h"
+
+namespace velmora::app {
+
+const char* const WORLD_VERTEX_SHADER = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec4 aModelX;
+layout(location = 3) in vec4 aModelY;
+layout(location = 4) in vec4 aModelZ;
+layout(location = 5) in vec4 aTint;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec4 p = vec4(aPosition, 1.0);
+    vWorld = vec3(dot(aModelX, p), dot(aModelY, p), dot(aModelZ, p));
+    vColor = aColor * aTint;
+    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+}
+)";
+
+const char* const WORLD_FRAGMENT_SHADER = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uEye;
+uniform vec3 uLight;
+uniform float uAmbient;
+uniform vec2 uFog;
+uniform vec3 uHorizon;
+out vec4 outColor;
+void main() {
+    vec3 normal = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    vec3 toEye = uEye - vWorld;
+    // Back faces are culled, so the face seen looks toward the eye.
+    if (dot(normal, toEye) < 0.0) normal = -normal;
+    float lit = uAmbient + (1.0 - uAmbient) * max(0.0, -dot(normal, uLight));
+    float fog = clamp((length(toEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    outColor = vec4(mix(vColor.rgb * lit, uHorizon, fog * fog), vColor.a);
+}
+)";
+
+const char* const OVERLAY_VERTEX_SHADER = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const OVERLAY_FRAGMENT_SHADER = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform int uMode;
+uniform sampler2D uTexture;
+uniform vec4 uRimDark;
+uniform vec4 uRimLight;
+out vec4 outColor;
+void main() {
+    if (uMode == 1) {
+        // Red: the letter's coverage; green: its outline's. The letter lies over its rim.
+        vec2 cover = texture(uTexture, vUv).rg;
+        bool lightText = dot(vColor.rgb, vec3(0.3, 0.59, 0.11)) > 0.5;
+        vec4 rim = lightText ? uRimDark : uRimLight;
+        float fillA = vColor.a * cover.r, rimA = rim.a * vColor.a * cover.g * (1.0 - fillA);
+        float a = fillA + rimA;
+        outColor = a > 0.0 ? vec4((vColor.rgb * fillA + rim.rgb * rimA) / a, a) : vec4(0.0);
+    } else if (uMode == 2) {
+        // A blob: uv runs -1..1 across it; dark in the middle, fading to nothing at the rim.
+        float r = clamp(1.0 - dot(vUv, vUv), 0.0, 1.0);
+        outColor = vec4(vColor.rgb, vColor.a * r * r);
+    } else {
+        outColor = vColor;
+    }
+}
+)";
+
+}  // namespace velmora::app

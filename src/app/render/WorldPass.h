@@ -1,0 +1,75 @@
+#pragma once
+// The world's meshes on the graphics card and the draws that place them.
+//
+// Unit meshes (and capsules per size) live in vertex buffers uploaded once; every placement of a
+// mesh in a frame is an instance (an affine transform and a tint), and all of a frame's
+// instances go up in one buffer, so each mesh is one draw however often it appears. World-space
+// meshes that change every frame (tubes: the braid, its strands, paint) share a buffer that is
+// rewritten in place.
+//
+//   WorldPass world;
+//   world.init(error);
+//   world.begin(camera);   // program, light and fog
+//   world.setInstances(instances);
+//   world.drawMesh(mesh, 0, 12, false);
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "app/render/Gl.h"
+#include "app/render/Primitives.h"
+#include "platform/core/Math.h"
+
+namespace velmora::app {
+
+// One placement of a mesh: the rows of its mesh-to-world transform and its colour.
+struct MeshInstance {
+    std::array<float, 4> x, y, z;
+    Color tint;
+};
+
+// A vertex of a world-space mesh, in its own colour.
+struct WorldVertex {
+    Vector3 position;
+    Color color;
+};
+
+// A mesh in a vertex buffer: three vertices per triangle.
+struct GpuMesh {
+    GlBuffer buffer;
+    int vertices = 0;
+};
+
+// What the world program needs beyond the meshes.
+struct WorldLook {
+    std::array<float, 16> viewProjection;   // column-major
+    Vector3 eye;
+    Vector3 light;   // unit, the direction light travels
+    float ambient = 0;
+    float fogStart = 0, fogEnd = 1;
+    Color horizon;
+};
+
+class WorldPass {
+public:
+    bool init(std::string& error);
+    void begin(const WorldLook& look);
+    GpuMesh upload(const PrimitiveMesh& mesh) const;
+    // Sends the frame's instances; draws refer to them by index.
+    void setInstances(std::span<const MeshInstance> instances);
+    // `mirrored` instances (an odd number of negative scales) turn their faces the other way.
+    void drawMesh(const GpuMesh& mesh, size_t firstInstance, size_t count, bool mirrored);
+    // Sends the frame's world-space triangles; draws refer to them by vertex.
+    void setWorldVertices(std::span<const WorldVertex> vertices);
+    void drawWorldVertices(size_t first, size_t count);
+
+private:
+    GlProgram _program;
+    GlVertexArray _meshVao, _worldVao;
+    GlBuffer _instances, _world;
+    size_t _instanceCapacity = 0, _worldCapacity = 0;
+    GLint _viewProjectionAt = -1, _eyeAt = -1, _lightAt = -1, _ambientAt = -1, _fogAt = -1, _horizonAt = -1;
+};
+
+}  // namespace velmora::app
