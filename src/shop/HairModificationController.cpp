@@ -57,6 +57,7 @@ void HairModificationController::start() {
                           "\" has no settings; no upgrades are offered or re-applied");
         return;
     }
+    reportUnusableSettings();
     const int lenght = readSavedLevel(ModificationType::LENGT);
     const int volume = readSavedLevel(ModificationType::VOLUME);
     if (lenght > 0) {
@@ -77,6 +78,12 @@ void HairModificationController::hideJoystick() {
     if (_playStarted) return;
     _joystick = Runtime::current().findObjectOfType<Joystick>();
     if (_joystick) _joystick->gameObject().setActive(false);
+}
+
+void HairModificationController::reportUnusableSettings() {
+    for (const auto& problem : _settings->problems())
+        Debug::logWarning("HairModificationSettings, field '" + problem.field + "': " + problem.message +
+                          "; the game plays on with what it can use");
 }
 
 int HairModificationController::readSavedLevel(ModificationType type) const {
