@@ -35,6 +35,7 @@
 #include "platform/input/Input.h"
 #include "platform/services/Analytics.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/DataFolderLock.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiService.h"
 
@@ -44,8 +45,9 @@ namespace {
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 constexpr int DEFAULT_FRAME_RATE = 60;
 
-// False with `error` set when the store cannot be opened.
-bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
+// False with `error` set when the store cannot be opened or another game uses its directory;
+// `lock` keeps the directory to this game while it runs.
+bool setUpRuntime(Runtime& rt, const Options& o, std::unique_ptr<DataFolderLock>& lock, std::string& error) {
     rt.random().seed(o.seed);
     try {
         std::vector<std::string> warnings;
@@ -54,10 +56,14 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
             rt.setStore(KeyValueStore::openMemory());
         } else {
             std::filesystem::path data = dataDirectory(o.dataDir);
+            lock = DataFolderLock::take(data, &warnings);
             rt.setStore(KeyValueStore::openFile(data / STORE_FILE_NAME, &warnings));
             for (auto& w : warnings) rt.log().warning(w);
             rt.service<AnalyticsJournal>().setDirectory(data);
         }
+    } catch (const DataFolderInUse& e) {
+        error = std::string("Velmora is already running with this data folder (") + e.what() + ")";
+        return false;
     } catch (const std::exception& e) {
         error = std::string("cannot open the saved progress: ") + e.what();
         return false;
@@ -124,8 +130,9 @@ int run(const Options& o, const Replay* replay) {
         return 1;
     }
 
+    std::unique_ptr<DataFolderLock> folderLock;
     Runtime rt;
-    if (!setUpRuntime(rt, o, error)) {
+    if (!setUpRuntime(rt, o, folderLock, error)) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }
