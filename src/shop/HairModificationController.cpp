@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "framework/save/Save.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/Analytics.h"
+#include "platform/storage/KeepAside.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/tween/Tween.h"
 #include "player/PlayerController.h"
@@ -89,7 +91,16 @@ void HairModificationController::reportUnusableSettings() {
 int HairModificationController::readSavedLevel(ModificationType type) const {
     KeyValueStore& store = Runtime::current().store();
     const char* key = keyOf(type);
-    const int saved = store.hasKey(key) ? store.getInt(key) : 0;
+    const std::optional<ValueKind> kind = store.kindOf(key);
+    if (!kind) return 0;
+    const int saved = store.getInt(key, -1);
+    // Text, a fraction or a number beyond an int is no level; neither is a negative one.
+    if (*kind != ValueKind::Integer || saved < 0) {
+        const std::string backup = keepAside(store, key, RoruzaVIRovudarodizor::Save::UNREADABLE_SUFFIX);
+        Debug::logWarning("The saved upgrade level under \"" + std::string(key) +
+                          "\" is no level from 0 up; it is kept as it was under \"" + backup + "\" and read as 0");
+        return 0;
+    }
     const int last = _settings->maxLevel(type);
     if (saved > last) {
         Debug::logWarning("The saved upgrade level under \"" + std::string(key) + "\" is " + std::to_string(saved) +
