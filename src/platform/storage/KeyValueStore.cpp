@@ -2,9 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/storage/BrowserStorage.h"
+#include "platform/storage/StoreRecovery.h"
 #include "platform/storage/TimeStamp.h"
 
 namespace velmora {
@@ -112,18 +115,28 @@ std::filesystem::path brokenName(const std::filesystem::path& file) {
     return candidate;
 }
 
-// Moves the database and its journal files under `target` so that the fresh store does not replay
-// a journal that belongs to the broken one.
-void moveAside(const std::filesystem::path& file, const std::filesystem::path& target) {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const std::filesystem::path from = withSuffix(file, suffix);
-        std::error_code ec;
-        if (!std::filesystem::exists(from, ec)) continue;
-        std::filesystem::rename(from, withSuffix(target, suffix), ec);
-        if (ec)
-            throw StorageError("The store " + file.string() + " cannot be read and could not be moved aside to " +
-                               withSuffix(target, suffix).string() + ": " + ec.message());
+// Keeps the database and its journal files under `target`, byte for byte as they were found
+// (before SQLite opened them), then removes them so that the next store does not replay a journal
+// that belongs to the broken one. Names what went where.
+std::string keepAsFound(const std::filesystem::path& file, const std::filesystem::path& target,
+                        const StoreFiles& found) {
+    std::string moved;
+    for (auto [suffix, bytes] : {std::pair{"", &found.main}, std::pair{"-wal", &found.wal}, {"-shm", &found.shm}}) {
+        if (!*bytes) continue;
+        const std::filesystem::path to = withSuffix(target, suffix);
+        if (!writeFileBytes(to, **bytes))
+            throw StorageError("The store " + file.string() + " cannot be read and could not be kept aside as " +
+                               to.string() + ": " + std::strerror(errno));
+        moved += (moved.empty() ? "" : ", ") + withSuffix(file, suffix).filename().string() + " as " + to.string();
     }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ec;
+        std::filesystem::remove(withSuffix(file, suffix), ec);
+        if (ec)
+            throw StorageError("The store " + file.string() + " cannot be read and " +
+                               withSuffix(file, suffix).string() + " could not be removed: " + ec.message());
+    }
+    return moved;
 }
 
 // Waits for another connection's lock in short sleeps, at most LOCK_WAIT_MS in each 1/60 s, so
@@ -176,6 +189,9 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
     };
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot open the database");
     sqlite3_extended_result_codes(db, 1);
+    // Until the file has passed the checks, closing must not fold the journal into it: a broken
+    // file is kept as it was found, and its journal may hold the latest progress.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (patient) sqlite3_busy_timeout(db, KeyValueStore::OPEN_BUSY_TIMEOUT_MS);
     else sqlite3_busy_handler(db, waitBriefly, &c->lockWait);
     // A file the system lets us read but not write opens read-only.
@@ -234,6 +250,7 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
     }
     // From here on the store is used during play.
     if (patient) sqlite3_busy_handler(db, waitBriefly, &c->lockWait);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return c;
 }
 
@@ -286,7 +303,7 @@ KeyValueStore::Value columnValue(sqlite3_stmt* s, int column) {
 
 KeyValueStore::KeyValueStore(Passkey, std::unique_ptr<Connection> connection, std::filesystem::path file)
     : _db(std::move(connection)), _file(std::move(file)) {
-    if (_db->readOnly) _status = {true, causeOf(SQLITE_READONLY)};
+    if (_db->readOnly) _status = {true, causeOf(SQLITE_READONLY), ""};
 }
 
 KeyValueStore::~KeyValueStore() = default;
@@ -298,6 +315,46 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openMemory() {
     return std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), std::filesystem::path());
 }
 
+namespace {
+
+int64_t countEntries(sqlite3* db) {
+    std::string count;
+    return queryText(db, "SELECT count(*) FROM entries", count) == SQLITE_OK ? std::stoll(count) : 0;
+}
+
+// Sets a store that cannot be opened as it stands aside, then tries the committed state its files
+// still hold (the journal over the main file, under a mended header); a fresh store otherwise.
+std::unique_ptr<KeyValueStore::Connection> setAsideAndRecover(const std::filesystem::path& file,
+                                                              const StoreFiles& found, const std::string& fault,
+                                                              std::vector<std::string>* warnings, std::string& notice) {
+    const std::filesystem::path target = brokenName(file);
+    const std::string kept = keepAsFound(file, target, found);
+    OpenFailure failure;
+    std::unique_ptr<KeyValueStore::Connection> connection;
+    if (auto image = rebuildFromJournal(found); image && writeFileBytes(file, *image)) {
+        connection = openConnection(file.string(), false, true, failure);
+        if (connection && (connection->readOnly || countEntries(connection->db.get()) == 0)) connection.reset();
+        if (!connection)
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                std::error_code ec;
+                std::filesystem::remove(withSuffix(file, suffix), ec);
+            }
+    }
+    const bool restored = connection != nullptr;
+    if (!connection) connection = openConnection(file.string(), false, true, failure);
+    if (!connection) throw StorageError("Cannot start a fresh store " + file.string() + ": " + failure.message);
+    report(LogLevel::Warning,
+           "The store " + file.string() + " could not be opened as it stood (" + fault + "); its files were kept as " +
+               "found: " + kept +
+               (restored ? "; the progress they held was restored from them" : "; a fresh store was started"),
+           warnings);
+    notice = restored ? "Your saved progress was damaged and has been restored"
+                      : "Your saved progress could not be read and was reset; a copy was kept";
+    return connection;
+}
+
+}  // namespace
+
 std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::path& file,
                                                        std::vector<std::string>* warnings) {
     std::error_code ec;
@@ -307,24 +364,36 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
             throw StorageError("Cannot create the directory " + file.parent_path().string() +
                                " for the store: " + ec.message());
     }
+    // As found, before SQLite touches anything: a broken store is kept exactly so. A header that
+    // asks for a newer format would open read-only; it is damage, told apart here, and what is
+    // left read-only after that is the file's or the directory's protection.
+    const StoreFiles found = readStoreFiles(file);
+    std::string fault = headerFault(found);
     OpenFailure failure;
-    auto connection = openConnection(file.string(), false, true, failure);
-    if (!connection && failure.fileIsBroken) {
-        const std::filesystem::path target = brokenName(file);
-        moveAside(file, target);
-        report(LogLevel::Warning,
-               "The store " + file.string() + " could not be read (" + failure.message + "); it was moved to " +
-                   target.string() + " and a fresh store was started",
-               warnings);
+    std::unique_ptr<Connection> connection;
+    if (fault.empty()) {
         connection = openConnection(file.string(), false, true, failure);
+        if (!connection && failure.fileIsBroken) fault = failure.message;
     }
+    std::string notice;
+    if (!fault.empty()) connection = setAsideAndRecover(file, found, fault, warnings, notice);
     if (!connection) throw StorageError("Cannot open the store " + file.string() + ": " + failure.message);
     if (connection->readOnly)
         report(LogLevel::Warning,
                "The store " + file.string() + " can be read but not written (" + causeOf(SQLITE_READONLY) +
                    "); progress is not saved until it can be written",
                warnings);
-    return std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), file);
+    auto store = std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), file);
+    store->_openNotice = std::move(notice);
+    store->_opened = std::chrono::steady_clock::now();
+    return store;
+}
+
+SaveStatus KeyValueStore::saveStatus() const {
+    SaveStatus status = _status.failing ? _status : _writeBack;
+    if (!_openNotice.empty() && Clock::now() - _opened < std::chrono::seconds(OPEN_NOTICE_SECONDS))
+        status.notice = _openNotice;
+    return status;
 }
 
 std::string KeyValueStore::name() const { return _file.empty() ? "the memory store" : _file.string(); }
@@ -423,7 +492,7 @@ bool KeyValueStore::save() {
 }
 
 bool KeyValueStore::fail(int code, const std::string& step, const std::string& detail) {
-    _status = {true, causeOf(code)};
+    _status = {true, causeOf(code), ""};
     report(LogLevel::Error, "Saving " + name() + " failed while " + step + ": " + _status.cause + " (" + detail +
                                 "); " + std::to_string(_staged.size()) +
                                 " change(s) are kept in memory and the next save tries again");
@@ -439,7 +508,7 @@ void KeyValueStore::writeBackDone(bool ok, const std::string& detail) {
     if (!_writeBack.failing)
         report(LogLevel::Error, "Saving " + name() + " to the browser's storage failed: " + detail +
                                     "; the progress is kept while the page stays open and goes with the next save");
-    _writeBack = {true, "the browser's storage refused it"};
+    _writeBack = {true, "the browser's storage refused it", ""};
 }
 
 // A store opened read-only is opened again at each save, so that it is written as soon as the

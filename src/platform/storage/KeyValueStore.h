@@ -26,6 +26,7 @@
 //   }                                           // both committed here, together
 //   if (store->saveStatus().failing) show("Progress is not being saved: " + store->saveStatus().cause);
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -55,6 +56,9 @@ struct SaveStatus {
     bool failing = false;
     // Why, in a few words for the player ("the disk is full").
     std::string cause;
+    // What the player is told once about the opening: a damaged store that was restored or reset
+    // ("Your saved progress was damaged and has been restored"); empty otherwise.
+    std::string notice;
 };
 
 class KeyValueStore {
@@ -70,15 +74,22 @@ public:
     // Longest wait for another program's lock within any 1/60 s, once the store is open: a
     // save that cannot get the lock in time fails and the next save tries again.
     static constexpr int LOCK_WAIT_MS = 6;
+    // How long after opening the notice about a damaged store is shown.
+    static constexpr int OPEN_NOTICE_SECONDS = 8;
 
     // A store that lives only as long as the object (tests, and games without a data directory).
     static std::unique_ptr<KeyValueStore> openMemory();
-    // Opens (or creates, with its parent directories) the database `file`. A file that is not a
-    // database, or one SQLite finds damaged, is moved aside to `<file>.broken-<UTC time>` (with its
-    // journal files) and a fresh store starts. A file that can be read but not written opens
-    // read-only: saves fail (and say so) until it can be written again. Warnings go to `warnings`
-    // when given, else to the current runtime's log. Throws StorageError when the file cannot be
-    // opened at all (no permission, a directory, another game holding it past the open timeout).
+    // Opens (or creates, with its parent directories) the database `file`. A store that cannot be
+    // opened as it stands (not a database, a damaged header or page, an empty main file beside its
+    // journal) is kept aside before anything writes to it: the main file, `-wal` and `-shm`, byte
+    // for byte as found, as `<file>.broken-<UTC time>[-wal|-shm]`. Then the committed state they
+    // still hold (the journal over the main file) is tried; when it reads, play goes on from it,
+    // else a fresh store starts. The warning names the files and their copies, and saveStatus()
+    // carries a notice for the player for OPEN_NOTICE_SECONDS. A file that can be read but not
+    // written (the file or its directory write-protected) opens read-only: saves fail (and say so)
+    // until it can be written again. Warnings go to `warnings` when given, else to the current
+    // runtime's log. Throws StorageError when the file cannot be opened at all (no permission, a
+    // directory or FIFO, another game holding it past the open timeout).
     static std::unique_ptr<KeyValueStore> openFile(const std::filesystem::path& file,
                                                    std::vector<std::string>* warnings = nullptr);
 
@@ -113,8 +124,9 @@ public:
 
     // Whether sets or deletes wait for a commit.
     bool hasUnsavedChanges() const { return !_staged.empty(); }
-    // A failed commit, else a failed write-back of a committed file (see writeBackDone).
-    const SaveStatus& saveStatus() const { return _status.failing ? _status : _writeBack; }
+    // A failed commit, else a failed write-back of a committed file (see writeBackDone), with the
+    // notice about the opening while it is due.
+    SaveStatus saveStatus() const;
     // Where a commit is made durable later, outside the process (the browser's storage): whether
     // the last write-back worked, and if not, what the storage said. A failure is logged once and
     // shown by saveStatus() until a write-back works again; the committed data stays in memory
@@ -149,6 +161,8 @@ private:
     bool _saveRequested = false;
     SaveStatus _status;
     SaveStatus _writeBack;   // of the last write-back outside the process
+    std::string _openNotice;
+    std::chrono::steady_clock::time_point _opened{};
 };
 
 // One commit for every save made while it lives (nested scopes commit at the outermost end).
