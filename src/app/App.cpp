@@ -83,6 +83,7 @@ int reportReplay(const Replay& replay, const Replayer& replayer, const RunEnd& e
     if (!replayer.divergence().empty()) differences.push_back(replayer.divergence());
     if (!replay.end) {
         std::printf("velmora: replayed %d frames; the recording has no end to compare with\n", end.frames);
+        for (const std::string& d : differences) std::fprintf(stderr, "velmora: the replay differs: %s\n", d.c_str());
         return differences.empty() ? 0 : 1;
     }
     const bool sameTarget = replay.header.headless == headless;

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <system_error>
+
+#include "platform/core/RegularFile.h"
 
 namespace velmora {
 
@@ -55,8 +58,12 @@ void keepRecent(std::vector<T>& list, T value) {
     list.push_back(std::move(value));
 }
 
+// A file that is no plain file, or far larger than rotation lets one grow, holds no lines of ours.
 void readLines(const std::filesystem::path& path, std::vector<std::string>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::string error;
+    const std::optional<std::string> text = readRegularFile(path, 2 * ANALYTICS_ROTATE_BYTES, error);
+    if (!text) return;
+    std::istringstream in(*text);
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) out.push_back(std::move(line));
 }
@@ -82,8 +89,14 @@ std::filesystem::path AnalyticsJournal::previousFilePath() const {
 bool AnalyticsJournal::open() {
     std::error_code ec;
     std::filesystem::create_directories(_directory, ec);
-    _fd = ::open(filePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Non-blocking and checked: a FIFO or a device under the name must never hold up the game.
+    _fd = ::open(filePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (_fd < 0) return false;
+    if (!isRegularFile(_fd)) {
+        ::close(_fd);
+        _fd = -1;
+        return false;
+    }
     struct stat st{};
     _size = ::fstat(_fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
     return true;

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/storage/BrowserStorage.h"
+#include "platform/storage/Checkpointer.h"
 #include "platform/storage/StoreRecovery.h"
 #include "platform/storage/TimeStamp.h"
 
@@ -33,6 +34,16 @@ struct DatabaseDeleter {
 using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
 
 using Clock = std::chrono::steady_clock;
+
+#ifdef __EMSCRIPTEN__
+// A rollback journal: each commit syncs (the browser's storage write-back makes it durable).
+constexpr const char* STORE_SYNCHRONOUS = "PRAGMA synchronous=FULL";
+#else
+// The write-ahead journal without a sync per commit: see Checkpointer.h for what holds.
+constexpr const char* STORE_SYNCHRONOUS = "PRAGMA synchronous=NORMAL";
+#endif
+// The journal size (in pages) at which a commit checkpoints by itself.
+constexpr int FALLBACK_CHECKPOINT_PAGES = 4096;
 constexpr auto FRAME = std::chrono::microseconds(16667);
 
 // Why a database could not be opened, and whether the file itself is at fault (then it is moved
@@ -225,8 +236,16 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
         if (rc != SQLITE_OK) return sqliteFail(rc, cannot);
         if (mode != STORE_JOURNAL_MODE) return fail(SQLITE_CANTOPEN, cannot, "mode " + mode);
     }
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqliteFail(rc, "cannot set full synchronous commits");
+    rc = sqlite3_exec(db, STORE_SYNCHRONOUS, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqliteFail(rc, "cannot set how commits reach the disk");
+    if (!inMemory) {
+        // Checkpoints are the Checkpointer's, off the frame; the automatic one only bounds the
+        // journal should that thread be missing.
+        const std::string limits = "PRAGMA journal_size_limit=" + std::to_string(STORE_JOURNAL_LIMIT_BYTES) +
+                                   "; PRAGMA wal_autocheckpoint=" + std::to_string(FALLBACK_CHECKPOINT_PAGES);
+        rc = sqlite3_exec(db, limits.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return sqliteFail(rc, "cannot limit the journal");
+    }
     // A read-only file without a table yet reads as empty; saves fail until it can be written.
     const char* table = c->readOnly && ours != "1"
                             ? "CREATE TEMP TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"
@@ -306,7 +325,35 @@ KeyValueStore::KeyValueStore(Passkey, std::unique_ptr<Connection> connection, st
     if (_db->readOnly) _status = {true, causeOf(SQLITE_READONLY), ""};
 }
 
-KeyValueStore::~KeyValueStore() = default;
+namespace {
+
+constexpr size_t SHOWN_VALUE_CHARS = 120;
+
+std::string shown(const std::optional<KeyValueStore::Value>& v) {
+    if (!v) return "(deleted)";
+    switch (v->kind) {
+        case ValueKind::Integer: return std::to_string(v->integer);
+        case ValueKind::Real: return std::to_string(v->real);
+        case ValueKind::Text:
+            return v->bytes.size() > SHOWN_VALUE_CHARS ? v->bytes.substr(0, SHOWN_VALUE_CHARS) + "..." : v->bytes;
+        case ValueKind::Blob: return std::to_string(v->bytes.size()) + " bytes";
+        case ValueKind::Null: break;
+    }
+    return "null";
+}
+
+}  // namespace
+
+// Quitting while saves fail drops what is staged; the player's progress on screen is then ahead
+// of the file, so the log says exactly how.
+KeyValueStore::~KeyValueStore() {
+    if (!_status.failing || _staged.empty()) return;
+    std::string lost;
+    for (const auto& [key, value] : _staged) lost += (lost.empty() ? "" : ", ") + ("\"" + key + "\" = " + shown(value));
+    report(LogLevel::Error, "Closing " + name() + " while saving fails (" + _status.cause + "): " +
+                                std::to_string(_staged.size()) + " change(s) were not saved and are lost: " + lost +
+                                "; the file keeps what the last successful save wrote");
+}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openMemory() {
     OpenFailure failure;
@@ -384,6 +431,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
                    "); progress is not saved until it can be written",
                warnings);
     auto store = std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), file);
+#ifndef __EMSCRIPTEN__
+    store->_checkpointer = std::make_unique<Checkpointer>(file);
+#endif
     store->_openNotice = std::move(notice);
     store->_opened = std::chrono::steady_clock::now();
     return store;
@@ -565,6 +615,7 @@ bool KeyValueStore::commitStaged() {
     if (int rc = run(db, _db->commit.get(), &error); rc != SQLITE_DONE) return failed(rc, "committing");
     _staged.clear();
     if (!_file.empty()) persistCommit();
+    if (_checkpointer) _checkpointer->committed();
     _status = {};
     committed.invoke();
     return true;

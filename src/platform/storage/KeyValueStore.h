@@ -4,8 +4,10 @@
 // A key holds one value of one type: setting an int over a string (or the other way round)
 // replaces it, and reading a key as the wrong type gives the fallback. Sets and deletes are staged
 // in memory and reads see them at once; `save()` commits everything staged in one transaction
-// (WAL journal, synchronous=FULL), so a change that was saved survives a crash or a power cut,
-// while a change that was never saved is lost when the game ends or crashes.
+// (WAL journal, synchronous=NORMAL, checkpoints on a thread of their own: no frame waits on a disk
+// sync), so a change that was saved survives a crash of the game, while a change that was never
+// saved is lost when the game ends or crashes. A power cut can take back the commits since the
+// last checkpoint (at most CHECKPOINT_EVERY), never half of one.
 //
 // A save that fails (disk full, read-only file, another program holding the file) never throws
 // and never stops the game: the changes stay staged, one error naming the file and the cause is
@@ -40,6 +42,8 @@
 #include "platform/core/Event.h"
 
 namespace velmora {
+
+class Checkpointer;
 
 // A store that could not be opened or read; the text says which file and why.
 struct StorageError : std::runtime_error {
@@ -95,7 +99,8 @@ public:
 
     struct Connection;
     KeyValueStore(Passkey, std::unique_ptr<Connection> connection, std::filesystem::path file);
-    // Closes the database; changes that were not saved are dropped.
+    // Closes the database; changes that were not saved are dropped. While saves are failing, an
+    // error names each change that is lost (key and value) against what the file keeps.
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -163,6 +168,8 @@ private:
     SaveStatus _writeBack;   // of the last write-back outside the process
     std::string _openNotice;
     std::chrono::steady_clock::time_point _opened{};
+    // Folds the journal into the file off the frame; none for a memory store and in the browser.
+    std::unique_ptr<Checkpointer> _checkpointer;
 };
 
 // One commit for every save made while it lives (nested scopes commit at the outermost end).

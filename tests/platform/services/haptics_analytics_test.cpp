@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -185,6 +186,25 @@ TEST_F(AnalyticsTest, AppendsToAnExistingFile) {
     auto lines = fileLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1]["event"], "levelCompleted");
+}
+
+// A FIFO, or a link to a device, under the file's name is never waited on nor read: events are
+// kept in memory with one warning.
+TEST_F(AnalyticsTest, AFileThatIsNoPlainFileNeitherBlocksNorFillsMemory) {
+    for (const char* kind : {"fifo", "device"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (std::string(kind) == "fifo") ASSERT_EQ(::mkfifo((dir / ANALYTICS_FILE_NAME).c_str(), 0644), 0);
+        else std::filesystem::create_symlink("/dev/zero", dir / ANALYTICS_FILE_NAME);
+        rt.log().clear();
+        auto& journal = rt.service<AnalyticsJournal>();
+        journal.setDirectory(dir);
+        PublisherAnalytics::instance().levelStarted(1);
+        EXPECT_EQ(journal.linesWritten(), 0);
+        EXPECT_TRUE(journal.lines().empty());
+        EXPECT_EQ(rt.log().count(LogLevel::Warning, "analytics: cannot write"), 1);
+    }
 }
 
 TEST_F(AnalyticsTest, WithoutADataDirectoryNothingIsWritten) {

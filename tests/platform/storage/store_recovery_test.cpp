@@ -3,9 +3,12 @@
 // files still hold it, and the player is told either way.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
+#include "platform/storage/Checkpointer.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageTestSupport.h"
@@ -110,6 +113,36 @@ TEST(StoreRecovery, AnUndamagedKilledStoreOpensWithItsJournal) {
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(store->getInt("level"), 44);
     EXPECT_TRUE(store->saveStatus().notice.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Checkpoints run on their own thread, so the journal is looked at until it has been cut back,
+// with a deadline far past any checkpoint's time.
+TEST(StoreJournal, StaysSmallAfterCheckpoints) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto store = KeyValueStore::openFile(file);
+    const std::string big(20000, 'x');
+    for (int i = 0; i < velmora::CHECKPOINT_EVERY; ++i) {
+        store->setString("key" + std::to_string(i % 4), big + std::to_string(i));
+        ASSERT_TRUE(store->save());
+    }
+    ASSERT_GT(std::filesystem::file_size(with(file, "-wal")), size_t(velmora::STORE_JOURNAL_LIMIT_BYTES));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    size_t size = 0;
+    for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+        store->setInt("tick", i);
+        ASSERT_TRUE(store->save());
+        size = std::filesystem::file_size(with(file, "-wal"));
+        if (size <= size_t(velmora::STORE_JOURNAL_LIMIT_BYTES)) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_LE(size, size_t(velmora::STORE_JOURNAL_LIMIT_BYTES));
+    store.reset();
+    EXPECT_EQ(KeyValueStore::openFile(file)->getString("key3"), big + std::to_string(velmora::CHECKPOINT_EVERY - 1));
 }
 
 }  // namespace
