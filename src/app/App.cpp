@@ -44,11 +44,15 @@ namespace {
 
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 constexpr int DEFAULT_FRAME_RATE = 60;
+// Lines the game keeps in memory: every line is printed as it comes, and a long play logs a few
+// hundred a second, which the default capacity let grow by megabytes before it trims.
+constexpr size_t PLAY_LOG_ENTRIES = 2048;
 
 // False with `error` set when the store cannot be opened or another game uses its directory;
 // `lock` keeps the directory to this game while it runs.
 bool setUpRuntime(Runtime& rt, const Options& o, std::unique_ptr<DataFolderLock>& lock, std::string& error) {
     rt.random().seed(o.seed);
+    rt.log().setCapacity(PLAY_LOG_ENTRIES);
     try {
         std::vector<std::string> warnings;
         if (!o.replay.empty() && !o.dataDir) {

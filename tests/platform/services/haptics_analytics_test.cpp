@@ -65,6 +65,15 @@ TEST_F(HapticsTest, PulsesAreRecordedInOrderWithTheirFrame) {
     EXPECT_TRUE(h.pulses().empty());
 }
 
+// A long play keeps only the recent pulses, the latest always among them.
+TEST_F(HapticsTest, ALongPlayKeepsTheRecentPulsesOnly) {
+    for (size_t i = 0; i < 3 * HAPTIC_PULSES_KEPT; ++i) Haptics::light();
+    Haptics::failure();
+    auto& h = rt.service<HapticsService>();
+    EXPECT_LE(h.pulses().size(), HAPTIC_PULSES_KEPT);
+    EXPECT_EQ(h.pulses().back().kind, HapticKind::Failure);
+}
+
 TEST_F(HapticsTest, PlatformKindDefaultsToTheBuildAndCanBeSet) {
     EXPECT_EQ(Platform::kind(), buildPlatformKind());
 #if defined(__linux__)
