@@ -64,6 +64,7 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::unique_ptr<DataFolderLock>
             rt.setStore(KeyValueStore::openFile(data / STORE_FILE_NAME, &warnings));
             for (auto& w : warnings) rt.log().warning(w);
             rt.service<AnalyticsJournal>().setDirectory(data);
+            rt.service<AnalyticsJournal>().useOutbox(rt.store());
         }
     } catch (const DataFolderInUse& e) {
         error = std::string("Velmora is already running with this data folder (") + e.what() + ")";

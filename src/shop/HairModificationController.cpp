@@ -145,11 +145,11 @@ void HairModificationController::levelUp(ModificationType type) {
     if (manager->getCoins() < *price) return;
 
     Runtime& rt = Runtime::current();
-    rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Sink, "Cristal", static_cast<float>(*price),
-                                                 itemTypeOf(type), "Buy");
-    // The coins and the new level reach the file together or not at all.
+    // The "Buy", the coins and the new level reach the file together or not at all.
     KeyValueStore& store = rt.store();
     KeyValueStore::Transaction purchase(store);
+    rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Sink, "Cristal", static_cast<float>(*price),
+                                                 itemTypeOf(type), "Buy");
     manager->addCoins(saturatingNegate(*price));
     const float value = _settings->getValue(type, level);
     _settings->updateLevel(type);

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -174,7 +175,7 @@ int waitBriefly(void* arg, int) {
 
 struct KeyValueStore::Connection {
     Database db;
-    Statement select, upsert, remove, begin, commit, rollback;
+    Statement select, upsert, remove, begin, commit, rollback, outboxAdd, outboxTrim, outboxAfter;
     LockWait lockWait;
     bool readOnly = false;
 };
@@ -252,6 +253,12 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
                             : "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
     rc = sqlite3_exec(db, table, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot create the table of entries");
+    // Lines that leave with a commit (analytics): numbered for good, so an export can resume.
+    const char* outbox = c->readOnly ? "CREATE TEMP TABLE IF NOT EXISTS outbox(seq INTEGER PRIMARY KEY, line TEXT)"
+                                     : "CREATE TABLE IF NOT EXISTS outbox(seq INTEGER PRIMARY KEY AUTOINCREMENT, line "
+                                       "TEXT NOT NULL)";
+    rc = sqlite3_exec(db, outbox, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqliteFail(rc, "cannot create the outbox");
 
     const std::pair<Statement*, const char*> statements[] = {
         {&c->select, "SELECT value FROM entries WHERE key = ?1"},
@@ -260,6 +267,9 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
         {&c->begin, "BEGIN IMMEDIATE"},
         {&c->commit, "COMMIT"},
         {&c->rollback, "ROLLBACK"},
+        {&c->outboxAdd, "INSERT INTO outbox(line) VALUES(?1)"},
+        {&c->outboxTrim, "DELETE FROM outbox WHERE seq <= ?1"},
+        {&c->outboxAfter, "SELECT seq, line FROM outbox WHERE seq > ?1 ORDER BY seq"},
     };
     for (auto [slot, sql] : statements) {
         sqlite3_stmt* s = nullptr;
@@ -541,6 +551,25 @@ bool KeyValueStore::save() {
     return commitStaged();
 }
 
+void KeyValueStore::addToOutbox(std::string line) { _outbox.push_back(std::move(line)); }
+
+void KeyValueStore::outboxDone(int64_t upTo) { _outboxDoneUpTo = std::max(_outboxDoneUpTo, upTo); }
+
+std::vector<std::pair<int64_t, std::string>> KeyValueStore::outboxAfter(int64_t seq) const {
+    std::vector<std::pair<int64_t, std::string>> out;
+    if (!_db) return out;
+    sqlite3_stmt* s = _db->outboxAfter.get();
+    sqlite3_bind_int64(s, 1, seq);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        out.emplace_back(sqlite3_column_int64(s, 0),
+                         std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1))));
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return out;
+}
+
 bool KeyValueStore::fail(int code, const std::string& step, const std::string& detail) {
     _status = {true, causeOf(code), ""};
     report(LogLevel::Error, "Saving " + name() + " failed while " + step + ": " + _status.cause + " (" + detail +
@@ -596,7 +625,7 @@ bool KeyValueStore::reopenWritable(std::string& why) {
 }
 
 bool KeyValueStore::commitStaged() {
-    if (_staged.empty()) return true;
+    if (!hasUnsavedChanges()) return true;
     if (std::string why; (!_db || _db->readOnly) && !reopenWritable(why))
         return fail(_db ? SQLITE_READONLY : SQLITE_CANTOPEN, "opening it for writing", why);
     sqlite3* db = _db->db.get();
@@ -612,8 +641,20 @@ bool KeyValueStore::commitStaged() {
         if (value) bindValue(s, 2, *value);
         if (int rc = run(db, s, &error); rc != SQLITE_DONE) return failed(rc, "writing \"" + key + "\"");
     }
+    for (const std::string& line : _outbox) {
+        sqlite3_stmt* s = _db->outboxAdd.get();
+        sqlite3_bind_text(s, 1, line.data(), static_cast<int>(line.size()), SQLITE_STATIC);
+        if (int rc = run(db, s, &error); rc != SQLITE_DONE) return failed(rc, "writing to the outbox");
+    }
+    if (_outboxDoneUpTo > 0) {
+        sqlite3_bind_int64(_db->outboxTrim.get(), 1, _outboxDoneUpTo);
+        if (int rc = run(db, _db->outboxTrim.get(), &error); rc != SQLITE_DONE)
+            return failed(rc, "clearing the outbox");
+    }
     if (int rc = run(db, _db->commit.get(), &error); rc != SQLITE_DONE) return failed(rc, "committing");
     _staged.clear();
+    _outbox.clear();
+    _outboxDoneUpTo = 0;
     if (!_file.empty()) persistCommit();
     if (_checkpointer) _checkpointer->committed();
     _status = {};

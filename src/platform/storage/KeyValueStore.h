@@ -36,6 +36,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -123,12 +124,21 @@ public:
     // is logged and saveStatus() tells why; the next save tries again.
     bool save();
 
+    // The outbox: lines (analytics) that leave with a commit. A line added is staged like a change
+    // and committed with the next save (inside a Transaction, with that scope's commit), so a line
+    // exists exactly when the change it reports does. After a commit the reader takes the lines
+    // past the last one it has handed on (`outboxAfter`), and marks them done, which clears them
+    // with the next commit; after a kill the lines not yet handed on are still there.
+    void addToOutbox(std::string line);
+    std::vector<std::pair<int64_t, std::string>> outboxAfter(int64_t seq) const;
+    void outboxDone(int64_t upTo);
+
     // Every key holding an int or a string, staged changes included, by key (a recording starts
     // from them). Throws StorageError when the file cannot be read.
     std::map<std::string, std::variant<int, std::string>> contents() const;
 
     // Whether sets or deletes wait for a commit.
-    bool hasUnsavedChanges() const { return !_staged.empty(); }
+    bool hasUnsavedChanges() const { return !_staged.empty() || !_outbox.empty() || _outboxDoneUpTo > 0; }
     // A failed commit, else a failed write-back of a committed file (see writeBackDone), with the
     // notice about the opening while it is due.
     SaveStatus saveStatus() const;
@@ -162,6 +172,8 @@ private:
     std::unique_ptr<Connection> _db;   // none when reopening the file failed
     std::filesystem::path _file;
     std::map<std::string, std::optional<Value>, std::less<>> _staged;  // none: deleted
+    std::vector<std::string> _outbox;   // lines staged for the outbox
+    int64_t _outboxDoneUpTo = 0;        // outbox lines handed on, cleared with the next commit
     int _scopeDepth = 0;
     bool _saveRequested = false;
     SaveStatus _status;

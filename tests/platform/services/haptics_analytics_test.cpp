@@ -8,6 +8,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Platform.h"
+#include "platform/storage/KeyValueStore.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -214,6 +215,44 @@ TEST_F(AnalyticsTest, AFileThatIsNoPlainFileNeitherBlocksNorFillsMemory) {
         EXPECT_TRUE(journal.lines().empty());
         EXPECT_EQ(rt.log().count(LogLevel::Warning, "analytics: cannot write"), 1);
     }
+}
+
+// Through the store's outbox: a line reaches the file only after the commit that holds it, a
+// purchase's line with the purchase, and a start appends what a kill left in the outbox, once.
+TEST_F(AnalyticsTest, LinesLeaveThroughTheOutboxWithTheirCommit) {
+    std::filesystem::create_directories(dir);
+    auto store = KeyValueStore::openFile(dir / "velmora.db");
+    auto& journal = rt.service<AnalyticsJournal>();
+    journal.setDirectory(dir);
+    journal.useOutbox(*store);
+    PublisherAnalytics::instance().levelStarted(1);
+    ASSERT_EQ(fileLines().size(), 1u);
+    EXPECT_EQ(fileLines()[0]["seq"], 1);
+    {
+        KeyValueStore::Transaction purchase(*store);
+        AnalyticsService::instance().resourceEvent(ResourceFlow::Sink, "Cristal", 40, "Level up lenght", "Buy");
+        store->setInt("lenght", 1);
+        store->save();
+        EXPECT_EQ(fileLines().size(), 1u) << "no Buy before its purchase is committed";
+    }
+    ASSERT_EQ(fileLines().size(), 2u);
+    EXPECT_EQ(fileLines()[1]["itemId"], "Buy");
+    EXPECT_EQ(fileLines()[1]["seq"], 2);
+
+    // A kill between the commit and the file: the line waits in the outbox.
+    store->addToOutbox(R"({"client":"publisher","event":"levelCompleted","level":1})");
+    journal.setDirectory({});
+    store->save();
+    journal.setDirectory(dir);
+    journal.useOutbox(*store);
+    journal.useOutbox(*store);
+    const auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 3u) << "appended once, however often the outbox is read";
+    EXPECT_EQ(lines[2]["event"], "levelCompleted");
+    EXPECT_EQ(lines[2]["seq"], 3);
+    store->setInt("volume", 1);
+    store->save();
+    EXPECT_TRUE(store->outboxAfter(0).empty()) << "lines in the file leave the outbox with the next commit";
 }
 
 TEST_F(AnalyticsTest, WithoutADataDirectoryNothingIsWritten) {
