@@ -221,7 +221,9 @@ TEST_F(AnalyticsTest, AFileThatIsNoPlainFileNeitherBlocksNorFillsMemory) {
 // purchase's line with the purchase, and a start appends what a kill left in the outbox, once.
 TEST_F(AnalyticsTest, LinesLeaveThroughTheOutboxWithTheirCommit) {
     std::filesystem::create_directories(dir);
-    auto store = KeyValueStore::openFile(dir / "velmora.db");
+    // The runtime's own store, which outlives the journal as in the game.
+    rt.setStore(KeyValueStore::openFile(dir / "velmora.db"));
+    KeyValueStore* store = &rt.store();
     auto& journal = rt.service<AnalyticsJournal>();
     journal.setDirectory(dir);
     journal.useOutbox(*store);
