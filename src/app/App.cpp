@@ -38,6 +38,7 @@
 #include "platform/input/Input.h"
 #include "platform/services/Analytics.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/DataFolderLock.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/ui/UiService.h"
 
@@ -46,10 +47,15 @@ namespace {
 
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 constexpr int DEFAULT_FRAME_RATE = 60;
+// Lines the game keeps in memory: every line is printed as it comes, and a long play logs a few
+// hundred a second, which the default capacity let grow by megabytes before it trims.
+constexpr size_t PLAY_LOG_ENTRIES = 2048;
 
-// False with `error` set when the store cannot be opened.
-bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
+// False with `error` set when the store cannot be opened or another game uses its directory;
+// `lock` keeps the directory to this game while it runs.
+bool setUpRuntime(Runtime& rt, const Options& o, std::unique_ptr<DataFolderLock>& lock, std::string& error) {
     rt.random().seed(o.seed);
+    rt.log().setCapacity(PLAY_LOG_ENTRIES);
     try {
         std::vector<std::string> warnings;
         if (!o.replay.empty() && !o.dataDir) {
@@ -57,10 +63,15 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::string& error) {
             rt.setStore(KeyValueStore::openMemory());
         } else {
             std::filesystem::path data = dataDirectory(o.dataDir);
+            lock = DataFolderLock::take(data, &warnings);
             rt.setStore(KeyValueStore::openFile(data / STORE_FILE_NAME, &warnings));
             for (auto& w : warnings) rt.log().warning(w);
             rt.service<AnalyticsJournal>().setDirectory(data);
+            rt.service<AnalyticsJournal>().useOutbox(rt.store());
         }
+    } catch (const DataFolderInUse& e) {
+        error = std::string("Velmora is already running with this data folder (") + e.what() + ")";
+        return false;
     } catch (const std::exception& e) {
         error = std::string("cannot open the saved progress: ") + e.what();
         return false;
@@ -80,6 +91,7 @@ int reportReplay(const Replay& replay, const Replayer& replayer, const RunEnd& e
     if (!replayer.divergence().empty()) differences.push_back(replayer.divergence());
     if (!replay.end) {
         std::printf("velmora: replayed %d frames; the recording has no end to compare with\n", end.frames);
+        for (const std::string& d : differences) std::fprintf(stderr, "velmora: the replay differs: %s\n", d.c_str());
         return differences.empty() ? 0 : 1;
     }
     // Another GL, multisampling or size draws other pixels: the last frame then says nothing.
@@ -128,8 +140,9 @@ int run(const Options& o, const Replay* replay) {
         return 1;
     }
 
+    std::unique_ptr<DataFolderLock> folderLock;
     Runtime rt;
-    if (!setUpRuntime(rt, o, error)) {
+    if (!setUpRuntime(rt, o, folderLock, error)) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;
     }

@@ -144,10 +144,10 @@ void Autoplay::upgradeScreen() {
         if (_upgradeBought || !settings || (action != "LEVEL_UP_LENGHT" && action != "LEVEL_UP_VOLUME")) continue;
         const auto type = action == "LEVEL_UP_LENGHT" ? ModificationType::LENGT : ModificationType::VOLUME;
         if (settings->checkMax(type)) continue;
-        const int price = settings->getCost(type, settings->getLevel(type));
-        if (price <= coins() && price < cheapestPrice) {
+        const std::optional<int> price = settings->findCost(type, settings->getLevel(type));
+        if (price && *price <= coins() && *price < cheapestPrice) {
             cheapest = control;
-            cheapestPrice = price;
+            cheapestPrice = *price;
         }
     }
     if (cheapest) {

@@ -10,10 +10,11 @@
 // - a finish controller has fewer rewards than height marks, or its marks do not climb;
 // - more than ten finish hands stand on the track (the eleventh gets no number);
 // - an upgrade cost list is shorter than its value list (an error), or only as long (a warning:
-//   the last price then shows "MAX");
+//   the last price then shows "MAX"); an upgrade level below 0 or past its table (an error);
 // - no finish starter or stopper stands ahead of the character;
 // - a collider-group collector has no loser for the same chain further on (the tools' groups
 //   would stay on the braid);
+// - more than ten pickups crowd one spot (a warning: they are all taken in one frame);
 // and every fault the loader reports (broken JSON, unknown fields, missing prefabs, ...).
 // Prefabs are checked for load faults and for the values above; references they leave empty
 // are for the levels to fill.

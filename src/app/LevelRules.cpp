@@ -1,9 +1,11 @@
 #include "app/LevelRules.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <tuple>
 
 #include "app/FieldReader.h"
 #include "finish/FinishController.h"
@@ -17,16 +19,21 @@
 #include "player/braid/VRMCollidersCollector.h"
 #include "player/braid/VRMCollidersLoser.h"
 #include "shop/HairModificationController.h"
+#include "track/Money.h"
 #include "track/Tube.h"
 
 namespace velmora::app {
 namespace {
 
 using velmora::Scripts::HairModificationController;
+using velmora::Scripts::HairModificationSettings;
 using velmora::Scripts::Finish::FinishController;
 
 constexpr int MAX_HANDS = 10;
 constexpr int WIDTH_SHAPE = 1;
+// Pickups closer than this count as one spot; more than CROWD of them there are taken in one frame.
+constexpr float SPOT_SIZE = 0.5f;
+constexpr size_t CROWD = 10;
 
 // The references each component needs to do its job; those found or set while playing (the
 // joystick, the braid end given to the finish) are left out.
@@ -172,20 +179,20 @@ std::string settingsFile(const RuleContext& ctx, const SettingsAsset& settings) 
 void checkUpgradeTables(const std::vector<GameObject*>& objects, RuleContext& ctx) {
     for (HairModificationController* screen : all<HairModificationController>(objects)) {
         auto refs = referencedObjects(ctx.registry, *screen, "_settings");
-        auto* settings = refs && !refs->empty() ? dynamic_cast<SettingsAsset*>(refs->front()) : nullptr;
+        auto* settings = refs && !refs->empty() ? dynamic_cast<HairModificationSettings*>(refs->front()) : nullptr;
         if (!settings || !ctx.settingsSeen.insert(settings).second) continue;
+        const std::string file = settingsFile(ctx, *settings);
+        const std::string type = registeredTypeName(ctx.registry, *settings);
+        for (const auto& problem : settings->problems())
+            ctx.faults.push_back({false, file, "", type, problem.field, problem.message});
         for (auto [cost, value] :
              {std::pair{"_lenghtCost", "_lenghtValue"}, std::pair{"_volumeCost", "_volumeValue"}}) {
             const size_t costs = readField(ctx.registry, *settings, cost).value_or(Json::array()).size();
             const size_t values = readField(ctx.registry, *settings, value).value_or(Json::array()).size();
-            const std::string sizes = std::to_string(costs) + " prices for " + std::to_string(values) + " values";
-            const std::string type = registeredTypeName(ctx.registry, *settings);
-            if (costs < values)
-                ctx.faults.push_back(
-                    {false, settingsFile(ctx, *settings), "", type, cost, sizes + ": a purchase would have no price"});
-            else if (costs == values)
-                ctx.faults.push_back({true, settingsFile(ctx, *settings), "", type, cost,
-                                      sizes + ": at the last level the price shows \"MAX\""});
+            if (costs == values)
+                ctx.faults.push_back({true, file, "", type, cost,
+                                      std::to_string(costs) + " prices for " + std::to_string(values) +
+                                          " values: at the last level the price shows \"MAX\""});
         }
     }
 }
@@ -231,6 +238,22 @@ void checkColliderVolumes(const std::vector<GameObject*>& objects, RuleContext& 
     }
 }
 
+// Coins stacked on one spot are all taken in the same frame, each paid and saved on its own.
+void checkCrowdedPickups(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    std::map<std::tuple<long, long, long>, std::vector<Money*>> spots;
+    for (Money* money : all<Money>(objects, true)) {
+        const Vector3 p = money->transform().position();
+        auto cell = [](float v) { return std::lround(v / SPOT_SIZE); };
+        spots[{cell(p.x), cell(p.y), cell(p.z)}].push_back(money);
+    }
+    for (const auto& [spot, pickups] : spots)
+        if (pickups.size() > CROWD)
+            add(ctx, &pickups.front()->gameObject(), "Money", "",
+                std::to_string(pickups.size()) + " pickups within " + std::to_string(SPOT_SIZE).substr(0, 3) +
+                    " units of one spot: they are all taken in one frame",
+                true);
+}
+
 }  // namespace
 
 std::string objectPath(const GameObject& object) {
@@ -250,6 +273,7 @@ void checkObjects(const std::vector<GameObject*>& objects, RuleContext& ctx) {
     checkHands(objects, ctx);
     checkFinishAhead(objects, ctx);
     checkColliderVolumes(objects, ctx);
+    checkCrowdedPickups(objects, ctx);
 }
 
 }  // namespace velmora::app

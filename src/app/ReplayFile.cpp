@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "platform/core/Fields.h"
+#include "platform/core/RegularFile.h"
 
 namespace velmora::app {
 
@@ -290,14 +291,13 @@ std::optional<Replay> parseReplay(const std::string& text, const std::string& fi
 }
 
 std::optional<Replay> readReplayFile(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the recording '" + path + "'";
+    std::string why;
+    const std::optional<std::string> text = readRegularFile(path, MAX_REPLAY_BYTES, why);
+    if (!text) {
+        error = "cannot read the recording '" + path + "': " + why;
         return std::nullopt;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseReplay(text.str(), path, error);
+    return parseReplay(*text, path, error);
 }
 
 std::vector<std::string> compareRunEnds(const RunEnd& recorded, const RunEnd& replayed, bool compareFrames) {

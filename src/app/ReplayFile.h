@@ -87,6 +87,9 @@ std::string endLine(const RunEnd& end);
 
 // Parses a whole recording; none with `error` naming the file and line of the first fault.
 std::optional<Replay> parseReplay(const std::string& text, const std::string& fileName, std::string& error);
+// The largest recording read: an hour of play with busy fingers stays far below it.
+inline constexpr size_t MAX_REPLAY_BYTES = 256u << 20;
+// Reads a plain file of at most MAX_REPLAY_BYTES (a FIFO or a device is refused, never waited on).
 std::optional<Replay> readReplayFile(const std::string& path, std::string& error);
 
 // What differs between a recorded end and a replayed one, one text per difference; the frame

@@ -53,10 +53,15 @@ void Replayer::frameDone() {
     auto& seeds = _rt.service<ClockSeeds>();
     const int frame = static_cast<int>(++_next);
     if (!_divergence.empty()) return;
+    const size_t recorded = _replay.frames[_next - 1].seeds.size();
+    const std::string held = " (the recording holds " + std::to_string(recorded) +
+                             " for it): the game read its clock differently from the recorded run, so the "
+                             "runs part here";
     if (seeds.suppliedLeft() > 0)
-        _divergence = "frame " + std::to_string(frame) + " took fewer clock seeds than the recording holds";
+        _divergence = "frame " + std::to_string(frame) + " took " + std::to_string(recorded - seeds.suppliedLeft()) +
+                      " clock seeds" + held;
     else if (seeds.clockReadings() > _clockReadings)
-        _divergence = "frame " + std::to_string(frame) + " took more clock seeds than the recording holds";
+        _divergence = "frame " + std::to_string(frame) + " took more clock seeds" + held;
 }
 
 }  // namespace velmora::app

@@ -9,7 +9,8 @@ constexpr float NOTICE_FONT_SIZE = 30;
 }  // namespace
 
 std::string saveNoticeText(const SaveStatus& status) {
-    return status.failing ? "Progress is not being saved: " + status.cause : "";
+    if (status.failing) return "Progress is not being saved: " + status.cause;
+    return status.notice;
 }
 
 void addSaveNotice(const SaveStatus& status, FrameScene& frame) {

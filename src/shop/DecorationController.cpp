@@ -82,14 +82,14 @@ void DecorationController::tryBuyDecoration(Ref<Decoration> decoration) {
 
     const std::string name = decorationTypeName(decoration->getType());
     Runtime& rt = gameObject().runtime();
+    // The "Buy", the coins, the kind and what is worn reach the file together or not at all.
+    KeyValueStore& store = rt.store();
+    KeyValueStore::Transaction purchase(store);
     rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Sink, "Cristal", static_cast<float>(price),
                                                  "Buy decoration " + name, "Buy");
     Debug::log("SUCCESS BUY " + decoration->gameObject().name() + " (" + decoration->typeName() + ")");
     _awailableDecoration.push_back(decoration);
 
-    // Coins, the kind and what is worn reach the file together or not at all.
-    KeyValueStore& store = rt.store();
-    KeyValueStore::Transaction purchase(store);
     manager->addCoins(saturatingNegate(price));
     changeDecoration(decoration->getType(), decoration->getPlace());
     if (auto coins = rt.findObjectOfType<CoinsUI>()) coins->UpdateCoins(manager->getCoins());

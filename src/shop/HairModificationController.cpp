@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "framework/save/Save.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/Analytics.h"
+#include "platform/storage/KeepAside.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/tween/Tween.h"
 #include "player/PlayerController.h"
@@ -57,6 +59,7 @@ void HairModificationController::start() {
                           "\" has no settings; no upgrades are offered or re-applied");
         return;
     }
+    reportUnusableSettings();
     const int lenght = readSavedLevel(ModificationType::LENGT);
     const int volume = readSavedLevel(ModificationType::VOLUME);
     if (lenght > 0) {
@@ -79,10 +82,25 @@ void HairModificationController::hideJoystick() {
     if (_joystick) _joystick->gameObject().setActive(false);
 }
 
+void HairModificationController::reportUnusableSettings() {
+    for (const auto& problem : _settings->problems())
+        Debug::logWarning("HairModificationSettings, field '" + problem.field + "': " + problem.message +
+                          "; the game plays on with what it can use");
+}
+
 int HairModificationController::readSavedLevel(ModificationType type) const {
     KeyValueStore& store = gameObject().runtime().store();
     const char* key = keyOf(type);
-    const int saved = store.hasKey(key) ? store.getInt(key) : 0;
+    const std::optional<ValueKind> kind = store.kindOf(key);
+    if (!kind) return 0;
+    const int saved = store.getInt(key, -1);
+    // Text, a fraction or a number beyond an int is no level; neither is a negative one.
+    if (*kind != ValueKind::Integer || saved < 0) {
+        const std::string backup = keepAside(store, key, RoruzaVIRovudarodizor::Save::UNREADABLE_SUFFIX);
+        Debug::logWarning("The saved upgrade level under \"" + std::string(key) +
+                          "\" is no level from 0 up; it is kept as it was under \"" + backup + "\" and read as 0");
+        return 0;
+    }
     const int last = _settings->maxLevel(type);
     if (saved > last) {
         Debug::logWarning("The saved upgrade level under \"" + std::string(key) + "\" is " + std::to_string(saved) +
@@ -127,11 +145,11 @@ void HairModificationController::levelUp(ModificationType type) {
     if (manager->getCoins() < *price) return;
 
     Runtime& rt = gameObject().runtime();
-    rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Sink, "Cristal", static_cast<float>(*price),
-                                                 itemTypeOf(type), "Buy");
-    // The coins and the new level reach the file together or not at all.
+    // The "Buy", the coins and the new level reach the file together or not at all.
     KeyValueStore& store = rt.store();
     KeyValueStore::Transaction purchase(store);
+    rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Sink, "Cristal", static_cast<float>(*price),
+                                                 itemTypeOf(type), "Buy");
     manager->addCoins(saturatingNegate(*price));
     const float value = _settings->getValue(type, level);
     _settings->updateLevel(type);

@@ -42,6 +42,7 @@ private:
     void applySavedLevel(ModificationType type, int level);
     void levelUp(ModificationType type);
     // The saved level of `type`, clamped to the table's last level; 0 when absent.
+    void reportUnusableSettings();
     int readSavedLevel(ModificationType type) const;
     // The price of the next purchase, or "MAX" where the cost list has no entry for it.
     std::string costLabel(ModificationType type) const;

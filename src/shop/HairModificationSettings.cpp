@@ -1,5 +1,7 @@
 #include "shop/HairModificationSettings.h"
 
+#include <algorithm>
+
 #include "shop/SaturatingInt.h"
 
 namespace velmora::Scripts {
@@ -12,8 +14,10 @@ void HairModificationSettings::describe(velmora::Fields<HairModificationSettings
                                                                  &HairModificationSettings::_volumeLevel);
 }
 
+// A level outside its table (a settings fault, reported by problems()) is read as the nearest end
+// of the table, so prices and labels stay within the lists.
 int HairModificationSettings::getLevel(ModificationType type) const {
-    return type == ModificationType::LENGT ? _lenghtLevel : _volumeLevel;
+    return std::clamp(type == ModificationType::LENGT ? _lenghtLevel : _volumeLevel, 0, maxLevel(type));
 }
 
 void HairModificationSettings::setLevel(ModificationType type, int value) {
@@ -38,6 +42,29 @@ std::optional<int> HairModificationSettings::findCost(ModificationType type, int
 
 int HairModificationSettings::maxLevel(ModificationType type) const {
     return static_cast<int>((type == ModificationType::LENGT ? _lenghtValue : _volumeValue).size());
+}
+
+std::vector<HairModificationSettings::Problem> HairModificationSettings::problems() const {
+    std::vector<Problem> out;
+    struct Table {
+        const char* level;
+        const char* cost;
+        int current;
+        size_t costs;
+        size_t values;
+    };
+    for (const Table& t :
+         {Table{"_lenghtLevel", "_lenghtCost", _lenghtLevel, _lenghtCost.size(), _lenghtValue.size()},
+          Table{"_volumeLevel", "_volumeCost", _volumeLevel, _volumeCost.size(), _volumeValue.size()}}) {
+        const std::string level = "level " + std::to_string(t.current);
+        if (t.current < 0) out.push_back({t.level, level + " is below 0: levels count purchases from 0"});
+        else if (static_cast<size_t>(t.current) > t.values)
+            out.push_back({t.level, level + " is past the table's last level " + std::to_string(t.values)});
+        if (t.costs < t.values)
+            out.push_back({t.cost, std::to_string(t.costs) + " prices for " + std::to_string(t.values) +
+                                       " values: a purchase would have no price"});
+    }
+    return out;
 }
 
 bool HairModificationSettings::checkMax(ModificationType type) const { return getLevel(type) >= maxLevel(type); }

@@ -8,6 +8,7 @@
 //   if (!settings->checkMax(ModificationType::LENGT)) price = settings->getCost(LENGT, level);
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Fields.h"
@@ -18,6 +19,7 @@ namespace velmora::Scripts {
 
 class HairModificationSettings : public velmora::SettingsAsset {
 public:
+    // The current level, held to 0..maxLevel (a level outside the table reads as its nearest end).
     int getLevel(ModificationType type) const;
     void setLevel(ModificationType type, int value);
     void updateLevel(ModificationType type);
@@ -30,6 +32,15 @@ public:
     int maxLevel(ModificationType type) const;
     // No further purchase of `type`.
     bool checkMax(ModificationType type) const;
+
+    // What the game cannot use as it stands, one entry per fault: a level below 0 or past its
+    // table's last level, a price list shorter than its value list. The game reports these and
+    // plays on (no purchase where there is no price); the level checker counts them as errors.
+    struct Problem {
+        std::string field;
+        std::string message;
+    };
+    std::vector<Problem> problems() const;
 
     static void describe(velmora::Fields<HairModificationSettings>& f);
 

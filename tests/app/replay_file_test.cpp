@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <numeric>
 #include <string>
 #include <vector>
@@ -103,6 +105,18 @@ TEST(AppReplayFile, BadFilesAreRefusedNamingTheLine) {
     }
 }
 
+// A FIFO or a device is refused at once, never waited on or read without end.
+TEST(AppReplayFile, OnlyAPlainFileIsRead) {
+    test::ScratchDir dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo.jsonl").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.jsonl");
+    for (const char* name : {"fifo.jsonl", "zero.jsonl"}) {
+        std::string error;
+        EXPECT_FALSE(readReplayFile((dir / name).string(), error));
+        EXPECT_NE(error.find("not a plain file"), std::string::npos) << error;
+    }
+}
+
 TEST(AppReplayFile, LinesReadBackExactly) {
     ReplayHeader header{1ull << 60, "Level 1", 2, false, {{"coins", -5}, {"ELASTIC_3", "ELASTIC_3"}},
                         RendererInfo{"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 1080, 1920}};
@@ -184,5 +198,6 @@ TEST(AppReplayFile, RecorderAndReplayerReproduceClockSeededShuffles) {
 
     replay->frames[5].seeds.clear();   // the deal on frame 6 (after the tap fed on frame 5)
     replayInto(*replay, divergence);
-    EXPECT_EQ(divergence, "frame 6 took more clock seeds than the recording holds");
+    EXPECT_EQ(divergence.rfind("frame 6 took more clock seeds (the recording holds 0 for it)", 0), 0) << divergence;
+    EXPECT_NE(divergence.find("read its clock differently"), std::string::npos) << "says why" << divergence;
 }

@@ -191,7 +191,8 @@ TEST_F(SaveStorageTest, NegativeLevelIndexReadsAsZeroWithAWarning) {
         TestSaveController controller;
         EXPECT_EQ(controller.GetLevelIndex(), 0);
         EXPECT_EQ(controller.record().coins, 3) << "the rest of the record still reads";
-        EXPECT_EQ(warnings("\"TestSaves\" holds the level index -"), 1);
+        EXPECT_EQ(warnings("member 'levelIndex': -"), 1);
+        EXPECT_EQ(store().getString(backupKeyIn(rt.log())), stored) << "kept as it was";
         controller.IncreaseLevelIndex();
         EXPECT_EQ(controller.GetLevelIndex(), 1);
     }
@@ -206,13 +207,20 @@ TEST_F(SaveStorageTest, LevelIndexAtTheIntLimitStaysThere) {
     EXPECT_EQ(warnings(), 0);
 }
 
-TEST_F(SaveStorageTest, OlderRecordWithMissingMembersKeepsDefaultsWithoutWarning) {
-    store().setString("TestSaves", R"({"levelIndex":2})");
-    TestSaveController c;
-    EXPECT_EQ(c.GetLevelIndex(), 2);
-    EXPECT_TRUE(c.record().isTutorialNeeded);
-    EXPECT_EQ(warnings(), 0);
-    EXPECT_EQ(backupKeyIn(rt.log()), "");
+// A member that is missing (or misspelled) is read as its default, and the stored text is kept
+// so that nothing the player had is lost by the next save.
+TEST_F(SaveStorageTest, MissingOrMisspelledMembersAreKeptAsideWithAWarning) {
+    for (const char* stored :
+         {R"({"isTutorialNeeded":false,"coins":3})", R"({"LevelIndex":32,"isTutorialNeeded":false,"coins":3})"}) {
+        SCOPED_TRACE(stored);
+        rt.log().clear();
+        store().setString("TestSaves", stored);
+        TestSaveController c;
+        EXPECT_EQ(c.GetLevelIndex(), 0);
+        EXPECT_EQ(c.record().coins, 3);
+        EXPECT_EQ(warnings("member 'levelIndex' is missing"), 1);
+        EXPECT_EQ(store().getString(backupKeyIn(rt.log())), stored);
+    }
 }
 
 }  // namespace

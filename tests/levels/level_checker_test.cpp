@@ -42,15 +42,18 @@ json fields(const std::string& component, const json& values) {
     return {{"components", {{component, {{"fields", values}}}}}};
 }
 
-std::string upgradeTables(const std::string& lengthCosts) {
-    return R"({"type": "HairModificationSettings", "fields": {"_lenghtCost": )" + lengthCosts +
-           R"(, "_volumeCost": [30, 60, 90], "_lenghtValue": [10, 10], "_volumeValue": [10, 10]}})";
+// Small upgrade tables with `change` merged into their fields.
+std::string upgradeTables(const std::string& change) {
+    json fields = json::parse(
+        R"({"_lenghtCost": [40, 80, 150], "_volumeCost": [30, 60, 90], "_lenghtValue": [10, 10], "_volumeValue": [10, 10]})");
+    fields.merge_patch(json::parse(change));
+    return json{{"type", "HairModificationSettings"}, {"fields", fields}}.dump();
 }
 
 struct FaultCase {
     const char* what;
     std::function<void(json&)> breakIt;
-    std::string upgradeCosts;   // replaces the shipped upgrade tables when set
+    std::string upgrades;   // fields that replace the shipped upgrade tables' when set
     std::string file;           // the end of the file named
     std::string object;         // the path named ("" for none)
     std::string component;
@@ -89,8 +92,8 @@ TEST_P(LevelCheckerTest, ReportsTheFaultWithItsPlace) {
     const FaultCase& c = GetParam();
     json level = goodLevel();
     if (c.breakIt) c.breakIt(level);
-    if (!c.upgradeCosts.empty())
-        rt.assets().addResourceText("HairModification/HairModificationSettings", upgradeTables(c.upgradeCosts));
+    if (!c.upgrades.empty())
+        rt.assets().addResourceText("HairModification/HairModificationSettings", upgradeTables(c.upgrades));
     app::LevelReport report = check(level);
     ASSERT_EQ(report.faults.size(), 1u) << c.what
                                         << (report.faults.empty() ? "" : "\nfirst: " + report.faults[0].text());
@@ -148,10 +151,22 @@ INSTANTIATE_TEST_SUITE_P(
                                                             {"_particle2", "end/hands/burstRight"}})}}}});
                   },
                   "", "Scenes/Broken.json", "Finish Hand", "FinishHand", ""},
-        FaultCase{"an upgrade cost list shorter than its values", nullptr, "[40]", "HairModificationSettings.json", "",
-                  "HairModificationSettings", "_lenghtCost"},
-        FaultCase{"an upgrade cost list only as long as its values", nullptr, "[40, 80]",
+        FaultCase{"an upgrade cost list shorter than its values", nullptr, R"({"_lenghtCost": [40]})",
+                  "HairModificationSettings.json", "", "HairModificationSettings", "_lenghtCost"},
+        FaultCase{"an upgrade cost list only as long as its values", nullptr, R"({"_lenghtCost": [40, 80]})",
                   "HairModificationSettings.json", "", "HairModificationSettings", "_lenghtCost", true},
+        FaultCase{"a negative upgrade level", nullptr, R"({"_volumeLevel": -1})", "HairModificationSettings.json", "",
+                  "HairModificationSettings", "_volumeLevel"},
+        FaultCase{"an upgrade level past its table", nullptr, R"({"_lenghtLevel": 3})", "HairModificationSettings.json",
+                  "", "HairModificationSettings", "_lenghtLevel"},
+        FaultCase{"coins crowded into one spot",
+                  [](json& l) {
+                      for (int i = 0; i < 11; ++i)
+                          l["objects"].push_back({{"id", "coin" + std::to_string(i)},
+                                                  {"prefab", "Money"},
+                                                  {"position", {0, 0.5, 20 + 0.01 * i}}});
+                  },
+                  "", "Scenes/Broken.json", "Money", "Money", "", true},
         FaultCase{"a finish behind the character", [](json& l) { object(l, "end")["position"] = {0, 0, -60}; }, "",
                   "Scenes/Broken.json", "Character/Player", "PlayerController", ""},
         FaultCase{"a collider collector with its loser in front of it",

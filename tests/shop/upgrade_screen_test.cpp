@@ -66,8 +66,9 @@ class UpgradeScreenTest : public FinishShopTest {
 protected:
     // A launch with `saved` keys in the store before the game starts; with `played` the
     // first-play tutorial has been dismissed already.
-    Game& launchUpgrades(std::map<std::string, int> saved = {}, bool played = true, int coinBalance = 0) {
-        prepare = [saved, played, coinBalance](Runtime& rt) {
+    Game& launchUpgrades(std::map<std::string, int> saved = {}, bool played = true, int coinBalance = 0,
+                         std::string tables = SETTINGS, std::function<void(KeyValueStore&)> alsoStored = {}) {
+        prepare = [saved, played, coinBalance, alsoStored](Runtime& rt) {
             // Launches share one store; each starts from its own levels.
             for (const char* key : {"lenght", "volume"}) rt.store().deleteKey(key);
             for (auto& [key, value] : saved) rt.store().setInt(key, value);
@@ -75,8 +76,9 @@ protected:
                 rt.store().setString("BriskenSaves", R"({"levelIndex":0,"isTutorialNeeded":false,"coins":)" +
                                                          std::to_string(coinBalance) + "}");
             rt.store().save();
+            if (alsoStored) alsoStored(rt.store());
         };
-        return launchLevel(upgradeLevel(), [](Assets& a) { a.addResourceText(SETTINGS_PATH, SETTINGS); });
+        return launchLevel(upgradeLevel(), [tables](Assets& a) { a.addResourceText(SETTINGS_PATH, tables); });
     }
     Ref<HairModificationController> upgrades() { return component<HairModificationController>("UpgradeScreen"); }
     Ref<HairModificationSettings> settings() {
@@ -214,6 +216,40 @@ TEST_F(UpgradeScreenTest, SavedLevelAboveTheTableIsClampedWithAWarning) {
     upgrades()->levelUpVolume();
     EXPECT_TRUE(purchases().empty());
     EXPECT_EQ(g.rt->store().getInt("volume"), 7) << "the stored value is left as it was";
+}
+
+// A saved level that is no level (text, a number beyond an int, a negative one) is kept as it
+// was under a key of its own with a warning, and the upgrade starts from 0.
+TEST_F(UpgradeScreenTest, SavedLevelThatIsNoLevelIsKeptAsideWithAWarning) {
+    int launches = 0;
+    for (const char* stored : {"'abc'", "9999999999999", "-3"}) {
+        SCOPED_TRACE(stored);
+        ++launches;
+        Game& g = launchUpgrades({}, true, 0, SETTINGS, [stored](KeyValueStore& s) {
+            RawDatabase(s.file()).exec(std::string("REPLACE INTO entries VALUES('lenght', ") + stored + ")");
+        });
+        EXPECT_EQ(g.rt->log().count(LogLevel::Warning, "\"lenght\" is no level"), 1);
+        EXPECT_EQ(labels()[0], "Level 0");
+        int backups = 0;
+        for (const auto& [key, value] : storeFile()->contents())
+            if (key.starts_with("lenght.unreadable-")) ++backups;
+        EXPECT_EQ(backups, launches) << "one more kept with each launch (they share a store)";
+    }
+}
+
+// Tables the game cannot use as they stand are reported and play goes on: a level outside its
+// table is held to it, and a step without a price is not sold.
+TEST_F(UpgradeScreenTest, UnusableTablesAreReportedAndPlayGoesOn) {
+    Game& g = launchUpgrades({}, true, 5000, R"({"type": "HairModificationSettings", "fields": {
+        "_lenghtCost": [50], "_volumeCost": [40, 60, 90], "_lenghtValue": [10, 15], "_volumeValue": [5, 10],
+        "_lenghtLevel": 9, "_volumeLevel": -1}})");
+    for (const char* field : {"'_volumeLevel': level -1", "'_lenghtLevel': level 9", "'_lenghtCost': 1 prices"})
+        EXPECT_EQ(g.rt->log().count(LogLevel::Warning, field), 1) << field;
+    EXPECT_EQ(labels(), (std::vector<std::string>{"Level 2", "MAX", "Level 0", "40"}));
+    upgrades()->levelUpVolume();
+    ASSERT_EQ(purchases().size(), 1u);
+    EXPECT_EQ(coins(), 4960);
+    EXPECT_EQ(labels()[2], "Level 1");
 }
 
 // Coins and level are one commit: when it fails the file keeps both old values, and the

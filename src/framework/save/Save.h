@@ -22,10 +22,10 @@
 #include "platform/core/Fields.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/storage/KeepAside.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Record.h"
 #include "platform/storage/SaturatingAdd.h"
-#include "platform/storage/TimeStamp.h"
 
 namespace RoruzaVIRovudarodizor::Save {
 
@@ -69,7 +69,7 @@ protected:
     // that is no record, or a value of another kind) is first kept as it was, byte for byte, under
     // a backup key holding the time (key + ".unreadable-<UTC time>", never one already used), and
     // a warning names that key; members that could be read keep their values and the rest their
-    // defaults. A negative level index reads as 0, with a warning.
+    // defaults. A missing member is such a value, and so is a negative level index (read as 0).
     // The construction-time read always uses this base version (a constructor does not reach
     // overrides); later LoadData calls use the override.
     virtual T LoadDataFromJson(std::string fileName) {
@@ -84,17 +84,17 @@ protected:
                                        "\" and the record takes its defaults");
             return record;
         }
-        const velmora::RecordReadResult read = velmora::recordFromJson(store.getString(fileName), record);
+        velmora::RecordReadResult read = velmora::recordFromJson(store.getString(fileName), record);
+        if (record.levelIndex < 0) {
+            read.problems.push_back("member 'levelIndex': " + std::to_string(record.levelIndex) +
+                                    " is below 0; it is read as 0");
+            record.levelIndex = 0;
+        }
         if (!read.ok()) {
             const std::string backup = keepAside(store, fileName);
             velmora::Debug::logWarning("The saved record under \"" + fileName + "\" could not be fully read (" +
                                        read.summary() + "); it is kept as it was under \"" + backup +
                                        "\" and unreadable members take their defaults");
-        }
-        if (record.levelIndex < 0) {
-            velmora::Debug::logWarning("The saved record under \"" + fileName + "\" holds the level index " +
-                                       std::to_string(record.levelIndex) + "; it is read as 0");
-            record.levelIndex = 0;
         }
         return record;
     }
@@ -116,14 +116,8 @@ private:
         return store.save();
     }
 
-    // Copies what is stored under `key` to a backup key of its own and returns that key.
     static std::string keepAside(velmora::KeyValueStore& store, const std::string& key) {
-        const std::string base = key + UNREADABLE_SUFFIX + "-" + velmora::utcStamp();
-        std::string backup = base;
-        for (int n = 2; store.hasKey(backup); ++n) backup = base + "-" + std::to_string(n);
-        store.copyValue(key, backup);
-        store.save();
-        return backup;
+        return velmora::keepAside(store, key, UNREADABLE_SUFFIX);
     }
 
     static const char* kindName(velmora::ValueKind kind) {

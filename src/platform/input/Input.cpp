@@ -46,9 +46,8 @@ const Touch& InputService::touch(int index) const {
 }
 
 const Touch* InputService::findTouch(int fingerId) const {
-    for (const Touch& t : _touches)
-        if (t.fingerId == fingerId) return &t;
-    return nullptr;
+    const auto it = _indexOf.find(fingerId);
+    return it == _indexOf.end() ? nullptr : &_touches[it->second];
 }
 
 Touch* InputService::findTouchMutable(int fingerId) { return const_cast<Touch*>(findTouch(fingerId)); }
@@ -57,27 +56,27 @@ bool InputService::primaryPointerDown() const { return _primaryDown; }
 
 void InputService::inputStep() {
     // Touches that ended last frame are gone now; the rest start this frame at rest.
-    for (size_t i = _touches.size(); i-- > 0;) {
-        if (finished(_touches[i].phase)) {
-            _touches.erase(_touches.begin() + static_cast<std::ptrdiff_t>(i));
-            _lastPositions.erase(_lastPositions.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
+    size_t kept = 0;
+    _indexOf.clear();
     for (size_t i = 0; i < _touches.size(); ++i) {
-        _touches[i].phase = TouchPhase::Stationary;
-        _touches[i].deltaPosition = {};
-        _lastPositions[i] = _touches[i].position;
+        if (finished(_touches[i].phase)) continue;
+        Touch& t = _touches[kept] = _touches[i];
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = {};
+        _lastPositions[kept] = t.position;
+        _indexOf[t.fingerId] = kept++;
     }
+    _touches.resize(kept);
+    _lastPositions.resize(kept);
 
     // A finger that already changed phase this tick keeps the rest of its events, in order, for
     // the next tick.
     _applying.swap(_queue);
     _blocked.clear();
-    auto isBlocked = [&](int finger) { return std::find(_blocked.begin(), _blocked.end(), finger) != _blocked.end(); };
     auto offer = [&](const Pending& e) {
-        if (isBlocked(e.fingerId) || !apply(e)) {
+        if (_blocked.count(e.fingerId) || !apply(e)) {
             _queue.push_back(e);
-            if (!isBlocked(e.fingerId)) _blocked.push_back(e.fingerId);
+            _blocked.insert(e.fingerId);
         }
     };
     for (const Pending& e : _applying) {
@@ -102,6 +101,7 @@ bool InputService::apply(const Pending& e) {
         case Kind::Down:
             if (!t) {
                 if (e.fingerId == 0) _mousePosition = e.position;
+                _indexOf[e.fingerId] = _touches.size();
                 _touches.push_back(Touch{e.fingerId, TouchPhase::Began, e.position, {}});
                 _lastPositions.push_back(e.position);
                 return true;

@@ -22,6 +22,8 @@
 // Positions are logical screen pixels (1080 × 1920, origin bottom-left, Y up); the feeder
 // converts window coordinates.
 
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -96,7 +98,9 @@ private:
     std::vector<Pending> _queue;
     // Reused by each input step so that it allocates nothing once the lists have grown.
     std::vector<Pending> _applying;
-    std::vector<int> _blocked;
+    std::unordered_set<int> _blocked;
+    // Where each finger's touch stands in _touches: a frame's cost stays linear in its touches.
+    std::unordered_map<int, size_t> _indexOf;
     std::vector<int> _cancelFingers;
     Vector2 _mousePosition;
     bool _primaryDown = false;

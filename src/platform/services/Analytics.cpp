@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <optional>
+#include <sstream>
 #include <system_error>
+
+#include "platform/core/RegularFile.h"
 
 namespace velmora {
 
@@ -55,15 +58,58 @@ void keepRecent(std::vector<T>& list, T value) {
     list.push_back(std::move(value));
 }
 
+// A file that is no plain file, or far larger than rotation lets one grow, holds no lines of ours.
 void readLines(const std::filesystem::path& path, std::vector<std::string>& out) {
-    std::ifstream in(path, std::ios::binary);
+    std::string error;
+    const std::optional<std::string> text = readRegularFile(path, 2 * ANALYTICS_ROTATE_BYTES, error);
+    if (!text) return;
+    std::istringstream in(*text);
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) out.push_back(std::move(line));
 }
 
 }  // namespace
 
-AnalyticsJournal::~AnalyticsJournal() { close(); }
+AnalyticsJournal::~AnalyticsJournal() {
+    leaveOutbox();
+    close();
+}
+
+void AnalyticsJournal::leaveOutbox() {
+    if (_outbox && _committedToken) _outbox->committed.remove(_committedToken);
+    _outbox = nullptr;
+    _committedToken = 0;
+}
+
+void AnalyticsJournal::useOutbox(KeyValueStore& store) {
+    leaveOutbox();
+    _outbox = &store;
+    _committedToken = store.committed.add([this] { exportOutbox(); });
+    _exported = 0;
+    const std::vector<std::string> written = lines();
+    for (auto it = written.rbegin(); it != written.rend(); ++it) {
+        const Json last = Json::parse(*it, nullptr, false);
+        if (last.is_object() && last.contains("seq") && last["seq"].is_number_integer()) {
+            _exported = last["seq"].get<int64_t>();
+            break;
+        }
+    }
+    exportOutbox();
+}
+
+void AnalyticsJournal::exportOutbox() {
+    if (!_outbox || _directory.empty()) return;
+    int64_t done = 0;
+    for (auto& [seq, text] : _outbox->outboxAfter(_exported)) {
+        Json line = Json::parse(text, nullptr, false);
+        if (line.is_object()) {
+            line["seq"] = seq;
+            if (!writeLine(line.dump() + "\n")) break;
+        }
+        _exported = done = seq;
+    }
+    if (done > 0) _outbox->outboxDone(done);
+}
 
 void AnalyticsJournal::setDirectory(std::filesystem::path directory) {
     close();
@@ -82,8 +128,14 @@ std::filesystem::path AnalyticsJournal::previousFilePath() const {
 bool AnalyticsJournal::open() {
     std::error_code ec;
     std::filesystem::create_directories(_directory, ec);
-    _fd = ::open(filePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    // Non-blocking and checked: a FIFO or a device under the name must never hold up the game.
+    _fd = ::open(filePath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (_fd < 0) return false;
+    if (!isRegularFile(_fd)) {
+        ::close(_fd);
+        _fd = -1;
+        return false;
+    }
     struct stat st{};
     _size = ::fstat(_fd, &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
     return true;
@@ -115,8 +167,16 @@ bool AnalyticsJournal::append(Json line) {
         line["frame"] = Runtime::current().time().frameCount;
         line["time"] = Runtime::current().time().time;
     }
-    std::string text = line.dump();
-    text += '\n';
+    if (_outbox) {
+        _outbox->addToOutbox(line.dump());
+        // Its own commit, or the enclosing Transaction's; the line reaches the file after it.
+        _outbox->save();
+        return true;
+    }
+    return writeLine(line.dump() + "\n");
+}
+
+bool AnalyticsJournal::writeLine(const std::string& text) {
     const bool opened = _fd >= 0 || open();
     if (opened && _size > 0 && _size + text.size() > _rotateBytes) rotate();
     if (_fd < 0) {
@@ -133,6 +193,9 @@ bool AnalyticsJournal::append(Json line) {
         if (n <= 0) {
             warnOnce(CANNOT_WRITE + filePath().string() + ": " + std::strerror(n < 0 ? errno : ENOSPC) +
                      KEPT_IN_MEMORY);
+            // Half a line would run into the next one: what part of it was written goes.
+            if (done > 0 && ::ftruncate(_fd, static_cast<off_t>(_size)) != 0)
+                warnOnce(CANNOT_WRITE + filePath().string() + ": a part line could not be cut back");
             close();
             return false;
         }

@@ -10,6 +10,14 @@
 // written at once, marked "initialized":false, so a missing initialisation shows in the file.
 // A file that cannot be written gives one warning in the log; recording goes on in memory.
 //
+// With a store given (`useOutbox`, as the game runs), an event is first a line in the store's
+// outbox: it commits on its own as it is reported, or with the commit of the change it reports
+// when sent inside that change's Transaction (a purchase's "Buy"), and after every commit the
+// lines not yet in the file are appended, in order, each with its outbox number "seq". A kill
+// before the commit leaves neither the change nor its line; a kill after it leaves the line in the
+// outbox, and the next start appends it (lines already in the file, by "seq", are not repeated).
+// A line that cannot be written whole is cut back off the file and tried again after the next
+// commit, so the file never holds half a line. Without a store each event is appended at once.
 // The file stays open and each event is one write that reaches the operating system at once, so
 // a crash loses nothing already reported. Past ANALYTICS_ROTATE_BYTES (far more than a session
 // writes) the file becomes analytics.jsonl.1, replacing the one before, and a new file starts;
@@ -28,6 +36,7 @@
 
 #include "platform/core/Fields.h"
 #include "platform/core/Runtime.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace velmora {
 
@@ -49,7 +58,10 @@ public:
     const std::filesystem::path& directory() const { return _directory; }
     std::filesystem::path filePath() const;
     std::filesystem::path previousFilePath() const;
-    // Adds the frame and time stamps and appends the line; false when it could not be written.
+    // From now on lines go through `store`'s outbox (see above); what it holds is appended now.
+    void useOutbox(KeyValueStore& store);
+    // Adds the frame and time stamps and appends the line (through the outbox when there is one);
+    // false when it could not be written.
     bool append(Json line);
     int linesWritten() const { return _written; }
     // The size past which the file is rotated (tests make it small).
@@ -62,6 +74,10 @@ private:
     void close();
     bool rotate();
     void warnOnce(const std::string& text);
+    // Appends `text` whole, or cuts back what part of it was written; false then.
+    bool writeLine(const std::string& text);
+    void exportOutbox();
+    void leaveOutbox();
 
     std::filesystem::path _directory;
     int _fd = -1;
@@ -69,6 +85,9 @@ private:
     size_t _rotateBytes = ANALYTICS_ROTATE_BYTES;
     int _written = 0;
     bool _warned = false;
+    KeyValueStore* _outbox = nullptr;   // not owned; the runtime's store outlives its services
+    EventToken _committedToken = 0;
+    int64_t _exported = 0;   // the last outbox line in the file
 };
 
 // The four answers the operating system gives to the app-tracking authorisation request.

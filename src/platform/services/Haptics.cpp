@@ -16,6 +16,9 @@ const char* hapticKindName(HapticKind kind) {
 
 void HapticsService::pulse(HapticKind kind) {
     int frame = Runtime::hasCurrent() ? Runtime::current().time().frameCount : 0;
+    // The most recent pulses are kept; past the limit the oldest half goes, so a long play stays small.
+    if (_pulses.size() >= HAPTIC_PULSES_KEPT)
+        _pulses.erase(_pulses.begin(), _pulses.begin() + static_cast<std::ptrdiff_t>(HAPTIC_PULSES_KEPT / 2));
     _pulses.push_back({kind, frame});
     pulsed.invoke(kind);
 }

@@ -20,13 +20,16 @@ struct HapticPulse {
     int frame;
 };
 
+// Pulses kept in memory (tests and tools read them); the most recent ones stay.
+constexpr size_t HAPTIC_PULSES_KEPT = 4096;
+
 class HapticsService : public Service {
 public:
     void pulse(HapticKind kind);
     // Raised with every pulse as it is given (the front end shows and plays it).
     Event<HapticKind> pulsed;
     const std::vector<HapticPulse>& pulses() const { return _pulses; }
-    // Pulses of one kind so far.
+    // Pulses of one kind among those kept.
     int count(HapticKind kind) const;
     // Just the kinds, in order.
     std::vector<HapticKind> kinds() const;

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <system_error>
 #include <thread>
 
@@ -13,6 +16,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/storage/BrowserStorage.h"
+#include "platform/storage/Checkpointer.h"
+#include "platform/storage/StoreRecovery.h"
 #include "platform/storage/TimeStamp.h"
 
 namespace velmora {
@@ -30,6 +35,16 @@ struct DatabaseDeleter {
 using Database = std::unique_ptr<sqlite3, DatabaseDeleter>;
 
 using Clock = std::chrono::steady_clock;
+
+#ifdef __EMSCRIPTEN__
+// A rollback journal: each commit syncs (the browser's storage write-back makes it durable).
+constexpr const char* STORE_SYNCHRONOUS = "PRAGMA synchronous=FULL";
+#else
+// The write-ahead journal without a sync per commit: see Checkpointer.h for what holds.
+constexpr const char* STORE_SYNCHRONOUS = "PRAGMA synchronous=NORMAL";
+#endif
+// The journal size (in pages) at which a commit checkpoints by itself.
+constexpr int FALLBACK_CHECKPOINT_PAGES = 4096;
 constexpr auto FRAME = std::chrono::microseconds(16667);
 
 // Why a database could not be opened, and whether the file itself is at fault (then it is moved
@@ -112,18 +127,28 @@ std::filesystem::path brokenName(const std::filesystem::path& file) {
     return candidate;
 }
 
-// Moves the database and its journal files under `target` so that the fresh store does not replay
-// a journal that belongs to the broken one.
-void moveAside(const std::filesystem::path& file, const std::filesystem::path& target) {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        const std::filesystem::path from = withSuffix(file, suffix);
-        std::error_code ec;
-        if (!std::filesystem::exists(from, ec)) continue;
-        std::filesystem::rename(from, withSuffix(target, suffix), ec);
-        if (ec)
-            throw StorageError("The store " + file.string() + " cannot be read and could not be moved aside to " +
-                               withSuffix(target, suffix).string() + ": " + ec.message());
+// Keeps the database and its journal files under `target`, byte for byte as they were found
+// (before SQLite opened them), then removes them so that the next store does not replay a journal
+// that belongs to the broken one. Names what went where.
+std::string keepAsFound(const std::filesystem::path& file, const std::filesystem::path& target,
+                        const StoreFiles& found) {
+    std::string moved;
+    for (auto [suffix, bytes] : {std::pair{"", &found.main}, std::pair{"-wal", &found.wal}, {"-shm", &found.shm}}) {
+        if (!*bytes) continue;
+        const std::filesystem::path to = withSuffix(target, suffix);
+        if (!writeFileBytes(to, **bytes))
+            throw StorageError("The store " + file.string() + " cannot be read and could not be kept aside as " +
+                               to.string() + ": " + std::strerror(errno));
+        moved += (moved.empty() ? "" : ", ") + withSuffix(file, suffix).filename().string() + " as " + to.string();
     }
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        std::error_code ec;
+        std::filesystem::remove(withSuffix(file, suffix), ec);
+        if (ec)
+            throw StorageError("The store " + file.string() + " cannot be read and " +
+                               withSuffix(file, suffix).string() + " could not be removed: " + ec.message());
+    }
+    return moved;
 }
 
 // Waits for another connection's lock in short sleeps, at most LOCK_WAIT_MS in each 1/60 s, so
@@ -150,7 +175,7 @@ int waitBriefly(void* arg, int) {
 
 struct KeyValueStore::Connection {
     Database db;
-    Statement select, upsert, remove, begin, commit, rollback;
+    Statement select, upsert, remove, begin, commit, rollback, outboxAdd, outboxTrim, outboxAfter;
     LockWait lockWait;
     bool readOnly = false;
 };
@@ -176,6 +201,9 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
     };
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot open the database");
     sqlite3_extended_result_codes(db, 1);
+    // Until the file has passed the checks, closing must not fold the journal into it: a broken
+    // file is kept as it was found, and its journal may hold the latest progress.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (patient) sqlite3_busy_timeout(db, KeyValueStore::OPEN_BUSY_TIMEOUT_MS);
     else sqlite3_busy_handler(db, waitBriefly, &c->lockWait);
     // A file the system lets us read but not write opens read-only.
@@ -209,14 +237,28 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
         if (rc != SQLITE_OK) return sqliteFail(rc, cannot);
         if (mode != STORE_JOURNAL_MODE) return fail(SQLITE_CANTOPEN, cannot, "mode " + mode);
     }
-    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return sqliteFail(rc, "cannot set full synchronous commits");
+    rc = sqlite3_exec(db, STORE_SYNCHRONOUS, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqliteFail(rc, "cannot set how commits reach the disk");
+    if (!inMemory) {
+        // Checkpoints are the Checkpointer's, off the frame; the automatic one only bounds the
+        // journal should that thread be missing.
+        const std::string limits = "PRAGMA journal_size_limit=" + std::to_string(STORE_JOURNAL_LIMIT_BYTES) +
+                                   "; PRAGMA wal_autocheckpoint=" + std::to_string(FALLBACK_CHECKPOINT_PAGES);
+        rc = sqlite3_exec(db, limits.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return sqliteFail(rc, "cannot limit the journal");
+    }
     // A read-only file without a table yet reads as empty; saves fail until it can be written.
     const char* table = c->readOnly && ours != "1"
                             ? "CREATE TEMP TABLE entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID"
                             : "CREATE TABLE IF NOT EXISTS entries(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
     rc = sqlite3_exec(db, table, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return sqliteFail(rc, "cannot create the table of entries");
+    // Lines that leave with a commit (analytics): numbered for good, so an export can resume.
+    const char* outbox = c->readOnly ? "CREATE TEMP TABLE IF NOT EXISTS outbox(seq INTEGER PRIMARY KEY, line TEXT)"
+                                     : "CREATE TABLE IF NOT EXISTS outbox(seq INTEGER PRIMARY KEY AUTOINCREMENT, line "
+                                       "TEXT NOT NULL)";
+    rc = sqlite3_exec(db, outbox, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return sqliteFail(rc, "cannot create the outbox");
 
     const std::pair<Statement*, const char*> statements[] = {
         {&c->select, "SELECT value FROM entries WHERE key = ?1"},
@@ -225,6 +267,9 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
         {&c->begin, "BEGIN IMMEDIATE"},
         {&c->commit, "COMMIT"},
         {&c->rollback, "ROLLBACK"},
+        {&c->outboxAdd, "INSERT INTO outbox(line) VALUES(?1)"},
+        {&c->outboxTrim, "DELETE FROM outbox WHERE seq <= ?1"},
+        {&c->outboxAfter, "SELECT seq, line FROM outbox WHERE seq > ?1 ORDER BY seq"},
     };
     for (auto [slot, sql] : statements) {
         sqlite3_stmt* s = nullptr;
@@ -234,6 +279,7 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
     }
     // From here on the store is used during play.
     if (patient) sqlite3_busy_handler(db, waitBriefly, &c->lockWait);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return c;
 }
 
@@ -286,10 +332,38 @@ KeyValueStore::Value columnValue(sqlite3_stmt* s, int column) {
 
 KeyValueStore::KeyValueStore(Passkey, std::unique_ptr<Connection> connection, std::filesystem::path file)
     : _db(std::move(connection)), _file(std::move(file)) {
-    if (_db->readOnly) _status = {true, causeOf(SQLITE_READONLY)};
+    if (_db->readOnly) _status = {true, causeOf(SQLITE_READONLY), ""};
 }
 
-KeyValueStore::~KeyValueStore() = default;
+namespace {
+
+constexpr size_t SHOWN_VALUE_CHARS = 120;
+
+std::string shown(const std::optional<KeyValueStore::Value>& v) {
+    if (!v) return "(deleted)";
+    switch (v->kind) {
+        case ValueKind::Integer: return std::to_string(v->integer);
+        case ValueKind::Real: return std::to_string(v->real);
+        case ValueKind::Text:
+            return v->bytes.size() > SHOWN_VALUE_CHARS ? v->bytes.substr(0, SHOWN_VALUE_CHARS) + "..." : v->bytes;
+        case ValueKind::Blob: return std::to_string(v->bytes.size()) + " bytes";
+        case ValueKind::Null: break;
+    }
+    return "null";
+}
+
+}  // namespace
+
+// Quitting while saves fail drops what is staged; the player's progress on screen is then ahead
+// of the file, so the log says exactly how.
+KeyValueStore::~KeyValueStore() {
+    if (!_status.failing || _staged.empty()) return;
+    std::string lost;
+    for (const auto& [key, value] : _staged) lost += (lost.empty() ? "" : ", ") + ("\"" + key + "\" = " + shown(value));
+    report(LogLevel::Error, "Closing " + name() + " while saving fails (" + _status.cause + "): " +
+                                std::to_string(_staged.size()) + " change(s) were not saved and are lost: " + lost +
+                                "; the file keeps what the last successful save wrote");
+}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openMemory() {
     OpenFailure failure;
@@ -297,6 +371,46 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openMemory() {
     if (!connection) throw StorageError("Cannot open a memory store: " + failure.message);
     return std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), std::filesystem::path());
 }
+
+namespace {
+
+int64_t countEntries(sqlite3* db) {
+    std::string count;
+    return queryText(db, "SELECT count(*) FROM entries", count) == SQLITE_OK ? std::stoll(count) : 0;
+}
+
+// Sets a store that cannot be opened as it stands aside, then tries the committed state its files
+// still hold (the journal over the main file, under a mended header); a fresh store otherwise.
+std::unique_ptr<KeyValueStore::Connection> setAsideAndRecover(const std::filesystem::path& file,
+                                                              const StoreFiles& found, const std::string& fault,
+                                                              std::vector<std::string>* warnings, std::string& notice) {
+    const std::filesystem::path target = brokenName(file);
+    const std::string kept = keepAsFound(file, target, found);
+    OpenFailure failure;
+    std::unique_ptr<KeyValueStore::Connection> connection;
+    if (auto image = rebuildFromJournal(found); image && writeFileBytes(file, *image)) {
+        connection = openConnection(file.string(), false, true, failure);
+        if (connection && (connection->readOnly || countEntries(connection->db.get()) == 0)) connection.reset();
+        if (!connection)
+            for (const char* suffix : {"", "-wal", "-shm"}) {
+                std::error_code ec;
+                std::filesystem::remove(withSuffix(file, suffix), ec);
+            }
+    }
+    const bool restored = connection != nullptr;
+    if (!connection) connection = openConnection(file.string(), false, true, failure);
+    if (!connection) throw StorageError("Cannot start a fresh store " + file.string() + ": " + failure.message);
+    report(LogLevel::Warning,
+           "The store " + file.string() + " could not be opened as it stood (" + fault + "); its files were kept as " +
+               "found: " + kept +
+               (restored ? "; the progress they held was restored from them" : "; a fresh store was started"),
+           warnings);
+    notice = restored ? "Your saved progress was damaged and has been restored"
+                      : "Your saved progress could not be read and was reset; a copy was kept";
+    return connection;
+}
+
+}  // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::path& file,
                                                        std::vector<std::string>* warnings) {
@@ -307,24 +421,39 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
             throw StorageError("Cannot create the directory " + file.parent_path().string() +
                                " for the store: " + ec.message());
     }
+    // As found, before SQLite touches anything: a broken store is kept exactly so. A header that
+    // asks for a newer format would open read-only; it is damage, told apart here, and what is
+    // left read-only after that is the file's or the directory's protection.
+    const StoreFiles found = readStoreFiles(file);
+    std::string fault = headerFault(found);
     OpenFailure failure;
-    auto connection = openConnection(file.string(), false, true, failure);
-    if (!connection && failure.fileIsBroken) {
-        const std::filesystem::path target = brokenName(file);
-        moveAside(file, target);
-        report(LogLevel::Warning,
-               "The store " + file.string() + " could not be read (" + failure.message + "); it was moved to " +
-                   target.string() + " and a fresh store was started",
-               warnings);
+    std::unique_ptr<Connection> connection;
+    if (fault.empty()) {
         connection = openConnection(file.string(), false, true, failure);
+        if (!connection && failure.fileIsBroken) fault = failure.message;
     }
+    std::string notice;
+    if (!fault.empty()) connection = setAsideAndRecover(file, found, fault, warnings, notice);
     if (!connection) throw StorageError("Cannot open the store " + file.string() + ": " + failure.message);
     if (connection->readOnly)
         report(LogLevel::Warning,
                "The store " + file.string() + " can be read but not written (" + causeOf(SQLITE_READONLY) +
                    "); progress is not saved until it can be written",
                warnings);
-    return std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), file);
+    auto store = std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), file);
+#ifndef __EMSCRIPTEN__
+    store->_checkpointer = std::make_unique<Checkpointer>(file);
+#endif
+    store->_openNotice = std::move(notice);
+    store->_opened = std::chrono::steady_clock::now();
+    return store;
+}
+
+SaveStatus KeyValueStore::saveStatus() const {
+    SaveStatus status = _status.failing ? _status : _writeBack;
+    if (!_openNotice.empty() && Clock::now() - _opened < std::chrono::seconds(OPEN_NOTICE_SECONDS))
+        status.notice = _openNotice;
+    return status;
 }
 
 std::string KeyValueStore::name() const { return _file.empty() ? "the memory store" : _file.string(); }
@@ -422,8 +551,27 @@ bool KeyValueStore::save() {
     return commitStaged();
 }
 
+void KeyValueStore::addToOutbox(std::string line) { _outbox.push_back(std::move(line)); }
+
+void KeyValueStore::outboxDone(int64_t upTo) { _outboxDoneUpTo = std::max(_outboxDoneUpTo, upTo); }
+
+std::vector<std::pair<int64_t, std::string>> KeyValueStore::outboxAfter(int64_t seq) const {
+    std::vector<std::pair<int64_t, std::string>> out;
+    if (!_db) return out;
+    sqlite3_stmt* s = _db->outboxAfter.get();
+    sqlite3_bind_int64(s, 1, seq);
+    while (sqlite3_step(s) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+        out.emplace_back(sqlite3_column_int64(s, 0),
+                         std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 1))));
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return out;
+}
+
 bool KeyValueStore::fail(int code, const std::string& step, const std::string& detail) {
-    _status = {true, causeOf(code)};
+    _status = {true, causeOf(code), ""};
     report(LogLevel::Error, "Saving " + name() + " failed while " + step + ": " + _status.cause + " (" + detail +
                                 "); " + std::to_string(_staged.size()) +
                                 " change(s) are kept in memory and the next save tries again");
@@ -439,7 +587,7 @@ void KeyValueStore::writeBackDone(bool ok, const std::string& detail) {
     if (!_writeBack.failing)
         report(LogLevel::Error, "Saving " + name() + " to the browser's storage failed: " + detail +
                                     "; the progress is kept while the page stays open and goes with the next save");
-    _writeBack = {true, "the browser's storage refused it"};
+    _writeBack = {true, "the browser's storage refused it", ""};
 }
 
 // A store opened read-only is opened again at each save, so that it is written as soon as the
@@ -477,7 +625,7 @@ bool KeyValueStore::reopenWritable(std::string& why) {
 }
 
 bool KeyValueStore::commitStaged() {
-    if (_staged.empty()) return true;
+    if (!hasUnsavedChanges()) return true;
     if (std::string why; (!_db || _db->readOnly) && !reopenWritable(why))
         return fail(_db ? SQLITE_READONLY : SQLITE_CANTOPEN, "opening it for writing", why);
     sqlite3* db = _db->db.get();
@@ -493,9 +641,22 @@ bool KeyValueStore::commitStaged() {
         if (value) bindValue(s, 2, *value);
         if (int rc = run(db, s, &error); rc != SQLITE_DONE) return failed(rc, "writing \"" + key + "\"");
     }
+    for (const std::string& line : _outbox) {
+        sqlite3_stmt* s = _db->outboxAdd.get();
+        sqlite3_bind_text(s, 1, line.data(), static_cast<int>(line.size()), SQLITE_STATIC);
+        if (int rc = run(db, s, &error); rc != SQLITE_DONE) return failed(rc, "writing to the outbox");
+    }
+    if (_outboxDoneUpTo > 0) {
+        sqlite3_bind_int64(_db->outboxTrim.get(), 1, _outboxDoneUpTo);
+        if (int rc = run(db, _db->outboxTrim.get(), &error); rc != SQLITE_DONE)
+            return failed(rc, "clearing the outbox");
+    }
     if (int rc = run(db, _db->commit.get(), &error); rc != SQLITE_DONE) return failed(rc, "committing");
     _staged.clear();
+    _outbox.clear();
+    _outboxDoneUpTo = 0;
     if (!_file.empty()) persistCommit();
+    if (_checkpointer) _checkpointer->committed();
     _status = {};
     committed.invoke();
     return true;

@@ -4,8 +4,10 @@
 // A key holds one value of one type: setting an int over a string (or the other way round)
 // replaces it, and reading a key as the wrong type gives the fallback. Sets and deletes are staged
 // in memory and reads see them at once; `save()` commits everything staged in one transaction
-// (WAL journal, synchronous=FULL), so a change that was saved survives a crash or a power cut,
-// while a change that was never saved is lost when the game ends or crashes.
+// (WAL journal, synchronous=NORMAL, checkpoints on a thread of their own: no frame waits on a disk
+// sync), so a change that was saved survives a crash of the game, while a change that was never
+// saved is lost when the game ends or crashes. A power cut can take back the commits since the
+// last checkpoint (at most CHECKPOINT_EVERY), never half of one.
 //
 // A save that fails (disk full, read-only file, another program holding the file) never throws
 // and never stops the game: the changes stay staged, one error naming the file and the cause is
@@ -26,6 +28,7 @@
 //   }                                           // both committed here, together
 //   if (store->saveStatus().failing) show("Progress is not being saved: " + store->saveStatus().cause);
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -33,12 +36,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "platform/core/Event.h"
 
 namespace velmora {
+
+class Checkpointer;
 
 // A store that could not be opened or read; the text says which file and why.
 struct StorageError : std::runtime_error {
@@ -55,6 +61,9 @@ struct SaveStatus {
     bool failing = false;
     // Why, in a few words for the player ("the disk is full").
     std::string cause;
+    // What the player is told once about the opening: a damaged store that was restored or reset
+    // ("Your saved progress was damaged and has been restored"); empty otherwise.
+    std::string notice;
 };
 
 class KeyValueStore {
@@ -70,21 +79,29 @@ public:
     // Longest wait for another program's lock within any 1/60 s, once the store is open: a
     // save that cannot get the lock in time fails and the next save tries again.
     static constexpr int LOCK_WAIT_MS = 6;
+    // How long after opening the notice about a damaged store is shown.
+    static constexpr int OPEN_NOTICE_SECONDS = 8;
 
     // A store that lives only as long as the object (tests, and games without a data directory).
     static std::unique_ptr<KeyValueStore> openMemory();
-    // Opens (or creates, with its parent directories) the database `file`. A file that is not a
-    // database, or one SQLite finds damaged, is moved aside to `<file>.broken-<UTC time>` (with its
-    // journal files) and a fresh store starts. A file that can be read but not written opens
-    // read-only: saves fail (and say so) until it can be written again. Warnings go to `warnings`
-    // when given, else to the current runtime's log. Throws StorageError when the file cannot be
-    // opened at all (no permission, a directory, another game holding it past the open timeout).
+    // Opens (or creates, with its parent directories) the database `file`. A store that cannot be
+    // opened as it stands (not a database, a damaged header or page, an empty main file beside its
+    // journal) is kept aside before anything writes to it: the main file, `-wal` and `-shm`, byte
+    // for byte as found, as `<file>.broken-<UTC time>[-wal|-shm]`. Then the committed state they
+    // still hold (the journal over the main file) is tried; when it reads, play goes on from it,
+    // else a fresh store starts. The warning names the files and their copies, and saveStatus()
+    // carries a notice for the player for OPEN_NOTICE_SECONDS. A file that can be read but not
+    // written (the file or its directory write-protected) opens read-only: saves fail (and say so)
+    // until it can be written again. Warnings go to `warnings` when given, else to the current
+    // runtime's log. Throws StorageError when the file cannot be opened at all (no permission, a
+    // directory or FIFO, another game holding it past the open timeout).
     static std::unique_ptr<KeyValueStore> openFile(const std::filesystem::path& file,
                                                    std::vector<std::string>* warnings = nullptr);
 
     struct Connection;
     KeyValueStore(Passkey, std::unique_ptr<Connection> connection, std::filesystem::path file);
-    // Closes the database; changes that were not saved are dropped.
+    // Closes the database; changes that were not saved are dropped. While saves are failing, an
+    // error names each change that is lost (key and value) against what the file keeps.
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -107,14 +124,24 @@ public:
     // is logged and saveStatus() tells why; the next save tries again.
     bool save();
 
+    // The outbox: lines (analytics) that leave with a commit. A line added is staged like a change
+    // and committed with the next save (inside a Transaction, with that scope's commit), so a line
+    // exists exactly when the change it reports does. After a commit the reader takes the lines
+    // past the last one it has handed on (`outboxAfter`), and marks them done, which clears them
+    // with the next commit; after a kill the lines not yet handed on are still there.
+    void addToOutbox(std::string line);
+    std::vector<std::pair<int64_t, std::string>> outboxAfter(int64_t seq) const;
+    void outboxDone(int64_t upTo);
+
     // Every key holding an int or a string, staged changes included, by key (a recording starts
     // from them). Throws StorageError when the file cannot be read.
     std::map<std::string, std::variant<int, std::string>> contents() const;
 
     // Whether sets or deletes wait for a commit.
-    bool hasUnsavedChanges() const { return !_staged.empty(); }
-    // A failed commit, else a failed write-back of a committed file (see writeBackDone).
-    const SaveStatus& saveStatus() const { return _status.failing ? _status : _writeBack; }
+    bool hasUnsavedChanges() const { return !_staged.empty() || !_outbox.empty() || _outboxDoneUpTo > 0; }
+    // A failed commit, else a failed write-back of a committed file (see writeBackDone), with the
+    // notice about the opening while it is due.
+    SaveStatus saveStatus() const;
     // Where a commit is made durable later, outside the process (the browser's storage): whether
     // the last write-back worked, and if not, what the storage said. A failure is logged once and
     // shown by saveStatus() until a write-back works again; the committed data stays in memory
@@ -145,10 +172,16 @@ private:
     std::unique_ptr<Connection> _db;   // none when reopening the file failed
     std::filesystem::path _file;
     std::map<std::string, std::optional<Value>, std::less<>> _staged;  // none: deleted
+    std::vector<std::string> _outbox;   // lines staged for the outbox
+    int64_t _outboxDoneUpTo = 0;        // outbox lines handed on, cleared with the next commit
     int _scopeDepth = 0;
     bool _saveRequested = false;
     SaveStatus _status;
     SaveStatus _writeBack;   // of the last write-back outside the process
+    std::string _openNotice;
+    std::chrono::steady_clock::time_point _opened{};
+    // Folds the journal into the file off the frame; none for a memory store and in the browser.
+    std::unique_ptr<Checkpointer> _checkpointer;
 };
 
 // One commit for every save made while it lives (nested scopes commit at the outermost end).

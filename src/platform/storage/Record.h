@@ -9,10 +9,14 @@
 //   RecordReadResult r = recordFromJson(store.getString("BriskenSaves"), p);
 //   if (!r.ok()) Debug::logWarning("\"BriskenSaves\": " + r.summary());
 //
-// Reading is forgiving so that an old or damaged record never stops the game: unknown members
-// are ignored, missing ones keep the record's values, a member of the wrong type keeps its value
-// and is reported, and text that is not a JSON object keeps every value and is reported.
+// Reading is forgiving so that an old or damaged record never stops the game, and tells what it
+// could not use so that the caller can keep the stored text: a missing member keeps the record's
+// value and is reported (naming the members the text has that no field is called, a misspelling
+// most likely), a member of the wrong type or out of range keeps its value and is reported, and
+// text that is not a JSON object keeps every value and is reported. Unknown members beside a
+// complete record are ignored.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -62,9 +66,19 @@ RecordReadResult recordFromJson(const std::string& text, T& record) {
     const Fields<T> fields = describeFields<T>();
     ReadContext readContext;
     CopyContext copyContext;
+    std::string unknown;
+    for (const auto& [name, value] : j.items()) {
+        const auto& list = fields.list();
+        if (std::none_of(list.begin(), list.end(), [&](const auto& field) { return field.name == name; }))
+            unknown += (unknown.empty() ? "" : ", ") + ("'" + name + "'");
+    }
     for (const auto& field : fields.list()) {
         const auto it = j.find(field.name);
-        if (it == j.end()) continue;
+        if (it == j.end()) {
+            result.problems.push_back("member '" + field.name + "' is missing" +
+                                      (unknown.empty() ? "" : " (the record has " + unknown + ", unknown here)"));
+            continue;
+        }
         // Read into a copy so that a value that fails halfway leaves the member untouched.
         T attempt = record;
         try {

@@ -1,5 +1,6 @@
 #include "support/Fixture.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/services/Haptics.h"
 #include "platform/services/Platform.h"
+#include "platform/storage/KeyValueStore.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -62,6 +64,15 @@ TEST_F(HapticsTest, PulsesAreRecordedInOrderWithTheirFrame) {
     EXPECT_STREQ(hapticKindName(HapticKind::Failure), "Failure");
     h.clearRecord();
     EXPECT_TRUE(h.pulses().empty());
+}
+
+// A long play keeps only the recent pulses, the latest always among them.
+TEST_F(HapticsTest, ALongPlayKeepsTheRecentPulsesOnly) {
+    for (size_t i = 0; i < 3 * HAPTIC_PULSES_KEPT; ++i) Haptics::light();
+    Haptics::failure();
+    auto& h = rt.service<HapticsService>();
+    EXPECT_LE(h.pulses().size(), HAPTIC_PULSES_KEPT);
+    EXPECT_EQ(h.pulses().back().kind, HapticKind::Failure);
 }
 
 TEST_F(HapticsTest, PlatformKindDefaultsToTheBuildAndCanBeSet) {
@@ -185,6 +196,65 @@ TEST_F(AnalyticsTest, AppendsToAnExistingFile) {
     auto lines = fileLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1]["event"], "levelCompleted");
+}
+
+// A FIFO, or a link to a device, under the file's name is never waited on nor read: events are
+// kept in memory with one warning.
+TEST_F(AnalyticsTest, AFileThatIsNoPlainFileNeitherBlocksNorFillsMemory) {
+    for (const char* kind : {"fifo", "device"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        if (std::string(kind) == "fifo") ASSERT_EQ(::mkfifo((dir / ANALYTICS_FILE_NAME).c_str(), 0644), 0);
+        else std::filesystem::create_symlink("/dev/zero", dir / ANALYTICS_FILE_NAME);
+        rt.log().clear();
+        auto& journal = rt.service<AnalyticsJournal>();
+        journal.setDirectory(dir);
+        PublisherAnalytics::instance().levelStarted(1);
+        EXPECT_EQ(journal.linesWritten(), 0);
+        EXPECT_TRUE(journal.lines().empty());
+        EXPECT_EQ(rt.log().count(LogLevel::Warning, "analytics: cannot write"), 1);
+    }
+}
+
+// Through the store's outbox: a line reaches the file only after the commit that holds it, a
+// purchase's line with the purchase, and a start appends what a kill left in the outbox, once.
+TEST_F(AnalyticsTest, LinesLeaveThroughTheOutboxWithTheirCommit) {
+    std::filesystem::create_directories(dir);
+    // The runtime's own store, which outlives the journal as in the game.
+    rt.setStore(KeyValueStore::openFile(dir / "velmora.db"));
+    KeyValueStore* store = &rt.store();
+    auto& journal = rt.service<AnalyticsJournal>();
+    journal.setDirectory(dir);
+    journal.useOutbox(*store);
+    PublisherAnalytics::instance().levelStarted(1);
+    ASSERT_EQ(fileLines().size(), 1u);
+    EXPECT_EQ(fileLines()[0]["seq"], 1);
+    {
+        KeyValueStore::Transaction purchase(*store);
+        AnalyticsService::instance().resourceEvent(ResourceFlow::Sink, "Cristal", 40, "Level up lenght", "Buy");
+        store->setInt("lenght", 1);
+        store->save();
+        EXPECT_EQ(fileLines().size(), 1u) << "no Buy before its purchase is committed";
+    }
+    ASSERT_EQ(fileLines().size(), 2u);
+    EXPECT_EQ(fileLines()[1]["itemId"], "Buy");
+    EXPECT_EQ(fileLines()[1]["seq"], 2);
+
+    // A kill between the commit and the file: the line waits in the outbox.
+    store->addToOutbox(R"({"client":"publisher","event":"levelCompleted","level":1})");
+    journal.setDirectory({});
+    store->save();
+    journal.setDirectory(dir);
+    journal.useOutbox(*store);
+    journal.useOutbox(*store);
+    const auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 3u) << "appended once, however often the outbox is read";
+    EXPECT_EQ(lines[2]["event"], "levelCompleted");
+    EXPECT_EQ(lines[2]["seq"], 3);
+    store->setInt("volume", 1);
+    store->save();
+    EXPECT_TRUE(store->outboxAfter(0).empty()) << "lines in the file leave the outbox with the next commit";
 }
 
 TEST_F(AnalyticsTest, WithoutADataDirectoryNothingIsWritten) {

@@ -336,6 +336,32 @@ TEST_F(KeyValueStoreFailure, FailedSaveKeepsTheChangesSaysWhyAndTheNextSaveWrite
     }
 }
 
+// Quitting while the disk is full: the log names what the file does not have.
+TEST_F(KeyValueStoreFailure, ClosingWhileSavesFailSaysWhatWasNotSaved) {
+    ScratchDir dir;
+    const auto file = dir / velmora::STORE_FILE_NAME;
+    auto game = KeyValueStore::openFile(file);
+    game->setString("BriskenSaves", R"({"levelIndex":98})");
+    ASSERT_TRUE(game->save());
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::Full);
+    game->setString("BriskenSaves", R"({"levelIndex":300})");
+    game->setInt("lenght", 4);
+    EXPECT_FALSE(game->save());
+    rt.log().clear();
+    game.reset();
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::None);
+    EXPECT_EQ(errors("2 change(s) were not saved"), 1);
+    EXPECT_EQ(errors(R"("BriskenSaves" = {"levelIndex":300})"), 1);
+    EXPECT_EQ(errors(R"("lenght" = 4)"), 1);
+    EXPECT_EQ(errors("the disk is full"), 1);
+
+    auto quiet = KeyValueStore::openFile(file);
+    quiet->setInt("lenght", 5);
+    rt.log().clear();
+    quiet.reset();
+    EXPECT_EQ(errors(), 0) << "changes never saved while saves work are the caller's to drop";
+}
+
 // The system's own write protection, where the tests run as a user it applies to.
 TEST_F(KeyValueStoreFailure, WriteProtectedFileOpensReadOnlyAndIsWrittenOnceItMayBe) {
     if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not stop root; the injected read-only file covers it";
