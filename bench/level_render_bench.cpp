@@ -9,10 +9,10 @@
 #include <string>
 
 #include "GameRuntime.h"
+#include "app/SceneReader.h"
 #include "app/render/FrameScene.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
-#include "app/SceneReader.h"
 #include "game/GameTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Assets.h"

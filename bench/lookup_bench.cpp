@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "GameRuntime.h"
-#include "app/render/FrameScene.h"
 #include "app/SceneReader.h"
+#include "app/render/FrameScene.h"
 #include "player/PlayerController.h"
 
 using namespace velmora;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/FrameHook.h"
-#include "app/render/FrameScene.h"
 #include "app/Sound.h"
+#include "app/render/FrameScene.h"
 #include "platform/core/Runtime.h"
 #include "platform/services/Haptics.h"
 

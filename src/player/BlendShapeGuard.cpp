@@ -11,7 +11,8 @@ bool BlendShapeGuard::has(const Ref<SkinnedMeshRenderer>& mesh, int index, const
     if (!_warned) {
         _warned = true;
         owner.gameObject().runtime().log().warning(owner.typeName() + " on " + owner.gameObject().name() +
-                                         ": its mesh has no blend shape " + std::to_string(index) + "; " + consequence);
+                                                   ": its mesh has no blend shape " + std::to_string(index) + "; " +
+                                                   consequence);
     }
     return false;
 }

@@ -34,7 +34,7 @@ void CameraController::setBlendTime(float seconds) {
     _brain = main ? main->getComponent<CameraBrain>() : Ref<CameraBrain>();
     if (!_brain) {
         gameObject().runtime().log().warning("CameraController on " + gameObject().name() +
-                                         ": the main camera has no CameraBrain; the blend time is not set");
+                                             ": the main camera has no CameraBrain; the blend time is not set");
         return;
     }
     _brain->setDefaultBlendTime(seconds);

@@ -116,9 +116,10 @@ float PlayerController::getBlendShapeWidthPersents() {
     if (range == 0 || !std::isfinite(range)) {
         if (!_warnedWidthRange) {
             _warnedWidthRange = true;
-            gameObject().runtime().log().warning("PlayerController on " + gameObject().name() +
-                                             ": the braid's width weight was 0 when enabled; its width cannot be read "
-                                             "from the mesh and the width held is used");
+            gameObject().runtime().log().warning(
+                "PlayerController on " + gameObject().name() +
+                ": the braid's width weight was 0 when enabled; its width cannot be read "
+                "from the mesh and the width held is used");
         }
         return _persentWidth;
     }

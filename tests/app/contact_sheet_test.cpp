@@ -25,10 +25,7 @@ struct Picks {
 
 TEST(ContactSheet, PicksEveryFrameOrASpreadFromTheFirstToTheLast) {
     const Picks cases[] = {
-        {0, 12, {}},
-        {3, 12, {0, 1, 2}},
-        {12, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
-        {40, 4, {0, 13, 26, 39}},
+        {0, 12, {}}, {3, 12, {0, 1, 2}}, {12, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, {40, 4, {0, 13, 26, 39}},
         {5, 1, {4}},
     };
     for (const Picks& c : cases) EXPECT_EQ(contactSheetPicks(c.count, c.cells), c.expected) << c.count << " frames";
@@ -100,9 +97,13 @@ TEST_F(ContactSheetFiles, AFrameThatCannotBeReadIsNamedAndNoFramesWriteNothing) 
 
 TEST_F(ContactSheetFiles, AHeadlessRunWritesOneSheetOfItsScreenshots) {
     const std::string shots = (dir / "frames").string(), sheetPath = (dir / "sheet.png").string();
-    std::vector<std::string> args = {"velmora", "--headless", "--frames", "40", "--assets", VELMORA_ASSETS_DIR,
-                                     "--data-dir", (dir / "data").string(), "--screenshots", shots, "--every",
-                                     "10", "--contact-sheet", sheetPath};
+    std::vector<std::string> args = {"velmora",         "--headless",
+                                     "--frames",        "40",
+                                     "--assets",        VELMORA_ASSETS_DIR,
+                                     "--data-dir",      (dir / "data").string(),
+                                     "--screenshots",   shots,
+                                     "--every",         "10",
+                                     "--contact-sheet", sheetPath};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     ASSERT_EQ(runApp(static_cast<int>(argv.size()), argv.data()), 0);

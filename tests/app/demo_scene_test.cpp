@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Demo.h"
-#include "app/render/FrameScene.h"
 #include "app/SceneReader.h"
+#include "app/render/FrameScene.h"
 #include "platform/ui/Elements.h"
 #include "support/GameFixture.h"
 

@@ -4,10 +4,10 @@
 #include <set>
 #include <string>
 
+#include "app/SceneReader.h"
 #include "app/render/FrameScene.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
-#include "app/SceneReader.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
@@ -210,10 +210,10 @@ TEST_F(AppRenderer, WorldLabelsAreHiddenByWhatStandsInFrontOfThem) {
 TEST_F(AppRenderer, TheNearerObjectWinsWhereverItIsListed) {
     // A small near quad and a large far one overlapping in the middle: listed near first and far
     // first, boxes and quads, the near colour shows where they overlap and the far one round it.
-    const WorldPrimitive nearQuad{PrimitiveShape::Quad, {1, 1, 0}, Pose{{0, 0, 4}, Quaternion::identity()},
-                                  Color{1, 0, 0, 1}};
-    const WorldPrimitive farBox{PrimitiveShape::Box, {6, 6, 1}, Pose{{0, 0, 9}, Quaternion::identity()},
-                                Color{0, 1, 0, 1}};
+    const WorldPrimitive nearQuad{
+        PrimitiveShape::Quad, {1, 1, 0}, Pose{{0, 0, 4}, Quaternion::identity()}, Color{1, 0, 0, 1}};
+    const WorldPrimitive farBox{
+        PrimitiveShape::Box, {6, 6, 1}, Pose{{0, 0, 9}, Quaternion::identity()}, Color{0, 1, 0, 1}};
     for (bool nearFirst : {true, false}) {
         SCOPED_TRACE(nearFirst ? "near listed first" : "far listed first");
         scene.primitives = nearFirst ? std::vector{nearQuad, farBox} : std::vector{farBox, nearQuad};
@@ -271,8 +271,8 @@ TEST_F(AppRenderer, LightFogAndShadowsShadeTheWorld) {
 
     // A ball hovering over the ground darkens the ground under it, not the ground beside it.
     scene.camera = CameraView{{0, 5, -5}, Quaternion::euler(45, 0, 0), 60};
-    WorldPrimitive ground{PrimitiveShape::Box, {20, 1, 20}, Pose{{0, -0.5f, 5}, Quaternion::identity()},
-                          Color{0.4f, 0.8f, 0.4f, 1}};
+    WorldPrimitive ground{
+        PrimitiveShape::Box, {20, 1, 20}, Pose{{0, -0.5f, 5}, Quaternion::identity()}, Color{0.4f, 0.8f, 0.4f, 1}};
     WorldPrimitive ball{PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 1, 5}, Quaternion::identity()}, Color::red()};
     scene.primitives = {ground, ball};
     drawn();

@@ -118,7 +118,11 @@ TEST(AppReplayFile, OnlyAPlainFileIsRead) {
 }
 
 TEST(AppReplayFile, LinesReadBackExactly) {
-    ReplayHeader header{1ull << 60, "Level 1", 2, false, {{"coins", -5}, {"ELASTIC_3", "ELASTIC_3"}},
+    ReplayHeader header{1ull << 60,
+                        "Level 1",
+                        2,
+                        false,
+                        {{"coins", -5}, {"ELASTIC_3", "ELASTIC_3"}},
                         RendererInfo{"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 1080, 1920}};
     ReplayFrame frame;
     frame.dt = 1.0f / 61.0f;

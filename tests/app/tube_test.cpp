@@ -5,9 +5,9 @@
 #include <map>
 #include <tuple>
 
-#include "app/render/FrameScene.h"
 #include "app/ParticleReader.h"
 #include "app/SceneReader.h"
+#include "app/render/FrameScene.h"
 #include "app/render/TubeBuilder.h"
 #include "platform/paint/Paint.h"
 #include "platform/path/PathCreator.h"

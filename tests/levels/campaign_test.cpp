@@ -94,8 +94,8 @@ std::vector<std::string> levels(std::initializer_list<int> numbers) {
 
 TEST_F(CampaignTest, WinsEveryLevelPaintsTheBraidAndKeepsEveryPurchase) {
     const size_t firstRun = SANITIZED_BUILD ? 5 : 25;
-    std::vector<std::string> rotation =
-        levels({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 3, 4, 5, 6, 7, 8, 9});
+    std::vector<std::string> rotation = levels(
+        {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 18, 19, 20, 3, 4, 5, 6, 7, 8, 9});
     rotation.resize(firstRun);
     launch();
     std::vector<Played> first = play(static_cast<int>(firstRun));

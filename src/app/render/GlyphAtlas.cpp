@@ -14,7 +14,9 @@ void coverage(SDL_Surface* s, std::vector<unsigned char>& cell, int cellWidth, i
         for (int x = 0; x < argb->w; ++x) {
             const Uint32 p = static_cast<const Uint32*>(argb->pixels)[y * argb->pitch / 4 + x];
             const size_t at = (static_cast<size_t>(y + offset) * static_cast<size_t>(cellWidth) +
-                               static_cast<size_t>(x + offset)) * 2 + static_cast<size_t>(channel);
+                               static_cast<size_t>(x + offset)) *
+                                  2 +
+                              static_cast<size_t>(channel);
             if (at < cell.size()) cell[at] = static_cast<unsigned char>(p >> 24);
         }
     SDL_FreeSurface(argb);

@@ -48,8 +48,8 @@ void Overlay::begin(const std::array<float, 16>& transform) {
     glUniform1i(_textureAt, 0);
 }
 
-void Overlay::quad(const std::array<Vector3, 4>& corners, Color color, OverlayMode mode, GLuint texture,
-                   Vector2 uv0, Vector2 uv1) {
+void Overlay::quad(const std::array<Vector3, 4>& corners, Color color, OverlayMode mode, GLuint texture, Vector2 uv0,
+                   Vector2 uv1) {
     add(corners, {color, color, color, color}, mode, texture, uv0, uv1);
 }
 
@@ -57,15 +57,14 @@ void Overlay::gradient(const std::array<Vector3, 4>& corners, const std::array<C
     add(corners, colors, OVERLAY_PLAIN, 0, {0, 0}, {1, 1});
 }
 
-void Overlay::add(const std::array<Vector3, 4>& c, const std::array<Color, 4>& color, OverlayMode mode,
-                  GLuint texture, Vector2 uv0, Vector2 uv1) {
+void Overlay::add(const std::array<Vector3, 4>& c, const std::array<Color, 4>& color, OverlayMode mode, GLuint texture,
+                  Vector2 uv0, Vector2 uv1) {
     if (!_vertices.empty() && (mode != _mode || texture != _texture)) flush();
     _mode = mode;
     _texture = texture;
     const Vector2 uv[4] = {uv0, {uv0.x, uv1.y}, uv1, {uv1.x, uv0.y}};
     for (size_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-        _vertices.push_back(
-            {c[i].x, c[i].y, c[i].z, uv[i].x, uv[i].y, color[i].r, color[i].g, color[i].b, color[i].a});
+        _vertices.push_back({c[i].x, c[i].y, c[i].z, uv[i].x, uv[i].y, color[i].r, color[i].g, color[i].b, color[i].a});
 }
 
 void Overlay::flush() {

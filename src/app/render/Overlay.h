@@ -29,8 +29,8 @@ public:
     // Starts a run of quads under `transform` (column-major), the program bound.
     void begin(const std::array<float, 16>& transform);
     // Corners in order round the quad; uv (u0, v0) at the first and (u1, v1) at the third.
-    void quad(const std::array<Vector3, 4>& corners, Color color, OverlayMode mode = OVERLAY_PLAIN,
-              GLuint texture = 0, Vector2 uv0 = {0, 0}, Vector2 uv1 = {1, 1});
+    void quad(const std::array<Vector3, 4>& corners, Color color, OverlayMode mode = OVERLAY_PLAIN, GLuint texture = 0,
+              Vector2 uv0 = {0, 0}, Vector2 uv1 = {1, 1});
     // A plain quad shading from one colour per corner to the next.
     void gradient(const std::array<Vector3, 4>& corners, const std::array<Color, 4>& colors);
     // Draws what is queued.

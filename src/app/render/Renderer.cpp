@@ -178,7 +178,7 @@ void Renderer::drawWorld(const FrameScene& scene) {
     for (const Placement& p : _opaque) _instances.push_back(p.instance);
     for (const Placement& p : _translucent) _instances.push_back(p.instance);
 
-    WorldLook look{_viewProjection, scene.camera.position, LIGHT_DIRECTION.normalized(), AMBIENT, FOG_START,
+    WorldLook look{_viewProjection, scene.camera.position,      LIGHT_DIRECTION.normalized(), AMBIENT, FOG_START,
                    FOG_END,         horizonOf(scene.background)};
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);

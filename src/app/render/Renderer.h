@@ -84,8 +84,7 @@ private:
     void drawShadows(const FrameScene& scene);
     void drawLabels(const FrameScene& scene);
     void drawUi(const FrameScene& scene);
-    void text(const std::string& s, int px, Color color, int outline, Vector2 at, int anchor, float scale,
-              float depth);
+    void text(const std::string& s, int px, Color color, int outline, Vector2 at, int anchor, float scale, float depth);
 
     RenderTarget& _target;
     Log& _log;

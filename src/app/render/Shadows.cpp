@@ -59,15 +59,15 @@ void findShadows(const std::vector<WorldPrimitive>& primitives, std::vector<Blob
         const float wide = std::max(e.x, e.z), narrow = std::min(e.x, e.z);
         // Round patches suit things about as deep as wide and not flat: slabs, bars and rails cast none.
         if (0.5f * e.length() > CASTER_MAX_RADIUS || narrow < CASTER_MIN_SIZE ||
-            (wide > CASTER_MAX_STRETCH * narrow && wide > CASTER_BAR_LENGTH) ||
-            e.y < CASTER_MIN_HEIGHT_SHARE * wide)
+            (wide > CASTER_MAX_STRETCH * narrow && wide > CASTER_BAR_LENGTH) || e.y < CASTER_MIN_HEIGHT_SHARE * wide)
             continue;
         const float bottom = p.pose.position.y - 0.5f * e.y;
         std::optional<float> top = groundUnder(ground, p.pose.position, bottom);
         if (!top) continue;
         const float height = bottom - *top;
         if (height >= SHADOW_FADE_HEIGHT) continue;
-        BlobShadow blob{{p.pose.position.x, *top, p.pose.position.z}, SHADOW_SPREAD * std::max(e.x, e.z),
+        BlobShadow blob{{p.pose.position.x, *top, p.pose.position.z},
+                        SHADOW_SPREAD * std::max(e.x, e.z),
                         SHADOW_STRENGTH * (1 - std::max(0.0f, height) / SHADOW_FADE_HEIGHT)};
         // Parts of one thing overlap: they grow one patch rather than stacking.
         auto same = std::find_if(out.begin(), out.end(), [&](const BlobShadow& s) {

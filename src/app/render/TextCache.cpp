@@ -60,8 +60,8 @@ const TextLine* TextCache::line(const std::string& text, int pixelSize, int outl
             previous = cp;
             // The outlined line starts `outline` in, as each outlined glyph does.
             const int x = pen + outline + g->left;
-            l.pieces.push_back({static_cast<float>(x), 0, static_cast<float>(g->width), static_cast<float>(g->height),
-                                g->x, g->y});
+            l.pieces.push_back(
+                {static_cast<float>(x), 0, static_cast<float>(g->width), static_cast<float>(g->height), g->x, g->y});
             l.width = std::max(l.width, x + g->width);
             l.height = std::max(l.height, g->height);
             pen += g->advance;
