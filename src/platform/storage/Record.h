@@ -67,7 +67,9 @@ RecordReadResult recordFromJson(const std::string& text, T& record) {
     ReadContext readContext;
     CopyContext copyContext;
     std::string unknown;
-    for (const auto& [name, value] : j.items()) {
+    // A plain loop variable: the web build's compiler refuses a structured binding captured by a lambda.
+    for (const auto& item : j.items()) {
+        const std::string& name = item.key();
         const auto& list = fields.list();
         if (std::none_of(list.begin(), list.end(), [&](const auto& field) { return field.name == name; }))
             unknown += (unknown.empty() ? "" : ", ") + ("'" + name + "'");
