@@ -3,10 +3,8 @@
 // files still hold it, and the player is told either way.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "platform/storage/Checkpointer.h"
 #include "platform/storage/DataDirectory.h"
@@ -131,14 +129,14 @@ TEST(StoreJournal, StaysSmallAfterCheckpoints) {
         ASSERT_TRUE(store->save());
     }
     ASSERT_GT(std::filesystem::file_size(with(file, "-wal")), size_t(velmora::STORE_JOURNAL_LIMIT_BYTES));
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // Bounded by commits, not by a clock: small commits grow the journal by a page or two each, and well
+    // before 8,192 of them a checkpoint has let it restart, cut back to the limit.
     size_t size = 0;
-    for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+    for (int i = 0; i < 8192; ++i) {
         store->setInt("tick", i);
         ASSERT_TRUE(store->save());
         size = std::filesystem::file_size(with(file, "-wal"));
         if (size <= size_t(velmora::STORE_JOURNAL_LIMIT_BYTES)) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_LE(size, size_t(velmora::STORE_JOURNAL_LIMIT_BYTES));
     store.reset();
