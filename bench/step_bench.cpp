@@ -2,7 +2,9 @@
 // as the game keeps it: BM_LevelStepOnDisk/N plays "Level N"; /0 plays Level 1 with 3,000 coins
 // stacked on one spot (all taken, paid and saved in one frame). `max_step_ms` is the longest
 // single tick (`at_frame` the frame it was); a commit that waited on a disk sync shows there. The store lives in a
-// scratch directory under the working directory, so on the disk the game would use, not in memory.
+// scratch directory under the working directory, so on the disk the game would use, not in memory, with analytics
+// through its outbox. The second argument says where commits are made: 1 on the store's writer thread (as the game
+// does), 0 in each save on the frame's thread.
 #include <benchmark/benchmark.h>
 
 #include "GameRuntime.h"
@@ -55,6 +57,7 @@ std::string crowdedLevel(const std::string& root) {
 
 void BM_LevelStepOnDisk(benchmark::State& state) {
     const int number = static_cast<int>(state.range(0));
+    const auto commits = state.range(1) ? KeyValueStore::CommitThread::Writer : KeyValueStore::CommitThread::Caller;
     const std::filesystem::path dir = std::filesystem::current_path() /
                                       ("velmora-step-bench-" + std::to_string(::getpid()));
     double longest = 0;
@@ -63,8 +66,9 @@ void BM_LevelStepOnDisk(benchmark::State& state) {
         auto rt = std::make_unique<Runtime>();
         bench::setUpGameRuntime(*rt);
         if (number == 0) rt->assets().addSceneText("Level 1", crowdedLevel(rt->assets().root()));
-        rt->setStore(KeyValueStore::openFile(dir / STORE_FILE_NAME));
+        rt->setStore(KeyValueStore::openFile(dir / STORE_FILE_NAME, nullptr, commits));
         rt->service<AnalyticsJournal>().setDirectory(dir);
+        rt->service<AnalyticsJournal>().useOutbox(rt->store());
         const int level = std::max(number, 1);
         if (level > 1) {
             rt->store().setString("BriskenSaves", R"({"levelIndex":)" + std::to_string(level - 1) +
@@ -104,4 +108,8 @@ void BM_LevelStepOnDisk(benchmark::State& state) {
 }  // namespace
 }  // namespace velmora
 
-BENCHMARK(velmora::BM_LevelStepOnDisk)->Arg(1)->Arg(2)->Arg(3)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(velmora::BM_LevelStepOnDisk)
+    ->ArgsProduct({{1, 2, 3, 0}, {1, 0}})
+    ->ArgNames({"level", "writer"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -64,7 +64,8 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::unique_ptr<DataFolderLock>
         } else {
             std::filesystem::path data = dataDirectory(o.dataDir);
             lock = DataFolderLock::take(data, &warnings);
-            rt.setStore(KeyValueStore::openFile(data / STORE_FILE_NAME, &warnings));
+            rt.setStore(
+                KeyValueStore::openFile(data / STORE_FILE_NAME, &warnings, KeyValueStore::CommitThread::Writer));
             for (auto& w : warnings) rt.log().warning(w);
             rt.service<AnalyticsJournal>().setDirectory(data);
             rt.service<AnalyticsJournal>().useOutbox(rt.store());
@@ -257,6 +258,8 @@ int run(const Options& o, const Replay* replay) {
         return true;
     };
     runFrameLoop(frameStep);
+    // What the last frames saved is committed, logged and exported before anything closes.
+    rt.store().flush();
     if (failure) return failure;
     if (frames > 0 && !shots.save(target->capture(), frames, error))
         std::fprintf(stderr, "velmora: %s\n", error.c_str());

@@ -27,7 +27,7 @@ bool StoreLog::open(const std::string& file, std::string& error) {
 void StoreLog::write() {
     nlohmann::ordered_json store = nlohmann::ordered_json::object();
     // Not a structured binding: the web build's older compiler cannot capture one in a lambda.
-    for (const auto& entry : _store.contents())
+    for (const auto& entry : _store.committedContents())
         std::visit([&store, &entry](const auto& v) { store[entry.first] = v; }, entry.second);
     const nlohmann::ordered_json line = {{"frame", _frame()}, {"store", std::move(store)}};
     // One line per commit, out of the process at once: a kill right after keeps it.

@@ -480,6 +480,8 @@ void Runtime::tick(float realDt) {
     _time.unscaledTime += realDt;
     _time.time += _time.deltaTime;
     ++_time.frameCount;
+    // Commits the store's writer made since the last frame are announced before anything plays.
+    _store->deliverCommits();
     // The schedulers get this frame's clock now: routines and tweens begun in any step of the
     // frame count from it.
     _routines->beginFrame(_time);

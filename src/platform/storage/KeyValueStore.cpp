@@ -267,7 +267,7 @@ std::unique_ptr<KeyValueStore::Connection> openConnection(const std::string& nam
         {&c->begin, "BEGIN IMMEDIATE"},
         {&c->commit, "COMMIT"},
         {&c->rollback, "ROLLBACK"},
-        {&c->outboxAdd, "INSERT INTO outbox(line) VALUES(?1)"},
+        {&c->outboxAdd, "INSERT INTO outbox(seq, line) VALUES(?1, ?2)"},
         {&c->outboxTrim, "DELETE FROM outbox WHERE seq <= ?1"},
         {&c->outboxAfter, "SELECT seq, line FROM outbox WHERE seq > ?1 ORDER BY seq"},
     };
@@ -357,11 +357,24 @@ std::string shown(const std::optional<KeyValueStore::Value>& v) {
 // Quitting while saves fail drops what is staged; the player's progress on screen is then ahead
 // of the file, so the log says exactly how.
 KeyValueStore::~KeyValueStore() {
-    if (!_status.failing || _staged.empty()) return;
-    std::string lost;
-    for (const auto& [key, value] : _staged) lost += (lost.empty() ? "" : ", ") + ("\"" + key + "\" = " + shown(value));
-    report(LogLevel::Error, "Closing " + name() + " while saving fails (" + _status.cause + "): " +
-                                std::to_string(_staged.size()) + " change(s) were not saved and are lost: " + lost +
+    StoreChanges lost;
+    if (_writer) {
+        // Everything queued is committed first; what the writer still could not commit is lost.
+        lost = _writer->stop();
+        for (const StoreWriter::Report& r : _writer->takeReports())
+            _status = r.outcome.ok ? SaveStatus{} : SaveStatus{true, causeOf(r.outcome.code), ""};
+        if (lost.empty()) return;
+    } else if (!_status.failing) {
+        return;
+    }
+    lost.layOver(std::move(_staged));
+    if (lost.values.empty()) return;
+    std::string names;
+    for (const auto& [key, value] : lost.values)
+        names += (names.empty() ? "" : ", ") + ("\"" + key + "\" = " + shown(value));
+    report(LogLevel::Error, "Closing " + name() + " while saving fails (" + _status.cause +
+                                "): " + std::to_string(lost.values.size()) +
+                                " change(s) were not saved and are lost: " + names +
                                 "; the file keeps what the last successful save wrote");
 }
 
@@ -413,7 +426,7 @@ std::unique_ptr<KeyValueStore::Connection> setAsideAndRecover(const std::filesys
 }  // namespace
 
 std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::path& file,
-                                                       std::vector<std::string>* warnings) {
+                                                       std::vector<std::string>* warnings, CommitThread commits) {
     std::error_code ec;
     if (file.has_parent_path()) {
         std::filesystem::create_directories(file.parent_path(), ec);
@@ -443,6 +456,9 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     auto store = std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), file);
 #ifndef __EMSCRIPTEN__
     store->_checkpointer = std::make_unique<Checkpointer>(file);
+    if (commits == CommitThread::Writer) store->loadForWriter();
+#else
+    (void)commits;
 #endif
     store->_openNotice = std::move(notice);
     store->_opened = std::chrono::steady_clock::now();
@@ -459,7 +475,15 @@ SaveStatus KeyValueStore::saveStatus() const {
 std::string KeyValueStore::name() const { return _file.empty() ? "the memory store" : _file.string(); }
 
 std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) const {
-    if (auto it = _staged.find(key); it != _staged.end()) return it->second;
+    if (auto it = _staged.values.find(key); it != _staged.values.end()) return it->second;
+    if (_writer) {
+        auto it = _view.find(key);
+        return it == _view.end() ? std::nullopt : std::optional<Value>(it->second);
+    }
+    return stored(key);
+}
+
+std::optional<KeyValueStore::Value> KeyValueStore::stored(const std::string& key) const {
     if (!_db) throw StorageError("Reading \"" + key + "\" from " + name() + " failed: the file cannot be opened");
     sqlite3* db = _db->db.get();
     sqlite3_stmt* s = _db->select.get();
@@ -477,7 +501,39 @@ std::optional<KeyValueStore::Value> KeyValueStore::read(const std::string& key) 
 
 bool KeyValueStore::hasKey(const std::string& key) const { return read(key).has_value(); }
 
+namespace {
+
+void addListed(std::map<std::string, std::variant<int, std::string>>& out, const std::string& key,
+               const std::optional<KeyValueStore::Value>& v) {
+    if (!v) return;
+    if (v->kind == ValueKind::Integer) out[key] = static_cast<int>(v->integer);
+    else if (v->kind == ValueKind::Text) out[key] = v->bytes;
+}
+
+}  // namespace
+
 std::map<std::string, std::variant<int, std::string>> KeyValueStore::contents() const {
+    std::map<std::string, std::variant<int, std::string>> out;
+    if (_writer) {
+        for (const auto& entry : _view) addListed(out, entry.first, read(entry.first));
+        for (const auto& entry : _staged.values) addListed(out, entry.first, entry.second);
+        return out;
+    }
+    for (const std::string& key : storedKeys()) addListed(out, key, read(key));
+    for (const auto& entry : _staged.values) addListed(out, entry.first, entry.second);
+    return out;
+}
+
+std::map<std::string, std::variant<int, std::string>> KeyValueStore::committedContents() const {
+    std::map<std::string, std::variant<int, std::string>> out;
+    if (_writer)
+        for (const auto& entry : _committedView) addListed(out, entry.first, entry.second);
+    else
+        for (const std::string& key : storedKeys()) addListed(out, key, stored(key));
+    return out;
+}
+
+std::vector<std::string> KeyValueStore::storedKeys() const {
     std::vector<std::string> keys;
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(_db->db.get(), "SELECT key FROM entries", -1, &raw, nullptr);
@@ -491,15 +547,7 @@ std::map<std::string, std::variant<int, std::string>> KeyValueStore::contents() 
     if (!error.empty())
         throw StorageError("Listing the keys of " + (_file.empty() ? "the memory store" : _file.string()) +
                            " failed: " + error);
-    for (const auto& [key, value] : _staged) keys.push_back(key);
-    std::map<std::string, std::variant<int, std::string>> out;
-    for (const std::string& key : keys) {
-        const auto v = read(key);
-        if (!v) continue;
-        if (v->kind == ValueKind::Integer) out[key] = static_cast<int>(v->integer);
-        else if (v->kind == ValueKind::Text) out[key] = v->bytes;
-    }
-    return out;
+    return keys;
 }
 
 std::optional<ValueKind> KeyValueStore::kindOf(const std::string& key) const {
@@ -524,24 +572,24 @@ void KeyValueStore::setInt(const std::string& key, int value) {
     Value v;
     v.kind = ValueKind::Integer;
     v.integer = value;
-    _staged[key] = std::move(v);
+    _staged.values[key] = std::move(v);
 }
 
 void KeyValueStore::setString(const std::string& key, const std::string& value) {
     Value v;
     v.kind = ValueKind::Text;
     v.bytes = value;
-    _staged[key] = std::move(v);
+    _staged.values[key] = std::move(v);
 }
 
 bool KeyValueStore::copyValue(const std::string& from, const std::string& to) {
     auto v = read(from);
     if (!v) return false;
-    _staged[to] = std::move(v);
+    _staged.values[to] = std::move(v);
     return true;
 }
 
-void KeyValueStore::deleteKey(const std::string& key) { _staged[key] = std::nullopt; }
+void KeyValueStore::deleteKey(const std::string& key) { _staged.values[key] = std::nullopt; }
 
 bool KeyValueStore::save() {
     if (_scopeDepth > 0) {
@@ -551,12 +599,24 @@ bool KeyValueStore::save() {
     return commitStaged();
 }
 
-void KeyValueStore::addToOutbox(std::string line) { _outbox.push_back(std::move(line)); }
+// With a writer thread the lines are numbered here, in the order they are added (the one game on
+// the folder is the only writer); otherwise the file numbers them as they are committed.
+void KeyValueStore::addToOutbox(std::string line) {
+    _staged.outbox.emplace_back(_writer ? _nextSeq++ : 0, std::move(line));
+}
 
-void KeyValueStore::outboxDone(int64_t upTo) { _outboxDoneUpTo = std::max(_outboxDoneUpTo, upTo); }
+void KeyValueStore::outboxDone(int64_t upTo) {
+    _staged.outboxDoneUpTo = std::max(_staged.outboxDoneUpTo, upTo);
+    std::erase_if(_outboxCommitted, [upTo](const auto& line) { return line.first <= upTo; });
+}
 
 std::vector<std::pair<int64_t, std::string>> KeyValueStore::outboxAfter(int64_t seq) const {
     std::vector<std::pair<int64_t, std::string>> out;
+    if (_writer) {
+        for (const auto& line : _outboxCommitted)
+            if (line.first > seq) out.push_back(line);
+        return out;
+    }
     if (!_db) return out;
     sqlite3_stmt* s = _db->outboxAfter.get();
     sqlite3_bind_int64(s, 1, seq);
@@ -570,10 +630,10 @@ std::vector<std::pair<int64_t, std::string>> KeyValueStore::outboxAfter(int64_t 
     return out;
 }
 
-bool KeyValueStore::fail(int code, const std::string& step, const std::string& detail) {
+bool KeyValueStore::fail(int code, const std::string& step, const std::string& detail, size_t kept) {
     _status = {true, causeOf(code), ""};
     report(LogLevel::Error, "Saving " + name() + " failed while " + step + ": " + _status.cause + " (" + detail +
-                                "); " + std::to_string(_staged.size()) +
+                                "); " + std::to_string(kept) +
                                 " change(s) are kept in memory and the next save tries again");
     return false;
 }
@@ -624,42 +684,113 @@ bool KeyValueStore::reopenWritable(std::string& why) {
     return false;
 }
 
-bool KeyValueStore::commitStaged() {
-    if (!hasUnsavedChanges()) return true;
+StoreWriter::Outcome KeyValueStore::writeChanges(const StoreChanges& changes) {
     if (std::string why; (!_db || _db->readOnly) && !reopenWritable(why))
-        return fail(_db ? SQLITE_READONLY : SQLITE_CANTOPEN, "opening it for writing", why);
+        return {false, _db ? SQLITE_READONLY : SQLITE_CANTOPEN, "opening it for writing", why};
     sqlite3* db = _db->db.get();
     std::string error;
     auto failed = [&](int code, const std::string& step) {
         if (!sqlite3_get_autocommit(db)) run(db, _db->rollback.get());
-        return fail(code, step, error);
+        return StoreWriter::Outcome{false, code, step, error};
     };
     if (int rc = run(db, _db->begin.get(), &error); rc != SQLITE_DONE) return failed(rc, "starting the transaction");
-    for (const auto& [key, value] : _staged) {
+    for (const auto& [key, value] : changes.values) {
         sqlite3_stmt* s = value ? _db->upsert.get() : _db->remove.get();
         sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         if (value) bindValue(s, 2, *value);
         if (int rc = run(db, s, &error); rc != SQLITE_DONE) return failed(rc, "writing \"" + key + "\"");
     }
-    for (const std::string& line : _outbox) {
+    for (const auto& [seq, line] : changes.outbox) {
         sqlite3_stmt* s = _db->outboxAdd.get();
-        sqlite3_bind_text(s, 1, line.data(), static_cast<int>(line.size()), SQLITE_STATIC);
+        // Unnumbered: the file gives the next number.
+        if (seq > 0) sqlite3_bind_int64(s, 1, seq);
+        else sqlite3_bind_null(s, 1);
+        sqlite3_bind_text(s, 2, line.data(), static_cast<int>(line.size()), SQLITE_STATIC);
         if (int rc = run(db, s, &error); rc != SQLITE_DONE) return failed(rc, "writing to the outbox");
     }
-    if (_outboxDoneUpTo > 0) {
-        sqlite3_bind_int64(_db->outboxTrim.get(), 1, _outboxDoneUpTo);
+    if (changes.outboxDoneUpTo > 0) {
+        sqlite3_bind_int64(_db->outboxTrim.get(), 1, changes.outboxDoneUpTo);
         if (int rc = run(db, _db->outboxTrim.get(), &error); rc != SQLITE_DONE)
             return failed(rc, "clearing the outbox");
     }
     if (int rc = run(db, _db->commit.get(), &error); rc != SQLITE_DONE) return failed(rc, "committing");
-    _staged.clear();
-    _outbox.clear();
-    _outboxDoneUpTo = 0;
     if (!_file.empty()) persistCommit();
     if (_checkpointer) _checkpointer->committed();
+    return {};
+}
+
+bool KeyValueStore::commitStaged() {
+    if (!hasUnsavedChanges()) return true;
+    if (_writer) {
+        submitStaged();
+        return !_status.failing;
+    }
+    const StoreWriter::Outcome outcome = writeChanges(_staged);
+    if (!outcome.ok) return fail(outcome.code, outcome.step, outcome.detail, _staged.values.size());
+    _staged = {};
     _status = {};
     committed.invoke();
     return true;
+}
+
+namespace {
+
+void applyTo(std::map<std::string, KeyValueStore::Value, std::less<>>& state, const StoreChanges& changes) {
+    for (const auto& [key, value] : changes.values) {
+        if (value) state[key] = *value;
+        else state.erase(key);
+    }
+}
+
+}  // namespace
+
+void KeyValueStore::submitStaged() {
+    deliverCommits();
+    applyTo(_view, _staged);
+    _inFlight.push_back(_staged);
+    _writer->submit(std::move(_staged));
+    _staged = {};
+}
+
+void KeyValueStore::deliverCommits() {
+    if (!_writer) return;
+    for (const StoreWriter::Report& r : _writer->takeReports()) {
+        if (!r.outcome.ok) {
+            size_t kept = 0;
+            for (size_t i = 0; i < _inFlight.size() && _announced + i < r.through; ++i)
+                kept += _inFlight[i].values.size();
+            fail(r.outcome.code, r.outcome.step, r.outcome.detail, kept);
+            continue;
+        }
+        // One commit covers every set up to `through` (a failed one travels with the next).
+        for (; _announced < r.through && !_inFlight.empty(); ++_announced) {
+            applyTo(_committedView, _inFlight.front());
+            for (auto& line : _inFlight.front().outbox) _outboxCommitted.push_back(std::move(line));
+            _inFlight.pop_front();
+        }
+        _status = {};
+        committed.invoke();
+    }
+}
+
+void KeyValueStore::flush() {
+    if (_writer) _writer->drain();
+    deliverCommits();
+}
+
+// The writer thread owns the connection from here on: what reads need is copied to memory now.
+void KeyValueStore::loadForWriter() {
+    for (const std::string& key : storedKeys())
+        if (auto v = stored(key)) _view.emplace(key, std::move(*v));
+    _committedView = _view;
+    _outboxCommitted = outboxAfter(0);
+    // Numbers are never given twice, even after the lines that had them were cleared.
+    std::string last;
+    if (queryText(_db->db.get(), "SELECT seq FROM sqlite_sequence WHERE name = 'outbox'", last) == SQLITE_OK &&
+        !last.empty())
+        _nextSeq = std::stoll(last) + 1;
+    if (!_outboxCommitted.empty()) _nextSeq = std::max(_nextSeq, _outboxCommitted.back().first + 1);
+    _writer = std::make_unique<StoreWriter>([this](const StoreChanges& changes) { return writeChanges(changes); });
 }
 
 bool KeyValueStore::endScope() {

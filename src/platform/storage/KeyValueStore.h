@@ -9,6 +9,14 @@
 // saved is lost when the game ends or crashes. A power cut can take back the commits since the
 // last checkpoint (at most CHECKPOINT_EVERY), never half of one.
 //
+// Opened with CommitThread::Writer (the game), a save hands its changes to a writer thread and
+// returns at once: every save is still a commit of its own, in order, and reads come from the
+// state the saves made, kept in memory. What holds against a kill of the game: the file holds the
+// commits of a prefix of the saves, never half of one, and at least every commit that `committed`
+// announced (announcements come with deliverCommits(), each frame). A failed commit is reported
+// the same way and its changes go with the next commit. flush() waits for the writer; closing
+// commits everything queued first.
+//
 // A save that fails (disk full, read-only file, another program holding the file) never throws
 // and never stops the game: the changes stay staged, one error naming the file and the cause is
 // logged, `saveStatus()` says why, and the next save tries again. Waiting for another program's
@@ -30,6 +38,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -41,6 +50,8 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/storage/StoreChanges.h"
+#include "platform/storage/StoreWriter.h"
 
 namespace velmora {
 
@@ -50,10 +61,6 @@ class Checkpointer;
 struct StorageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
-
-// How the database holds a value: an int or a string as this store writes them, or a kind that
-// something else wrote (a fraction, bytes, an integer too large for an int, nothing).
-enum class ValueKind { Integer, Real, Text, Blob, Null };
 
 // Whether saves are reaching the disk.
 struct SaveStatus {
@@ -73,6 +80,10 @@ class KeyValueStore {
 
 public:
     class Transaction;
+    // A value as the database holds it.
+    using Value = StoreValue;
+    // Where commits are made: in save() itself, or on a writer thread of the store's own.
+    enum class CommitThread { Caller, Writer };
 
     // How long opening waits for another game's commit on the same file (before play starts).
     static constexpr int OPEN_BUSY_TIMEOUT_MS = 5000;
@@ -95,13 +106,17 @@ public:
     // until it can be written again. Warnings go to `warnings` when given, else to the current
     // runtime's log. Throws StorageError when the file cannot be opened at all (no permission, a
     // directory or FIFO, another game holding it past the open timeout).
+    // With CommitThread::Writer commits are made off the caller's thread (not in the browser,
+    // where the page has no threads).
     static std::unique_ptr<KeyValueStore> openFile(const std::filesystem::path& file,
-                                                   std::vector<std::string>* warnings = nullptr);
+                                                   std::vector<std::string>* warnings = nullptr,
+                                                   CommitThread commits = CommitThread::Caller);
 
     struct Connection;
     KeyValueStore(Passkey, std::unique_ptr<Connection> connection, std::filesystem::path file);
-    // Closes the database; changes that were not saved are dropped. While saves are failing, an
-    // error names each change that is lost (key and value) against what the file keeps.
+    // Closes the database, after the writer thread has committed what it was given; changes that
+    // were not saved are dropped. While saves are failing, an error names each change that is
+    // lost (key and value) against what the file keeps.
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -121,8 +136,16 @@ public:
     void deleteKey(const std::string& key);
     // Commits every staged change in one transaction; inside a Transaction scope only asks for a
     // commit at the scope's end. False when the commit failed: the changes stay staged, the error
-    // is logged and saveStatus() tells why; the next save tries again.
+    // is logged and saveStatus() tells why; the next save tries again. With a writer thread the
+    // commit is queued and a failure shows later, through deliverCommits(); false then means
+    // that saves are failing.
     bool save();
+    // Takes what the writer thread has done: raises `committed` for each commit that reached the
+    // file, records and logs a failed one. The runtime calls it at the start of every frame; save()
+    // calls it too. Nothing to do without a writer thread.
+    void deliverCommits();
+    // Waits until the writer thread has tried everything it was given, then deliverCommits().
+    void flush();
 
     // The outbox: lines (analytics) that leave with a commit. A line added is staged like a change
     // and committed with the next save (inside a Transaction, with that scope's commit), so a line
@@ -136,9 +159,11 @@ public:
     // Every key holding an int or a string, staged changes included, by key (a recording starts
     // from them). Throws StorageError when the file cannot be read.
     std::map<std::string, std::variant<int, std::string>> contents() const;
+    // The same for the file as the last commit announced by `committed` left it.
+    std::map<std::string, std::variant<int, std::string>> committedContents() const;
 
     // Whether sets or deletes wait for a commit.
-    bool hasUnsavedChanges() const { return !_staged.empty() || !_outbox.empty() || _outboxDoneUpTo > 0; }
+    bool hasUnsavedChanges() const { return !_staged.empty(); }
     // A failed commit, else a failed write-back of a committed file (see writeBackDone), with the
     // notice about the opening while it is due.
     SaveStatus saveStatus() const;
@@ -152,28 +177,25 @@ public:
     // The database file; empty for a memory store.
     const std::filesystem::path& file() const { return _file; }
 
-    // A value as the database holds it.
-    struct Value {
-        ValueKind kind = ValueKind::Null;
-        int64_t integer = 0;
-        double real = 0;
-        std::string bytes;   // Text and Blob
-    };
-
 private:
     // The staged value, else the stored one; none when the key is missing.
     std::optional<Value> read(const std::string& key) const;
+    // The value in the file, none when the key is missing (without a writer thread).
+    std::optional<Value> stored(const std::string& key) const;
+    std::vector<std::string> storedKeys() const;
     bool commitStaged();
-    bool fail(int code, const std::string& step, const std::string& detail);
+    void submitStaged();
+    void loadForWriter();
+    // One transaction with `changes`; with a writer thread, on that thread.
+    StoreWriter::Outcome writeChanges(const StoreChanges& changes);
+    bool fail(int code, const std::string& step, const std::string& detail, size_t kept);
     bool reopenWritable(std::string& why);
     bool endScope();
     std::string name() const;
 
     std::unique_ptr<Connection> _db;   // none when reopening the file failed
     std::filesystem::path _file;
-    std::map<std::string, std::optional<Value>, std::less<>> _staged;  // none: deleted
-    std::vector<std::string> _outbox;   // lines staged for the outbox
-    int64_t _outboxDoneUpTo = 0;        // outbox lines handed on, cleared with the next commit
+    StoreChanges _staged;   // waiting for a save
     int _scopeDepth = 0;
     bool _saveRequested = false;
     SaveStatus _status;
@@ -182,6 +204,16 @@ private:
     std::chrono::steady_clock::time_point _opened{};
     // Folds the journal into the file off the frame; none for a memory store and in the browser.
     std::unique_ptr<Checkpointer> _checkpointer;
+    // With a writer thread: the state every save so far makes, the state the announced commits
+    // made, the saves given to the writer and not yet announced (oldest first), the outbox lines
+    // committed and not yet handed on, and the next outbox number.
+    std::map<std::string, Value, std::less<>> _view;
+    std::map<std::string, Value, std::less<>> _committedView;
+    std::deque<StoreChanges> _inFlight;
+    uint64_t _announced = 0;
+    std::vector<std::pair<int64_t, std::string>> _outboxCommitted;
+    int64_t _nextSeq = 1;
+    std::unique_ptr<StoreWriter> _writer;   // last: stopped before anything it writes with
 };
 
 // One commit for every save made while it lives (nested scopes commit at the outermost end).

@@ -123,12 +123,14 @@ FaultyFiles::~FaultyFiles() {
 
 void FaultyFiles::set(const std::filesystem::path& databaseFile, Fault fault) {
     const std::string key = std::filesystem::absolute(databaseFile).lexically_normal().string();
+    std::lock_guard<std::mutex> lock(_mutex);
     if (fault == Fault::None) _faults.erase(key);
     else _faults[key] = fault;
 }
 
 FaultyFiles::Fault FaultyFiles::faultOf(const char* fileName, bool withJournals) const {
     const std::string name = fileName;
+    std::lock_guard<std::mutex> lock(_mutex);
     for (const auto& [file, fault] : _faults) {
         if (name == file) return fault;
         if (withJournals && name.size() > file.size() && name.compare(0, file.size(), file) == 0 &&

@@ -4,7 +4,8 @@
 // and passes everything through to the real one,
 // except that a database file marked read-only opens as the system opens a write-protected file
 // (read-only, silently), and writes to a file marked full (or its journals) fail as on a full disk.
-// Unlike file permissions, these faults hold for every user, root included.
+// Unlike file permissions, these faults hold for every user, root included. Faults may be set
+// while a store's threads write.
 //
 //   FaultyFiles& disk = FaultyFiles::installed();   // before the store is opened
 //   disk.set(dir / "velmora.db", FaultyFiles::Fault::Full);
@@ -13,8 +14,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace velmora::test {
@@ -36,7 +39,7 @@ public:
     // For the file layer's callbacks.
     Fault faultOf(const char* fileName, bool withJournals) const;
     sqlite3_vfs* real() const { return _real; }
-    void countRefusal() { ++_refusedWrites; }
+    void countRefusal() { _refusedWrites.fetch_add(1); }
 
 private:
     FaultyFiles();
@@ -44,8 +47,9 @@ private:
 
     sqlite3_vfs* _real;
     sqlite3_vfs _vfs{};
+    mutable std::mutex _mutex;   // guards _faults
     std::map<std::string, Fault> _faults;
-    int _refusedWrites = 0;
+    std::atomic<int> _refusedWrites = 0;
 };
 
 }  // namespace velmora::test

@@ -1,0 +1,77 @@
+#include "platform/storage/StoreWriter.h"
+
+namespace velmora {
+
+StoreWriter::StoreWriter(Write write) : _write(std::move(write)), _thread([this] { run(); }) {}
+
+StoreWriter::~StoreWriter() { stop(); }
+
+void StoreWriter::submit(StoreChanges changes) {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _queue.push_back(std::move(changes));
+    }
+    _wake.notify_one();
+}
+
+std::vector<StoreWriter::Report> StoreWriter::takeReports() {
+    std::vector<Report> out;
+    std::lock_guard<std::mutex> lock(_mutex);
+    out.swap(_reports);
+    return out;
+}
+
+void StoreWriter::drain() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _idle.wait(lock, [this] { return (_queue.empty() && !_busy) || !_thread.joinable(); });
+}
+
+StoreChanges StoreWriter::stop() {
+    if (_thread.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _stop = true;
+        }
+        _wake.notify_one();
+        _thread.join();
+    }
+    StoreChanges left;
+    if (_carrying) left = std::move(_carried);
+    _carrying = false;
+    return left;
+}
+
+// Called with the lock held and the next set already laid over what is carried; unlocks while
+// the file is written.
+void StoreWriter::attempt(std::unique_lock<std::mutex>& lock) {
+    _busy = true;
+    lock.unlock();
+    Outcome outcome = _write(_carried);
+    _carrying = !outcome.ok;
+    if (outcome.ok) _carried = {};
+    lock.lock();
+    _busy = false;
+    _reports.push_back({_tried, std::move(outcome)});
+}
+
+void StoreWriter::run() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [this] { return !_queue.empty() || _stop; });
+        if (_queue.empty()) {
+            // Quitting while a set is owed: one last try.
+            if (_carrying) attempt(lock);
+            break;
+        }
+        StoreChanges next = std::move(_queue.front());
+        _queue.pop_front();
+        ++_tried;
+        if (_carrying) _carried.layOver(std::move(next));
+        else _carried = std::move(next);
+        attempt(lock);
+        if (_queue.empty()) _idle.notify_all();
+    }
+    _idle.notify_all();
+}
+
+}  // namespace velmora

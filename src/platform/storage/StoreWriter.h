@@ -1,0 +1,73 @@
+#pragma once
+// Commits a store's change sets on a thread of its own, one commit per set and in the order they
+// were given, so that no frame waits on the file. A set that fails to commit is kept and laid
+// under the next one, which commits both (as a failed save's changes go with the next save).
+// The caller learns what reached the file from the reports it takes.
+//
+//   StoreWriter writer([&](const StoreChanges& c) { return commitToFile(c); });
+//   writer.submit(std::move(changes));     // returns at once
+//   for (const auto& r : writer.takeReports()) ...   // sets 1..r.through tried; r.outcome.ok: all in the file
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/storage/StoreChanges.h"
+
+namespace velmora {
+
+class StoreWriter {
+public:
+    struct Outcome {
+        bool ok = true;
+        int code = 0;         // the database's result code when it failed
+        std::string step;     // what it was doing ("committing")
+        std::string detail;   // the database's own words
+    };
+    struct Report {
+        uint64_t through = 0;   // the sets given so far (counted from 1) that this try covered
+        Outcome outcome;
+    };
+    using Write = std::function<Outcome(const StoreChanges&)>;
+
+    explicit StoreWriter(Write write);
+    // stop(), and what it leaves is dropped (the owner says what first).
+    ~StoreWriter();
+    StoreWriter(const StoreWriter&) = delete;
+    StoreWriter& operator=(const StoreWriter&) = delete;
+
+    // Queues one set for its own commit; never waits on the file.
+    void submit(StoreChanges changes);
+    // The reports since the last call, oldest first.
+    std::vector<Report> takeReports();
+    // Waits until every set given so far has been tried.
+    void drain();
+    // Commits everything queued, tries a failed set once more, and ends the thread. Returns what
+    // is still not in the file (empty when everything was committed).
+    StoreChanges stop();
+
+private:
+    void run();
+    void attempt(std::unique_lock<std::mutex>& lock);
+
+    Write _write;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<StoreChanges> _queue;
+    std::vector<Report> _reports;
+    uint64_t _tried = 0;
+    bool _busy = false;
+    bool _stop = false;
+    // Only the writer thread touches these while it runs.
+    StoreChanges _carried;
+    bool _carrying = false;
+    std::thread _thread;   // last: starts once the members above exist
+};
+
+}  // namespace velmora

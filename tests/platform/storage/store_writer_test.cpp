@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/FaultyFiles.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/StorageTestSupport.h"
+#include "platform/storage/StoreWriter.h"
+#include "support/Fixture.h"
+
+using velmora::KeyValueStore;
+using velmora::StoreChanges;
+using velmora::StoreWriter;
+using velmora::test::FaultyFiles;
+using velmora::test::ScratchDir;
+
+namespace {
+
+constexpr auto WRITER = KeyValueStore::CommitThread::Writer;
+
+StoreChanges setting(const std::string& key, int value) {
+    StoreChanges c;
+    c.values[key] = velmora::StoreValue{velmora::ValueKind::Integer, value, 0, ""};
+    return c;
+}
+
+// ---- the writer on its own: order, one commit per set, a failed set travelling with the next --
+
+TEST(StoreWriter, EachSetIsTriedInOrderAndAFailedOneGoesWithTheNext) {
+    std::vector<std::vector<std::string>> tries;   // the keys of each try, as the file saw them
+    int failures = 1;                              // the second try fails
+    StoreWriter writer([&](const StoreChanges& c) {
+        std::vector<std::string> keys;
+        for (const auto& entry : c.values) keys.push_back(entry.first);
+        tries.push_back(keys);
+        const bool fail = tries.size() == 2 && failures-- > 0;
+        return fail ? StoreWriter::Outcome{false, 13, "committing", "database or disk is full"}
+                    : StoreWriter::Outcome{};
+    });
+    for (const char* key : {"a", "b", "c", "d"}) writer.submit(setting(key, 1));
+    writer.drain();
+    EXPECT_EQ(tries, (std::vector<std::vector<std::string>>{{"a"}, {"b"}, {"b", "c"}, {"d"}}));
+    const auto reports = writer.takeReports();
+    ASSERT_EQ(reports.size(), 4u);
+    const bool ok[] = {true, false, true, true};
+    for (size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(reports[i].through, i + 1);
+        EXPECT_EQ(reports[i].outcome.ok, ok[i]);
+    }
+    EXPECT_EQ(reports[1].outcome.step, "committing");
+    EXPECT_TRUE(writer.takeReports().empty()) << "each report is taken once";
+    EXPECT_TRUE(writer.stop().empty()) << "nothing is left when the last set was committed";
+}
+
+TEST(StoreWriter, StoppingTriesAFailedSetOnceMoreAndHandsBackWhatStillFails) {
+    for (const bool mends : {true, false}) {
+        SCOPED_TRACE(mends ? "the disk mends" : "the disk stays full");
+        int tries = 0;
+        StoreWriter writer([&](const StoreChanges&) {
+            ++tries;
+            return tries == 1 || !mends ? StoreWriter::Outcome{false, 13, "committing", "full"}
+                                        : StoreWriter::Outcome{};
+        });
+        writer.submit(setting("coins", 5));
+        const StoreChanges left = writer.stop();
+        EXPECT_EQ(tries, 2);
+        EXPECT_EQ(left.empty(), mends);
+        EXPECT_EQ(writer.takeReports().back().outcome.ok, mends);
+    }
+}
+
+// ---- a store that commits on its writer thread ------------------------------------------------
+
+class StoreOnWriter : public velmora::test::RuntimeTest {
+protected:
+    StoreOnWriter() { FaultyFiles::installed(); }
+    ScratchDir dir;
+    std::filesystem::path file = dir / velmora::STORE_FILE_NAME;
+};
+
+// A level with thousands of coins: every pickup is a commit of its own, in the order of the saves,
+// announced only once it is in the file, and reads never wait for any of it.
+TEST_F(StoreOnWriter, EverySaveIsItsOwnCommitInOrder) {
+    constexpr int SAVES = 3000;
+    std::vector<int> announced;   // the coins in the file at each announced commit
+    {
+        auto store = KeyValueStore::openFile(file, nullptr, WRITER);
+        store->committed.add([&] { announced.push_back(std::get<int>(store->committedContents().at("coins"))); });
+        for (int coins = 1; coins <= SAVES; ++coins) {
+            store->setInt("coins", coins);
+            EXPECT_TRUE(store->save());
+            ASSERT_EQ(store->getInt("coins"), coins) << "reads see every save at once";
+        }
+        store->addToOutbox("last");
+        store->save();
+        EXPECT_EQ(std::get<int>(store->contents().at("coins")), SAVES);
+        store->flush();
+        EXPECT_FALSE(store->hasUnsavedChanges());
+        ASSERT_EQ(store->outboxAfter(0).size(), 1u) << "a line is handed on once its commit is announced";
+        EXPECT_EQ(store->outboxAfter(0)[0].second, "last");
+    }
+    ASSERT_EQ(announced.size(), static_cast<size_t>(SAVES + 1)) << "one commit per save, none batched away";
+    for (int i = 0; i < SAVES; ++i) ASSERT_EQ(announced[i], i + 1) << "commit " << i;
+    EXPECT_EQ(KeyValueStore::openFile(file)->getInt("coins"), SAVES);
+}
+
+// Quitting: what was queued is committed before the store closes, outbox lines included, and the
+// next session numbers its lines after every number given before, even once those were cleared.
+TEST_F(StoreOnWriter, ClosingCommitsEverythingQueuedAndLineNumbersAreNeverReused) {
+    {
+        auto store = KeyValueStore::openFile(file, nullptr, WRITER);
+        for (int i = 1; i <= 200; ++i) {
+            store->setInt("coins", i);
+            store->addToOutbox("line " + std::to_string(i));
+            store->save();
+        }
+    }
+    int64_t last = 0;
+    {
+        auto store = KeyValueStore::openFile(file, nullptr, WRITER);
+        EXPECT_EQ(store->getInt("coins"), 200);
+        const auto lines = store->outboxAfter(0);
+        ASSERT_EQ(lines.size(), 200u);
+        EXPECT_EQ(lines.back().second, "line 200");
+        last = lines.back().first;
+        store->outboxDone(last);
+        store->addToOutbox("next session");
+        store->save();
+    }
+    auto store = KeyValueStore::openFile(file, nullptr, WRITER);
+    const auto lines = store->outboxAfter(0);
+    ASSERT_EQ(lines.size(), 1u) << "lines handed on were cleared";
+    EXPECT_GT(lines[0].first, last);
+    EXPECT_EQ(lines[0].second, "next session");
+}
+
+// A full disk: the failure shows once the writer meets it, nothing is announced, the changes go
+// with the next commit, and quitting while it lasts names what is lost.
+TEST_F(StoreOnWriter, FailedCommitsAreReportedCarriedAndNamedWhenQuitting) {
+    auto store = KeyValueStore::openFile(file, nullptr, WRITER);
+    int announced = 0;
+    store->committed.add([&] { ++announced; });
+    store->setString("BriskenSaves", R"({"levelIndex":98})");
+    store->save();
+    store->flush();
+    EXPECT_EQ(announced, 1);
+
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::Full);
+    store->setString("BriskenSaves", R"({"levelIndex":99})");
+    store->save();
+    store->flush();
+    EXPECT_TRUE(store->saveStatus().failing);
+    EXPECT_EQ(store->saveStatus().cause, "the disk is full");
+    EXPECT_EQ(errors("database or disk is full"), 1);
+    EXPECT_EQ(announced, 1) << "a failed commit is never announced";
+    EXPECT_EQ(store->getString("BriskenSaves"), R"({"levelIndex":99})") << "the game goes on with its changes";
+    store->setInt("lenght", 2);
+    EXPECT_FALSE(store->save()) << "a save while saves fail says so";
+    store->flush();
+
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::None);
+    store->setInt("lenght", 3);
+    store->save();
+    store->flush();
+    EXPECT_FALSE(store->saveStatus().failing);
+    EXPECT_EQ(announced, 2) << "one commit carries the failed changes and the new ones";
+    EXPECT_EQ(std::get<std::string>(store->committedContents().at("BriskenSaves")), R"({"levelIndex":99})");
+    EXPECT_EQ(std::get<int>(store->committedContents().at("lenght")), 3);
+
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::Full);
+    store->setString("BriskenSaves", R"({"levelIndex":300})");
+    store->save();
+    rt.log().clear();
+    store.reset();
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::None);
+    EXPECT_EQ(errors("1 change(s) were not saved"), 1);
+    EXPECT_EQ(errors(R"("BriskenSaves" = {"levelIndex":300})"), 1);
+    EXPECT_EQ(KeyValueStore::openFile(file)->getString("BriskenSaves"), R"({"levelIndex":99})");
+}
+
+}  // namespace
