@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <set>
 #include <string>
+#include <typeindex>
+#include <utility>
 
 #include "app/FieldReader.h"
 #include "platform/assets/Assets.h"
-#include "platform/paint/Paint.h"
 #include "platform/render/Screen.h"
 #include "platform/services/Joystick.h"
 #include "platform/storage/KeyValueStore.h"
@@ -21,12 +23,6 @@
 #include "shop/ShopControl.h"
 #include "shop/ShopUIController.h"
 #include "shop/UpgradeControl.h"
-#include "track/Comb.h"
-#include "track/CurlyObstacle.h"
-#include "track/DirtTap.h"
-#include "track/GatesWidthBig.h"
-#include "track/LengthGatesBig.h"
-#include "track/Money.h"
 
 namespace velmora::app {
 namespace {
@@ -36,8 +32,6 @@ using velmora::Scripts::HairModificationSettings;
 using velmora::Scripts::DecorationSystem::DecorationButton;
 using velmora::Scripts::DecorationSystem::ShopUIController;
 
-// A brush paints the braid passing this far from below it, across and along the track.
-constexpr float BRUSH_REACH = 0.9f;
 constexpr const char* CATEGORIES[] = {"SET_BARRETE", "SET_ELASTIC_BAND", "SET_HAIR"};
 
 TrackMark markOf(const Bounds& b, bool wanted) { return {b.min.z, b.max.z, b.min.x, b.max.x, wanted}; }
@@ -160,37 +154,35 @@ void Autoplay::upgradeScreen() {
 
 void Autoplay::gatherMarks() {
     _marksGathered = true;
-    auto add = [this](const Collider* c, bool wanted) {
-        if (c)
-            _marks.push_back({markOf(c->worldShape().bounds(), wanted), Ref<GameObject>(&c->gameObject()),
-                              Ref<Collider>(const_cast<Collider*>(c))});
-    };
-    auto colliderOf = [](const Component& c) { return c.getComponent<Collider>().get(); };
-    std::vector<const Gate*> paired;
-    auto addPairs = [&](auto pairs) {
-        for (auto& pair : pairs) {
-            for (auto [gate, wanted] : {std::pair{pair->gatesGood(), true}, std::pair{pair->gatesBad(), false}}) {
-                if (!gate) continue;
-                add(colliderOf(*gate), wanted);
-                paired.push_back(gate.get());
+    // What the active components declare about the track; a component named by another (a gate
+    // by its pair) goes by what that one says rather than by its own word.
+    std::vector<std::pair<const Component*, Lure>> lures;
+    std::set<const Component*> named;
+    std::vector<Lure> found;
+    for (auto& o : _rt.activeScene().objects()) {
+        if (!o->activeInHierarchy()) continue;
+        for (auto& c : o->components()) {
+            const TypeInfo* info = c->alive() ? _rt.registry().find(std::type_index(typeid(*c))) : nullptr;
+            if (!info || !info->lures) continue;
+            found.clear();
+            info->lures(*c, found);
+            for (const Lure& lure : found) {
+                lures.emplace_back(c.get(), lure);
+                if (lure.target != c.get()) named.insert(lure.target);
             }
         }
-    };
-    addPairs(_rt.findObjectsOfType<LengthGatesBig>());
-    addPairs(_rt.findObjectsOfType<GatesWidthBig>());
-    for (auto& gate : _rt.findObjectsOfType<Gate>())
-        if (std::find(paired.begin(), paired.end(), gate.get()) == paired.end())
-            add(colliderOf(*gate), gate->getValue() > 0);
-    for (auto& money : _rt.findObjectsOfType<Money>()) add(colliderOf(*money), true);
-    for (auto& comb : _rt.findObjectsOfType<Comb>()) add(colliderOf(*comb), true);
-    for (auto& curly : _rt.findObjectsOfType<CurlyObstacle>()) add(colliderOf(*curly), false);
-    for (auto& dirt : _rt.findObjectsOfType<DirtTap>()) add(colliderOf(*dirt), false);
-    for (auto& brush : _rt.findObjectsOfType<PaintBrush>()) {
-        const Vector3 p = brush->transform().position();
-        _marks.push_back({{p.z - BRUSH_REACH, p.z + BRUSH_REACH, p.x - BRUSH_REACH, p.x + BRUSH_REACH,
-                           brush->mode == PaintMode::Paint},
-                          Ref<GameObject>(&brush->gameObject()),
-                          {}});
+    }
+    for (const auto& [from, lure] : lures) {
+        if (!lure.target || (lure.target == from && named.count(from))) continue;
+        const bool wanted = lure.pull == Pull::Seek;
+        GameObject& object = lure.target->gameObject();
+        if (lure.reach > 0) {
+            const Vector3 p = lure.target->transform().position();
+            const float r = lure.reach;
+            _marks.push_back({{p.z - r, p.z + r, p.x - r, p.x + r, wanted}, Ref<GameObject>(&object), {}});
+        } else if (auto collider = lure.target->getComponent<Collider>()) {
+            _marks.push_back({markOf(collider->worldShape().bounds(), wanted), Ref<GameObject>(&object), collider});
+        }
     }
 }
 

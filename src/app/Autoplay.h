@@ -4,9 +4,10 @@
 //
 // - on the upgrade screen it buys one upgrade when it can afford one (the cheaper of the two),
 //   then presses play (the first tap of a first launch also dismisses the tap-to-play overlay);
-// - while running it holds the joystick and aims the braid (see Steering.h) through the good
-//   gate of each pair, under the brushes, through combs, coins and waterfalls, and away from
-//   curly obstacles, dirt taps and the sponge where it can;
+// - while running it holds the joystick and aims the braid (see Steering.h) through what the
+//   track's components declare worth seeking (a good gate, a painting brush, a comb, a coin) and
+//   away from what they declare worth avoiding (a bad gate, an erasing brush, a curly obstacle, a
+//   dirt tap), as their lures in the type registry say (platform/core/Requirements.h);
 // - in the shop it buys the cheapest decoration it does not own and can afford, opening the
 //   categories one after another to find its button, then leaves;
 // - in a scene with none of these it taps the middle of the screen once, shortly after the load.

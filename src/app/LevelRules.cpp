@@ -4,78 +4,32 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <optional>
+#include <set>
 #include <tuple>
+#include <typeindex>
 
 #include "app/FieldReader.h"
-#include "finish/FinishController.h"
 #include "finish/FinishHand.h"
 #include "finish/FinishStarter.h"
 #include "finish/FinishStopper.h"
 #include "platform/core/SettingsAsset.h"
 #include "platform/core/Transform.h"
-#include "platform/render/Renderers.h"
 #include "player/PlayerController.h"
 #include "player/braid/VRMCollidersCollector.h"
 #include "player/braid/VRMCollidersLoser.h"
 #include "shop/HairModificationController.h"
 #include "track/Money.h"
-#include "track/Tube.h"
 
 namespace velmora::app {
 namespace {
 
 using velmora::Scripts::HairModificationController;
 using velmora::Scripts::HairModificationSettings;
-using velmora::Scripts::Finish::FinishController;
 
 constexpr int MAX_HANDS = 10;
-constexpr int WIDTH_SHAPE = 1;
 // Pickups closer than this count as one spot; more than CROWD of them there are taken in one frame.
 constexpr float SPOT_SIZE = 0.5f;
 constexpr size_t CROWD = 10;
-
-// The references each component needs to do its job; those found or set while playing (the
-// joystick, the braid end given to the finish) are left out.
-const std::map<std::string, std::vector<std::string>>& neededReferences() {
-    static const std::map<std::string, std::vector<std::string>> table{
-        {"PlayerController",
-         {"_hairController", "_playerMovement", "_cameraController", "_changeCounter", "_hairMeshRenderrer",
-          "_hairToScale", "_endOfBraid"}},
-        {"PlayerMovement", {"_rotatingObject", "_bone", "_insidePlayer"}},
-        {"HairController", {"_hairs"}},
-        {"CurlyHair", {"_skinnedMesh"}},
-        {"CameraController", {"_firstCamera", "_secondCamera", "_preFinishCamera", "_finishCamera"}},
-        {"LengthGates", {"_text", "_particle"}},
-        {"WidthGates", {"_text", "_particle"}},
-        {"LengthGatesBig", {"_gatesBad", "_gatesGood", "_leftText", "_rightText"}},
-        {"GatesWidthBig", {"_gatesBad", "_gatesGood", "_leftText", "_rightText"}},
-        {"DirtTap", {"_particle"}},
-        {"Waterfall", {"_particle"}},
-        {"Comb", {"_particle"}},
-        {"Money", {"_particle"}},
-        {"Tube", {"_tubePath"}},
-        {"MoveDownScript", {"_moveDownTransform"}},
-        {"Tool", {"_brushes", "_timeSlower"}},
-        {"VRMCollidersCollector", {"_bone"}},
-        {"VRMCollidersLoser", {"_bone"}},
-        {"CollidersGetterPrimitive", {"_bone"}},
-        {"StackHairScript", {"_bones"}},
-        {"FinishStarter", {"_finishController"}},
-        {"FinishHand", {"_container", "_text", "_animator", "_particlePlace", "_particle1", "_particle2"}},
-        {"FinishController", {"_finishParts", "_cameraController", "_shopCanvas", "_shop"}},
-        {"FinishCameraController", {"_startFinishCamera", "_shopCamera"}},
-        {"ShopUIController",
-         {"_cameraController", "_decorationController", "_generalPanel", "_buyBarretePanel", "_buyElasticPanel",
-          "_buyHairRingPanel", "_barreteText", "_elasticText", "_hairRingText"}},
-        {"ShopCameraController", {"_generalCamera", "_rubberBandCamera", "_braidCamera", "_headCamera"}},
-        {"DecorationController", {"_allDecoration"}},
-        {"DecorationButton", {"_text", "_awailabilityIcon", "_cristalIcon"}},
-        {"HairModificationController",
-         {"_settings", "_levelLenght", "_levelVolume", "_costLenght", "_costVolume", "_lenghtButton", "_volumeButton"}},
-    };
-    return table;
-}
 
 void add(RuleContext& ctx, const GameObject* object, const std::string& component, const std::string& field,
          const std::string& message, bool warning = false) {
@@ -100,69 +54,35 @@ std::vector<T*> all(const std::vector<GameObject*>& objects, bool activeOnly = f
     return out;
 }
 
-void checkReferences(const std::vector<GameObject*>& objects, RuleContext& ctx) {
-    // A shop opens only from a finish; without one its cameras and panels are never needed.
-    const bool shopOpens = !all<FinishController>(objects).empty();
+// What each component's description declares: its required fields, counted only where the type
+// they come with stands, and its own rules on the values set.
+void checkDeclared(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    std::set<std::string> present;
+    forEachComponent(objects, ctx.registry,
+                     [&](GameObject&, Component&, const std::string& type) { present.insert(type); });
     forEachComponent(objects, ctx.registry, [&](GameObject& o, Component& c, const std::string& type) {
-        auto needed = neededReferences().find(type);
-        if (needed == neededReferences().end() || (type == "ShopUIController" && !shopOpens)) return;
-        for (const std::string& field : needed->second) {
-            const std::optional<Json> value = readField(ctx.registry, c, field);
-            if (!value) {
-                add(ctx, &o, type, field, "the checker expects this field, which the component does not describe");
-            } else if (value->is_null()) {
-                add(ctx, &o, type, field, "missing reference: the component needs it");
-            } else if (value->is_array() && value->empty()) {
-                add(ctx, &o, type, field, "the list is empty: the component needs at least one");
-            } else if (value->is_array()) {
-                for (size_t i = 0; i < value->size(); ++i)
-                    if ((*value)[i].is_null())
-                        add(ctx, &o, type, field, "entry " + std::to_string(i) + " is a missing reference");
+        const TypeInfo* info = ctx.registry.find(std::type_index(typeid(c)));
+        if (!info) return;
+        if (info->check) {
+            std::vector<SetupProblem> problems;
+            info->check(c, problems);
+            for (const SetupProblem& p : problems) add(ctx, &o, type, p.field, p.message);
+        }
+        if (!ctx.level || (!info->requiredOnlyWith.empty() && !present.count(info->requiredOnlyWith))) return;
+        for (const ErasedField& field : info->fields) {
+            if (!field.required) continue;
+            const Json value = field.write(c);
+            if (value.is_null()) {
+                add(ctx, &o, type, field.name, "missing reference: the component needs it");
+            } else if (value.is_array() && value.empty()) {
+                add(ctx, &o, type, field.name, "the list is empty: the component needs at least one");
+            } else if (value.is_array()) {
+                for (size_t i = 0; i < value.size(); ++i)
+                    if (value[i].is_null())
+                        add(ctx, &o, type, field.name, "entry " + std::to_string(i) + " is a missing reference");
             }
         }
     });
-}
-
-void checkBraids(const std::vector<GameObject*>& objects, RuleContext& ctx) {
-    for (PlayerController* player : all<PlayerController>(objects)) {
-        auto refs = referencedObjects(ctx.registry, *player, "_hairMeshRenderrer");
-        auto* mesh = refs && !refs->empty() ? dynamic_cast<SkinnedMeshRenderer*>(refs->front()) : nullptr;
-        if (!mesh) continue;
-        if (mesh->blendShapeCount() <= WIDTH_SHAPE || mesh->getBlendShapeWeight(WIDTH_SHAPE) == 0)
-            add(ctx, &player->gameObject(), "PlayerController", "_hairMeshRenderrer",
-                "the braid's width blend shape (index 1) weighs 0 on '" + objectPath(mesh->gameObject()) +
-                    "': width changes would divide by nothing");
-    }
-}
-
-void checkTubes(const std::vector<GameObject*>& objects, RuleContext& ctx) {
-    for (Tube* tube : all<Tube>(objects))
-        if (!(tube->getSpeed() > 0))
-            add(ctx, &tube->gameObject(), "Tube", "_speed",
-                "the speed is " + std::to_string(tube->getSpeed()) + "; a ride needs a positive speed to end");
-}
-
-void checkFinishes(const std::vector<GameObject*>& objects, RuleContext& ctx) {
-    for (FinishController* finish : all<FinishController>(objects)) {
-        GameObject* o = &finish->gameObject();
-        const Json rewards = readField(ctx.registry, *finish, "_rewards").value_or(Json::array());
-        const auto marks = referencedObjects(ctx.registry, *finish, "_finishParts").value_or(std::vector<Object*>{});
-        if (rewards.empty() || rewards.size() < marks.size())
-            add(ctx, o, "FinishController", "_rewards",
-                std::to_string(rewards.size()) + " rewards for " + std::to_string(marks.size()) +
-                    " height marks: every mark the braid can reach needs one");
-        std::optional<float> below;
-        for (size_t i = 0; i < marks.size(); ++i) {
-            auto* mark = dynamic_cast<Transform*>(marks[i]);
-            if (!mark) continue;
-            const float y = mark->position().y;
-            if (below && !(y > *below))
-                add(ctx, o, "FinishController", "_finishParts",
-                    "mark " + std::to_string(i) + " ('" + objectPath(mark->gameObject()) + "') stands at height " +
-                        std::to_string(y) + ", not above the mark before it (" + std::to_string(*below) + ")");
-            below = y;
-        }
-    }
 }
 
 void checkHands(const std::vector<GameObject*>& objects, RuleContext& ctx) {
@@ -264,10 +184,7 @@ std::string objectPath(const GameObject& object) {
 }
 
 void checkObjects(const std::vector<GameObject*>& objects, RuleContext& ctx) {
-    if (ctx.level) checkReferences(objects, ctx);
-    checkBraids(objects, ctx);
-    checkTubes(objects, ctx);
-    checkFinishes(objects, ctx);
+    checkDeclared(objects, ctx);
     checkUpgradeTables(objects, ctx);
     if (!ctx.level) return;
     checkHands(objects, ctx);

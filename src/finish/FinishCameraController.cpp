@@ -5,8 +5,8 @@ using namespace velmora;
 namespace velmora::Scripts::Finish {
 
 void FinishCameraController::describe(Fields<FinishCameraController>& f) {
-    f("_startFinishCamera", &FinishCameraController::_startFinishCamera)("_shopCamera",
-                                                                         &FinishCameraController::_shopCamera);
+    f.required("_startFinishCamera", &FinishCameraController::_startFinishCamera)
+        .required("_shopCamera", &FinishCameraController::_shopCamera);
 }
 
 void FinishCameraController::setFinishCamera() {

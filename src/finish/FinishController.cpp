@@ -1,5 +1,6 @@
 #include "finish/FinishController.h"
 
+#include <optional>
 #include <string>
 
 #include "platform/core/Runtime.h"
@@ -23,9 +24,27 @@ constexpr float CURTAIN_AFTER_CUT = 0.5f;
 }  // namespace
 
 void FinishController::describe(Fields<FinishController>& f) {
-    f("_finishParts", &FinishController::_finishParts)("_rewards", &FinishController::_rewards)(
-        "_cameraController", &FinishController::_cameraController)("_shopCanvas", &FinishController::_shopCanvas)(
-        "_shop", &FinishController::_shop)("_braidEnd", &FinishController::_braidEnd);
+    f.required("_finishParts", &FinishController::_finishParts)("_rewards", &FinishController::_rewards)
+        .required("_cameraController", &FinishController::_cameraController)
+        .required("_shopCanvas", &FinishController::_shopCanvas)
+        .required("_shop", &FinishController::_shop)("_braidEnd", &FinishController::_braidEnd);
+    f.check([](const FinishController& finish, std::vector<SetupProblem>& out) {
+        const auto& marks = finish._finishParts;
+        if (finish._rewards.empty() || finish._rewards.size() < marks.size())
+            out.push_back({"_rewards", std::to_string(finish._rewards.size()) + " rewards for " +
+                                           std::to_string(marks.size()) +
+                                           " height marks: every mark the braid can reach needs one"});
+        std::optional<float> below;
+        for (size_t i = 0; i < marks.size(); ++i) {
+            if (!marks[i]) continue;
+            const float y = marks[i]->position().y;
+            if (below && !(y > *below))
+                out.push_back({"_finishParts", "mark " + std::to_string(i) + " ('" + marks[i]->gameObject().name() +
+                                                   "') stands at height " + std::to_string(y) +
+                                                   ", not above the mark before it (" + std::to_string(*below) + ")"});
+            below = y;
+        }
+    });
 }
 
 RewardChunks FinishController::splitReward(int value) {

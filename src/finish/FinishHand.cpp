@@ -10,9 +10,12 @@
 using namespace velmora;
 
 void FinishHand::describe(Fields<FinishHand>& f) {
-    f("_container", &FinishHand::_container)("_text", &FinishHand::_text)("_isLeft", &FinishHand::_isLeft)(
-        "_animator", &FinishHand::_animator)("_particlePlace", &FinishHand::_particlePlace)(
-        "_particle1", &FinishHand::_particle1)("_particle2", &FinishHand::_particle2);
+    f.required("_container", &FinishHand::_container)
+        .required("_text", &FinishHand::_text)("_isLeft", &FinishHand::_isLeft)
+        .required("_animator", &FinishHand::_animator)
+        .required("_particlePlace", &FinishHand::_particlePlace)
+        .required("_particle1", &FinishHand::_particle1)
+        .required("_particle2", &FinishHand::_particle2);
 }
 
 void FinishHand::start() {

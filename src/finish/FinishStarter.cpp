@@ -5,7 +5,9 @@
 
 using namespace velmora;
 
-void FinishStarter::describe(Fields<FinishStarter>& f) { f("_finishController", &FinishStarter::_finishController); }
+void FinishStarter::describe(Fields<FinishStarter>& f) {
+    f.required("_finishController", &FinishStarter::_finishController);
+}
 
 void FinishStarter::startFinish(Ref<Transform> target) {
     if (!_finishController) {

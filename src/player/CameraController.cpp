@@ -18,10 +18,12 @@ void detach(const Ref<VirtualCamera>& camera) {
 }  // namespace
 
 void CameraController::describe(Fields<CameraController>& f) {
-    f("_firstCamera", &CameraController::_firstCamera)("_secondCamera", &CameraController::_secondCamera)(
-        "_preFinishCamera", &CameraController::_preFinishCamera)("_finishCamera", &CameraController::_finishCamera)(
-        "_deafaultSwitchPause", &CameraController::_deafaultSwitchPause)("_tubeSwitchPause",
-                                                                         &CameraController::_tubeSwitchPause);
+    f.required("_firstCamera", &CameraController::_firstCamera)
+        .required("_secondCamera", &CameraController::_secondCamera)
+        .required("_preFinishCamera", &CameraController::_preFinishCamera)
+        .required("_finishCamera", &CameraController::_finishCamera)(
+            "_deafaultSwitchPause", &CameraController::_deafaultSwitchPause)("_tubeSwitchPause",
+                                                                             &CameraController::_tubeSwitchPause);
 }
 
 void CameraController::start() {

@@ -18,7 +18,7 @@ constexpr int STRAIGHT_SHAPE = 0;
 }  // namespace
 
 void CurlyHair::describe(Fields<CurlyHair>& f) {
-    f("_type", &CurlyHair::_type)("_skinnedMesh", &CurlyHair::_skinnedMesh);
+    f("_type", &CurlyHair::_type).required("_skinnedMesh", &CurlyHair::_skinnedMesh);
 }
 
 bool CurlyHair::hasStraightShape() const {

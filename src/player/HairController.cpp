@@ -27,7 +27,7 @@ void badFeedback() {
 }
 }  // namespace
 
-void HairController::describe(Fields<HairController>& f) { f("_hairs", &HairController::_hairs); }
+void HairController::describe(Fields<HairController>& f) { f.required("_hairs", &HairController::_hairs); }
 
 float HairController::getStraightPercentage() const {
     if (_hairs.empty()) return 0;

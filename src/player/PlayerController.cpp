@@ -23,11 +23,21 @@ std::string generalNumber(float value) {
 }  // namespace
 
 void PlayerController::describe(Fields<PlayerController>& f) {
-    f("_hairController", &PlayerController::_hairController)("_playerMovement", &PlayerController::_playerMovement)(
-        "_cameraController", &PlayerController::_cameraController)("_changeCounter", &PlayerController::_changeCounter)(
-        "_hairMeshRenderrer", &PlayerController::_hairMeshRenderrer)("_hairToScale", &PlayerController::_hairToScale)(
-        "_endOfBraid", &PlayerController::_endOfBraid)("_minScale", &PlayerController::_minScale)(
-        "_maxScale", &PlayerController::_maxScale)("_cameraSpeed", &PlayerController::_cameraSpeed);
+    f.required("_hairController", &PlayerController::_hairController)
+        .required("_playerMovement", &PlayerController::_playerMovement)
+        .required("_cameraController", &PlayerController::_cameraController)
+        .required("_changeCounter", &PlayerController::_changeCounter)
+        .required("_hairMeshRenderrer", &PlayerController::_hairMeshRenderrer)
+        .required("_hairToScale", &PlayerController::_hairToScale)
+        .required("_endOfBraid", &PlayerController::_endOfBraid)("_minScale", &PlayerController::_minScale)(
+            "_maxScale", &PlayerController::_maxScale)("_cameraSpeed", &PlayerController::_cameraSpeed);
+    f.check([](const PlayerController& player, std::vector<SetupProblem>& out) {
+        const auto& mesh = player._hairMeshRenderrer;
+        if (mesh && (mesh->blendShapeCount() <= WIDTH_SHAPE || mesh->getBlendShapeWeight(WIDTH_SHAPE) == 0))
+            out.push_back({"_hairMeshRenderrer", "the braid's width blend shape (index 1) weighs 0 on '" +
+                                                     mesh->gameObject().name() +
+                                                     "': width changes would divide by nothing"});
+    });
 }
 
 // ---- braid state ----

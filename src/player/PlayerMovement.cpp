@@ -14,10 +14,11 @@ constexpr float MIN_STICK = 0.001f;
 }  // namespace
 
 void PlayerMovement::describe(Fields<PlayerMovement>& f) {
-    f("_movementSpeed", &PlayerMovement::_movementSpeed)("_inputSmoothTime", &PlayerMovement::_inputSmoothTime)(
-        "_rotatingObject", &PlayerMovement::_rotatingObject)("_rotatingSpeed", &PlayerMovement::_rotatingSpeed)(
-        "_bone", &PlayerMovement::_bone)("Z_gravity", &PlayerMovement::Z_gravity)(
-        "_insidePlayer", &PlayerMovement::_insidePlayer)("_finishSpeed", &PlayerMovement::_finishSpeed);
+    f("_movementSpeed", &PlayerMovement::_movementSpeed)("_inputSmoothTime", &PlayerMovement::_inputSmoothTime)
+        .required("_rotatingObject", &PlayerMovement::_rotatingObject)("_rotatingSpeed",
+                                                                       &PlayerMovement::_rotatingSpeed)
+        .required("_bone", &PlayerMovement::_bone)("Z_gravity", &PlayerMovement::Z_gravity)
+        .required("_insidePlayer", &PlayerMovement::_insidePlayer)("_finishSpeed", &PlayerMovement::_finishSpeed);
 }
 
 void PlayerMovement::start() {

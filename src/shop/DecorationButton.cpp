@@ -3,8 +3,10 @@
 namespace velmora::Scripts::DecorationSystem {
 
 void DecorationButton::describe(Fields<DecorationButton>& f) {
-    f("_type", &DecorationButton::_type)("_text", &DecorationButton::_text)(
-        "_awailabilityIcon", &DecorationButton::_awailabilityIcon)("_cristalIcon", &DecorationButton::_cristalIcon);
+    f("_type", &DecorationButton::_type)
+        .required("_text", &DecorationButton::_text)
+        .required("_awailabilityIcon", &DecorationButton::_awailabilityIcon)
+        .required("_cristalIcon", &DecorationButton::_cristalIcon);
 }
 
 void DecorationButton::onEnable() {

@@ -19,7 +19,7 @@ std::string useKey(DecorationType type) { return DecorationController::USE_PREFI
 }  // namespace
 
 void DecorationController::describe(Fields<DecorationController>& f) {
-    f("_allDecoration", &DecorationController::_allDecoration)(
+    f.required("_allDecoration", &DecorationController::_allDecoration)(
         "_awailableDecoration", &DecorationController::_awailableDecoration)("_decorationButtons",
                                                                              &DecorationController::_decorationButtons);
 }

@@ -32,14 +32,14 @@ const char* itemTypeOf(ModificationType type) {
 }  // namespace
 
 void HairModificationController::describe(Fields<HairModificationController>& f) {
-    f("_settings", &HairModificationController::_settings)("_playerController",
-                                                           &HairModificationController::_playerController)(
-        "_levelLenght", &HairModificationController::_levelLenght)("_levelVolume",
-                                                                   &HairModificationController::_levelVolume)(
-        "_costLenght", &HairModificationController::_costLenght)("_costVolume",
-                                                                 &HairModificationController::_costVolume)(
-        "_lenghtButton", &HairModificationController::_lenghtButton)("_volumeButton",
-                                                                     &HairModificationController::_volumeButton);
+    f.required("_settings", &HairModificationController::_settings)("_playerController",
+                                                                    &HairModificationController::_playerController)
+        .required("_levelLenght", &HairModificationController::_levelLenght)
+        .required("_levelVolume", &HairModificationController::_levelVolume)
+        .required("_costLenght", &HairModificationController::_costLenght)
+        .required("_costVolume", &HairModificationController::_costVolume)
+        .required("_lenghtButton", &HairModificationController::_lenghtButton)
+        .required("_volumeButton", &HairModificationController::_volumeButton);
 }
 
 void HairModificationController::start() {

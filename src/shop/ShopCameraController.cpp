@@ -3,11 +3,12 @@
 using namespace velmora;
 
 void ShopCameraController::describe(Fields<ShopCameraController>& f) {
-    f("_generalCamera", &ShopCameraController::_generalCamera)("_rubberBandCamera",
-                                                               &ShopCameraController::_rubberBandCamera)(
-        "_braidCamera", &ShopCameraController::_braidCamera)("_headCamera", &ShopCameraController::_headCamera)(
-        "_activateValue", &ShopCameraController::_activateValue)("_deactivateValue",
-                                                                 &ShopCameraController::_deactivateValue);
+    f.required("_generalCamera", &ShopCameraController::_generalCamera)
+        .required("_rubberBandCamera", &ShopCameraController::_rubberBandCamera)
+        .required("_braidCamera", &ShopCameraController::_braidCamera)
+        .required("_headCamera", &ShopCameraController::_headCamera)(
+            "_activateValue", &ShopCameraController::_activateValue)("_deactivateValue",
+                                                                     &ShopCameraController::_deactivateValue);
 }
 
 void ShopCameraController::setGeneral() { select(_generalCamera); }

@@ -10,13 +10,17 @@ using namespace velmora;
 namespace velmora::Scripts::DecorationSystem {
 
 void ShopUIController::describe(Fields<ShopUIController>& f) {
-    f("_cameraController", &ShopUIController::_cameraController)("_decorationController",
-                                                                 &ShopUIController::_decorationController)(
-        "_generalPanel", &ShopUIController::_generalPanel)("_buyBarretePanel", &ShopUIController::_buyBarretePanel)(
-        "_buyElasticPanel", &ShopUIController::_buyElasticPanel)(
-        "_buyHairRingPanel", &ShopUIController::_buyHairRingPanel)("_barreteText", &ShopUIController::_barreteText)(
-        "_elasticText", &ShopUIController::_elasticText)("_hairRingText", &ShopUIController::_hairRingText)(
-        "_allButtons", &ShopUIController::_allButtons);
+    f.required("_cameraController", &ShopUIController::_cameraController)
+        .required("_decorationController", &ShopUIController::_decorationController)
+        .required("_generalPanel", &ShopUIController::_generalPanel)
+        .required("_buyBarretePanel", &ShopUIController::_buyBarretePanel)
+        .required("_buyElasticPanel", &ShopUIController::_buyElasticPanel)
+        .required("_buyHairRingPanel", &ShopUIController::_buyHairRingPanel)
+        .required("_barreteText", &ShopUIController::_barreteText)
+        .required("_elasticText", &ShopUIController::_elasticText)
+        .required("_hairRingText", &ShopUIController::_hairRingText)("_allButtons", &ShopUIController::_allButtons);
+    // The shop opens only from a finish; without one its cameras and panels are never needed.
+    f.requiredOnlyWith("FinishController");
 }
 
 void ShopUIController::start() {

@@ -6,4 +6,10 @@
 
 #include "track/ParticableTrigger.h"
 
-class Comb final : public ParticableTrigger {};
+class Comb final : public ParticableTrigger {
+public:
+    static void describe(velmora::Fields<Comb>& f) {
+        ParticableTrigger::describe(f);
+        f.seek();
+    }
+};

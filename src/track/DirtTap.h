@@ -8,4 +8,9 @@
 class DirtTap final : public ParticableTrigger {
 public:
     void onTriggerEnter(velmora::Collider& other) override;
+
+    static void describe(velmora::Fields<DirtTap>& f) {
+        ParticableTrigger::describe(f);
+        f.avoid();
+    }
 };

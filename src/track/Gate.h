@@ -44,7 +44,11 @@ public:
 
     template <class T>
     static void describe(velmora::Fields<T>& f) {
-        f("_amount", &Gate::_amount)("_text", &Gate::_text)("_particle", &Gate::_particle);
+        f("_amount", &Gate::_amount).required("_text", &Gate::_text).required("_particle", &Gate::_particle);
+        // A lone gate is worth going through when it gains; a pair says which of its gates is.
+        f.lure([](const T& gate, std::vector<velmora::Lure>& out) {
+            out.push_back({&gate, gate.getValue() > 0 ? velmora::Pull::Seek : velmora::Pull::Avoid});
+        });
     }
 
 protected:

@@ -61,5 +61,11 @@ void GatesPair<TGate>::stopGates() {
     });
 }
 
+template <class TGate>
+void GatesPair<TGate>::lureGates(const GatesPair& pair, std::vector<Lure>& out) {
+    if (pair._gatesGood) out.push_back({pair._gatesGood.get(), Pull::Seek});
+    if (pair._gatesBad) out.push_back({pair._gatesBad.get(), Pull::Avoid});
+}
+
 template class GatesPair<LengthGates>;
 template class GatesPair<WidthGates>;

@@ -7,6 +7,8 @@
 //
 //   class LengthGatesBig : public GatesPair<LengthGates> { ... float lengthToGet = 0; ... };
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Transform.h"
@@ -19,6 +21,8 @@ public:
 
     velmora::Ref<TGate> gatesBad() const { return _gatesBad; }
     velmora::Ref<TGate> gatesGood() const { return _gatesGood; }
+    // The good gate is worth going through and the bad one not, whatever amounts they show yet.
+    static void lureGates(const GatesPair& pair, std::vector<velmora::Lure>& out);
 
     void start() override;
 

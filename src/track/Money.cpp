@@ -11,8 +11,10 @@
 using namespace velmora;
 
 void Money::describe(Fields<Money>& f) {
-    f("_moneyNumber", &Money::_moneyNumber)("_particle", &Money::_particle)(
-        "_particlePosition", &Money::_particlePosition)("_rotationSpeed", &Money::_rotationSpeed);
+    f("_moneyNumber", &Money::_moneyNumber)
+        .required("_particle", &Money::_particle)("_particlePosition", &Money::_particlePosition)(
+            "_rotationSpeed", &Money::_rotationSpeed);
+    f.seek();
 }
 
 void Money::update() {

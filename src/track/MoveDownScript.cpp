@@ -8,7 +8,7 @@
 using namespace velmora;
 
 void MoveDownScript::describe(Fields<MoveDownScript>& f) {
-    f("_moveDownTransform", &MoveDownScript::_moveDownTransform);
+    f.required("_moveDownTransform", &MoveDownScript::_moveDownTransform);
 }
 
 void MoveDownScript::onTriggerExit(Collider& other) {

@@ -20,7 +20,7 @@ public:
 
     template <class T>
     static void describe(velmora::Fields<T>& f) {
-        f("_particle", &ParticableTrigger::_particle);
+        f.required("_particle", &ParticableTrigger::_particle);
     }
 
 protected:

@@ -31,8 +31,10 @@ bool Tool::isColorType(ColorType type) {
 }
 
 void Tool::describe(Fields<Tool>& f) {
-    f("_colorType", &Tool::_colorType)("_brushes", &Tool::_brushes)("_rotators", &Tool::_rotators)(
-        "_timeSlower", &Tool::_timeSlower)("_angle", &Tool::_angle)("_distanseToWait", &Tool::_distanseToWait);
+    f("_colorType", &Tool::_colorType)
+        .required("_brushes", &Tool::_brushes)("_rotators", &Tool::_rotators)
+        .required("_timeSlower", &Tool::_timeSlower)("_angle", &Tool::_angle)("_distanseToWait",
+                                                                              &Tool::_distanseToWait);
 }
 
 void Tool::start() {

@@ -11,7 +11,12 @@
 using namespace velmora;
 
 void Tube::describe(Fields<Tube>& f) {
-    f("_tubePath", &Tube::_tubePath)("_speed", &Tube::_speed)("_currDistanse", &Tube::_currDistanse);
+    f.required("_tubePath", &Tube::_tubePath)("_speed", &Tube::_speed)("_currDistanse", &Tube::_currDistanse);
+    f.check([](const Tube& tube, std::vector<SetupProblem>& out) {
+        if (!(tube._speed > 0))
+            out.push_back(
+                {"_speed", "the speed is " + std::to_string(tube._speed) + "; a ride needs a positive speed to end"});
+    });
 }
 
 void Tube::awake() {

@@ -11,12 +11,35 @@
 #include "game/GameTypes.h"
 #include "platform/PlatformTypes.h"
 #include "platform/assets/Assets.h"
+#include "platform/core/Fields.h"
 #include "platform/storage/KeyValueStore.h"
 
 namespace velmora::test {
 namespace {
 
 using nlohmann::json;
+
+// A component the checker has never heard of: what it requires comes from its own description.
+class Beacon final : public Component {
+public:
+    static void describe(Fields<Beacon>& f) {
+        f.required("_lamps", &Beacon::_lamps)("_glow", &Beacon::_glow);
+        f.check([](const Beacon& b, std::vector<SetupProblem>& out) {
+            if (b._glow < 0) out.push_back({"_glow", "a glow cannot be negative"});
+        });
+    }
+
+private:
+    std::vector<Ref<Transform>> _lamps;
+    float _glow = 1;
+};
+
+// The level with a beacon whose fields are `values`, its lamp standing beside it.
+void addBeacon(json& level, const json& values) {
+    level["objects"].push_back({{"id", "lamp"}, {"name", "Lamp"}, {"position", {2, 0, 10}}});
+    level["objects"].push_back(
+        {{"id", "beacon"}, {"name", "Beacon"}, {"components", {{{"type", "Beacon"}, {"fields", values}}}}});
+}
 
 // A stage, the character and a finish 40 units ahead: nothing to report.
 json goodLevel() {
@@ -69,6 +92,7 @@ protected:
         rt.assets().setRoot(VELMORA_ASSETS_DIR);
         registerPlatformTypes(rt.registry());
         registerGameTypes(rt.registry());
+        rt.registry().addComponent<Beacon>("Beacon");
         rt.assets().addResourceText("SceneLoader/SceneLoaderSettings",
                                     R"({"type": "SceneLoaderSettings", "fields": {"levelScenes": ["Broken"]}})");
     }
@@ -82,10 +106,20 @@ protected:
 class LevelCheckerTest : public LevelChecker, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_F(LevelChecker, FindsNothingInAGoodLevel) {
-    app::LevelReport report = check(goodLevel());
+    json level = goodLevel();
+    addBeacon(level, {{"_lamps", {"lamp"}}});
+    app::LevelReport report = check(level);
     for (auto& f : report.faults) ADD_FAILURE() << f.text();
     EXPECT_EQ(report.scenes, 1);
     EXPECT_GT(report.prefabs, 20) << "every shipped prefab is checked too";
+}
+
+TEST_F(LevelChecker, RequirementsHeldBackUntilAnotherTypeStandsNameARegisteredType) {
+    for (const TypeInfo& type : rt.registry().types()) {
+        if (type.requiredOnlyWith.empty()) continue;
+        EXPECT_NE(rt.registry().find(type.requiredOnlyWith), nullptr)
+            << type.name << " waits for '" << type.requiredOnlyWith << "', which no scene can hold";
+    }
 }
 
 TEST_P(LevelCheckerTest, ReportsTheFaultWithItsPlace) {
@@ -172,6 +206,20 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"a collider collector with its loser in front of it",
                   [](json& l) { override(l, "hero", "loser", {{"position", {0, 0, 5}}}); }, "", "Scenes/Broken.json",
                   "Character/Player/Tool Collider Collector", "VRMCollidersCollector", "_bone"},
+        FaultCase{"an empty list a component requires", [](json& l) { addBeacon(l, {{"_lamps", json::array()}}); }, "",
+                  "Scenes/Broken.json", "Beacon", "Beacon", "_lamps"},
+        FaultCase{"an empty entry in a list a component requires",
+                  [](json& l) { addBeacon(l, {{"_lamps", {"lamp", nullptr}}}); }, "", "Scenes/Broken.json", "Beacon",
+                  "Beacon", "_lamps"},
+        FaultCase{"a value a component's own rule refuses",
+                  [](json& l) { addBeacon(l, {{"_lamps", {"lamp"}}, {"_glow", -1}}); }, "", "Scenes/Broken.json",
+                  "Beacon", "Beacon", "_glow"},
+        FaultCase{"a level without a finish, whose shop cannot open and so needs none of its cameras",
+                  [](json& l) {
+                      l["objects"].erase(l["objects"].end() - 1);
+                      object(l, "hero")["overrides"].erase("shop/canvas");
+                  },
+                  "", "Scenes/Broken.json", "Character/Player", "PlayerController", ""},
         FaultCase{"a placement of a prefab that does not exist",
                   [](json& l) { l["objects"].push_back({{"id", "ghost"}, {"prefab", "NoSuchPrefab"}}); }, "",
                   "Scenes/Broken.json", "", "", ""}));

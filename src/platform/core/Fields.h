@@ -1,7 +1,8 @@
 #pragma once
 // Field descriptions: one per type, written once, used by the scene loader (JSON → members,
 // references by object id), by copies (remapping references inside the copied hierarchy), by
-// settings assets and by save records (members → JSON in declaration order).
+// settings assets and by save records (members → JSON in declaration order). A description also
+// carries what the type requires and what it means on the track (Requirements.h).
 //
 //   struct Save { int levelIndex = 0;
 //       template <class F> static void describe(F& f) { f("levelIndex", &Save::levelIndex); } };
@@ -25,6 +26,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Requirements.h"
 #include "platform/core/SettingsAsset.h"
 
 namespace velmora {
@@ -58,6 +60,7 @@ struct FieldDesc {
     std::function<void(T&, const Json&, ReadContext&)> read;
     std::function<Json(const T&)> write;
     std::function<void(const T&, T&, CopyContext&)> copy;
+    bool required = false;
 };
 
 template <class T>
@@ -73,7 +76,38 @@ public:
                          [m](const T& src, T& dst, CopyContext& ctx) { FieldCodec<M>::copy(src.*m, dst.*m, ctx); }});
         return *this;
     }
+    // A field the type cannot work without (see Requirements.h).
+    template <class C, class M>
+    Fields& required(const char* name, M C::* member) {
+        (*this)(name, member);
+        _fields.back().required = true;
+        return *this;
+    }
+    // The required fields count only in a scene that also holds a component registered as `typeName`.
+    Fields& requiredOnlyWith(std::string typeName) {
+        _requiredOnlyWith = std::move(typeName);
+        return *this;
+    }
+    Fields& check(std::function<void(const T&, std::vector<SetupProblem>&)> rule) {
+        _check = std::move(rule);
+        return *this;
+    }
+    Fields& lure(std::function<void(const T&, std::vector<Lure>&)> lures) {
+        _lures = std::move(lures);
+        return *this;
+    }
+    // The component itself, bounded by its collider, is worth going through / keeping away from.
+    Fields& seek() {
+        return lure([](const T& self, std::vector<Lure>& out) { out.push_back({&self, Pull::Seek}); });
+    }
+    Fields& avoid() {
+        return lure([](const T& self, std::vector<Lure>& out) { out.push_back({&self, Pull::Avoid}); });
+    }
+
     const std::vector<FieldDesc<T>>& list() const { return _fields; }
+    const std::string& requiredOnlyWith() const { return _requiredOnlyWith; }
+    const std::function<void(const T&, std::vector<SetupProblem>&)>& rule() const { return _check; }
+    const std::function<void(const T&, std::vector<Lure>&)>& lures() const { return _lures; }
     const FieldDesc<T>* find(const std::string& name) const {
         for (auto& f : _fields)
             if (f.name == name) return &f;
@@ -82,6 +116,9 @@ public:
 
 private:
     std::vector<FieldDesc<T>> _fields;
+    std::string _requiredOnlyWith;
+    std::function<void(const T&, std::vector<SetupProblem>&)> _check;
+    std::function<void(const T&, std::vector<Lure>&)> _lures;
 };
 
 template <class T>

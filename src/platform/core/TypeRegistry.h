@@ -22,6 +22,7 @@ struct ErasedField {
     std::function<void(Object&, const Json&, ReadContext&)> read;
     std::function<Json(const Object&)> write;
     std::function<void(const Object&, Object&, CopyContext&)> copy;
+    bool required = false;
 };
 
 struct TypeInfo {
@@ -30,6 +31,10 @@ struct TypeInfo {
     bool isAsset = false;
     std::function<std::unique_ptr<Object>()> create;
     std::vector<ErasedField> fields;
+    // What the description declares (Requirements.h); the functions are empty when it declares none.
+    std::string requiredOnlyWith;
+    std::function<void(const Object&, std::vector<SetupProblem>&)> check;
+    std::function<void(const Object&, std::vector<Lure>&)> lures;
 
     // A new default-made instance as a `T` (Component, SettingsAsset...); none when the type
     // cannot be made without arguments or is not a `T`.
@@ -96,8 +101,16 @@ private:
                 [w = f.write](const Object& o) { return w(static_cast<const T&>(o)); },
                 [cp = f.copy](const Object& s, Object& d, CopyContext& c) {
                     cp(static_cast<const T&>(s), static_cast<T&>(d), c);
-                }});
+                },
+                f.required});
         }
+        info.requiredOnlyWith = described.requiredOnlyWith();
+        if (auto rule = described.rule())
+            info.check = [rule](const Object& o, std::vector<SetupProblem>& out) {
+                rule(static_cast<const T&>(o), out);
+            };
+        if (auto lures = described.lures())
+            info.lures = [lures](const Object& o, std::vector<Lure>& out) { lures(static_cast<const T&>(o), out); };
         _byName[name] = _types.size();
         _byType.emplace(std::type_index(typeid(T)), _types.size());
         _types.push_back(std::move(info));

@@ -144,8 +144,15 @@ void PaintableSurface::onDisable() {
 
 // ---- brush --------------------------------------------------------------------------------
 
+// A brush reaches a braid passing this far from below it, across and along the track.
+constexpr float BRUSH_REACH = 0.9f;
+
 void PaintBrush::describe(Fields<PaintBrush>& f) {
     f("radius", &PaintBrush::radius)("color", &PaintBrush::color)("mode", &PaintBrush::mode);
+    // A painting brush is worth passing under, an erasing one not.
+    f.lure([](const PaintBrush& brush, std::vector<Lure>& out) {
+        out.push_back({&brush, brush.mode == PaintMode::Paint ? Pull::Seek : Pull::Avoid, BRUSH_REACH});
+    });
 }
 
 void PaintBrush::onEnable() { gameObject().runtime().service<PaintSystem>().add(*this); }

@@ -8,7 +8,7 @@
 using namespace velmora;
 
 void CollidersGetterPrimitive::describe(Fields<CollidersGetterPrimitive>& f) {
-    f("_bone", &CollidersGetterPrimitive::_bone)("_pause", &CollidersGetterPrimitive::_pause)(
+    f.required("_bone", &CollidersGetterPrimitive::_bone)("_pause", &CollidersGetterPrimitive::_pause)(
         "_distance", &CollidersGetterPrimitive::_distance)("lastPos", &CollidersGetterPrimitive::lastPos);
 }
 

@@ -7,7 +7,7 @@
 using namespace velmora;
 
 void StackHairScript::describe(Fields<StackHairScript>& f) {
-    f("_bones", &StackHairScript::_bones)("_localPositions", &StackHairScript::_localPositions)(
+    f.required("_bones", &StackHairScript::_bones)("_localPositions", &StackHairScript::_localPositions)(
         "_speed", &StackHairScript::_speed)("_turnedOn", &StackHairScript::_turnedOn);
 }
 

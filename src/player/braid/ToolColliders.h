@@ -19,7 +19,7 @@ public:
 
     template <class T>
     static void describe(velmora::Fields<T>& f) {
-        f("_bone", &ToolColliders::_bone)("_list", &ToolColliders::_list);
+        f.required("_bone", &ToolColliders::_bone)("_list", &ToolColliders::_list);
     }
 
 protected:
