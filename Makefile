@@ -7,7 +7,7 @@ CONFIGURE = cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset
 
 FUZZ_SECONDS ?= 20
 
-.PHONY: setup build run test bench asan web web-test clean fuzz crash-test soak
+.PHONY: setup build run test bench asan web web-test web-fps clean fuzz crash-test soak
 setup:
 	@scripts/setup
 
@@ -57,6 +57,10 @@ web:
 # The page played in the system's headless browser.
 web-test: web
 	node --test web/test/page.test.mjs
+
+# The page's frame rate on a phone-sized canvas in the headless browser (prints it, no threshold).
+web-fps: web
+	node web/test/fps.mjs
 
 clean:
 	rm -rf build

@@ -124,13 +124,13 @@ int run(const Options& o, const Replay* replay) {
     std::string error;
     std::unique_ptr<RenderTarget> target;
     if (!headless) {
-        target = openWindow("Velmora", o.width, o.height, error);
+        target = openWindow("Velmora", o.width, o.height, o.msaa.value_or(WINDOW_SAMPLES), error);
         if (!target) {
             std::printf("No display found (%s); running headless.\n", error.c_str());
             headless = true;
         }
     }
-    if (!target) target = openHeadless(o.width, o.height, 0, error);
+    if (!target) target = openHeadless(o.width, o.height, o.msaa.value_or(0), error);
     if (!target) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return 1;

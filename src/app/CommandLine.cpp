@@ -73,6 +73,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* resolutionOpt = cli.add_option("--resolution", resolution, "Drawing size WxH in pixels (default 540x960)");
     cli.add_flag("--frame-stats", o.frameStats,
                  "Draw every frame and print at exit the p50/p99/max frame time and the main thread's CPU per frame");
+    int msaa = 0;
+    auto* msaaOpt = cli.add_option("--msaa", msaa,
+                                   "Multisample with N samples per pixel, 0 for none (default: 4 in a window, "
+                                   "none headless; fewer where GL offers fewer)")
+                        ->check(CLI::Range(0, MAX_MSAA_SAMPLES));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -85,6 +90,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     if (framesOpt->count()) o.frames = frames;
     if (testSceneOpt->count()) o.testScene = testScene;
     if (coinsOpt->count()) o.coins = coins;
+    if (msaaOpt->count()) o.msaa = msaa;
     if (dataDirOpt->count()) o.dataDir = dataDir;
     // An empty name would quietly mean the user's own data directory, not the one asked for.
     if (o.dataDir && o.dataDir->empty()) {

@@ -17,6 +17,8 @@ namespace velmora::app {
 inline constexpr const char* DEFAULT_SCENE = "Boot";
 // Frames a headless run lasts when --frames is not given.
 inline constexpr int DEFAULT_HEADLESS_FRAMES = 600;
+// Most samples per pixel --msaa takes.
+inline constexpr int MAX_MSAA_SAMPLES = 16;
 // The drawing size when --resolution is not given, and the range each side may take.
 inline constexpr int DEFAULT_WIDTH = 540;
 inline constexpr int DEFAULT_HEIGHT = 960;
@@ -45,6 +47,7 @@ struct Options {
     int width = DEFAULT_WIDTH;       // drawing size in pixels
     int height = DEFAULT_HEIGHT;
     bool frameStats = false;         // draw every frame and print what frames cost at exit
+    std::optional<int> msaa;         // samples per pixel, 0 for none; none: the target's default
 
     // Frames to run in a headless run.
     int headlessFrames() const { return frames.value_or(DEFAULT_HEADLESS_FRAMES); }

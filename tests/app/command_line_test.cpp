@@ -21,9 +21,10 @@ TEST(AppCommandLine, DefaultsAndFlags) {
     EXPECT_EQ(d.options.headlessFrames(), DEFAULT_HEADLESS_FRAMES);
     EXPECT_EQ(d.options.scene, DEFAULT_SCENE);
     EXPECT_EQ(d.options.assets, "assets");
+    EXPECT_FALSE(d.options.msaa.has_value()) << "each target's own default";
 
     CommandLine c = parse({"--headless", "--frames", "30", "--seed", "7", "--data-dir", "/tmp/d", "--assets", "a",
-                           "--scene", "Level 1", "--screenshots", "/tmp/s", "--every", "10"});
+                           "--scene", "Level 1", "--screenshots", "/tmp/s", "--every", "10", "--msaa", "0"});
     ASSERT_TRUE(c.run) << c.message;
     EXPECT_TRUE(c.options.headless);
     EXPECT_EQ(c.options.headlessFrames(), 30);
@@ -33,6 +34,7 @@ TEST(AppCommandLine, DefaultsAndFlags) {
     EXPECT_EQ(c.options.scene, "Level 1");
     EXPECT_EQ(c.options.screenshots, "/tmp/s");
     EXPECT_EQ(c.options.every, 10);
+    EXPECT_EQ(c.options.msaa, 0) << "none asked for is not the default";
 }
 
 TEST(AppCommandLine, HelpListsTheFlagsAndExitsCleanly) {
@@ -59,6 +61,8 @@ TEST(AppCommandLine, BadInputIsRefusedWithItsName) {
         {{"--screenshots", "/tmp/s", "--every", "0"}, "--every"},
         {{"--scene", ""}, "--scene"},
         {{"--coins", "many"}, "--coins"},
+        {{"--msaa", "-1"}, "--msaa"},
+        {{"--msaa", "17"}, "--msaa"},
         // A replay is the recorded run: its input, seed, first scene and length come from the file.
         {{"--replay", "r.jsonl", "--record", "s.jsonl"}, "--record"},
         {{"--replay", "r.jsonl", "--autoplay"}, "--autoplay"},

@@ -77,6 +77,10 @@ TEST_F(AppRenderer, OpaqueFacesCoverAndTranslucentOnesBlendInPaintersOrder) {
     EXPECT_LE(red(sky), 3) << "sky outside the faces, its own colour overhead";
     EXPECT_LE(green(sky), 3);
     EXPECT_GT(blue(sky), 240);
+    // The translucent face reaches past the opaque one; there it blends over the sky.
+    const Uint32 overSky = pixel(270, 310);
+    EXPECT_GT(green(overSky), 60);
+    EXPECT_GT(blue(overSky), 60);
 
     // Opaque alone replaces what is below exactly.
     scene.primitives = {facingQuad(6, Color{1, 0, 0, 1})};
@@ -361,4 +365,37 @@ TEST_F(AppRenderer, AFlatRingRoundAHeadDoesNotCoverItWithItsFarSide) {
     for (int y = 444; y <= 445; ++y)
         for (int x = 260; x <= 280; ++x) green += ((pixel(x, y) >> 8) & 0xff) > ((pixel(x, y) >> 16) & 0xff);
     EXPECT_EQ(green, 0);
+}
+
+// Asked for, multisampling blends a slanted edge with the sky behind it; without it each pixel
+// is the one or the other.
+TEST(AppRendererSamples, EdgesAreBlendedOnlyWhenMultisamplingIsAskedFor) {
+    SdlSession sdl{false};
+    Log log;
+    log.setEcho(false);
+    FrameScene scene;
+    scene.hasCamera = true;
+    scene.camera = CameraView{{0, 0, 0}, Quaternion::identity(), 60};
+    scene.background = Color{0, 0, 1, 1};
+    scene.primitives = {{PrimitiveShape::Quad, {2, 2, 0}, Pose{{0, 0, 5}, Quaternion::euler(0, 0, 30)}, Color::red()}};
+    for (int samples : {0, 4}) {
+        std::string error;
+        auto target = openHeadless(96, 96, samples, error);
+        ASSERT_TRUE(target) << error;
+        EXPECT_EQ(target->info().samples > 1, samples > 1) << samples;
+        Renderer renderer(*target, log);
+        renderer.draw(scene);
+        target->present();
+        const SDL_Surface* frame = target->capture();
+        ASSERT_TRUE(frame);
+        // The red face has no blue and the sky is all blue: anything between lies on an edge.
+        int between = 0;
+        for (int y = 0; y < frame->h; ++y)
+            for (int x = 0; x < frame->w; ++x) {
+                const Uint8 b = static_cast<const Uint8*>(frame->pixels)[y * frame->pitch + x * 4 + 2];
+                between += b > 20 && b < 235;
+            }
+        if (samples > 1) EXPECT_GT(between, 20);
+        else EXPECT_EQ(between, 0);
+    }
 }

@@ -107,3 +107,28 @@ TEST(AppReplay, WindowRunWithRealTimeStepsReplaysHeadless) {
     EXPECT_NE(again.find("the replay matches its recording"), std::string::npos) << again;
     EXPECT_NE(again.find("not compared"), std::string::npos) << again;
 }
+
+// Multisampling draws other pixels: a replay drawn with another sample count runs the same but
+// leaves the last frame out of the comparison; drawn with the recorded count, it compares it.
+TEST(AppReplay, ALastFrameDrawnWithOtherSamplesIsNotCompared) {
+    test::ScratchDir scratch;
+    const std::string file = (scratch / "msaa.jsonl").string();
+    int status = -1;
+    const std::string live = runGamePrinting(
+        {"--frames", "20", "--msaa", "4", "--data-dir", (scratch / "data").string(), "--record", file}, status);
+    ASSERT_EQ(status, 0) << live;
+    std::string error;
+    auto replay = readReplayFile(file, error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_TRUE(replay->header.renderer);
+    ASSERT_GT(replay->header.renderer->samples, 1) << "the recording keeps the samples it was drawn with";
+
+    const std::string plain = runGamePrinting({"--replay", file}, status);
+    EXPECT_EQ(status, 0) << plain;
+    EXPECT_NE(plain.find("not compared"), std::string::npos) << plain;
+    const std::string same = runGamePrinting({"--replay", file, "--msaa", "4"}, status);
+    EXPECT_EQ(status, 0) << same;
+    EXPECT_NE(same.find("matches its recording"), std::string::npos) << same;
+    EXPECT_EQ(same.find("not compared"), std::string::npos) << same;
+    EXPECT_EQ(finalFrameIn(same), finalFrameIn(live));
+}

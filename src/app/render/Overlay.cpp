@@ -12,17 +12,20 @@ std::array<float, 16> pixelTransform(int width, int height) {
 }
 
 bool Overlay::init(std::string& error) {
-    _program = buildProgram(OVERLAY_VERTEX_SHADER, OVERLAY_FRAGMENT_SHADER, error);
-    if (!_program.get()) return false;
-    _transformAt = glGetUniformLocation(_program.get(), "uTransform");
-    _modeAt = glGetUniformLocation(_program.get(), "uMode");
-    _textureAt = glGetUniformLocation(_program.get(), "uTexture");
-    glUseProgram(_program.get());
+    for (int mode = 0; mode < OVERLAY_MODE_COUNT; ++mode) {
+        Program& p = _programs[static_cast<size_t>(mode)];
+        p.program = buildProgram(OVERLAY_VERTEX_SHADER, OVERLAY_FRAGMENT_SHADERS[mode], error);
+        if (!p.program.get()) return false;
+        p.transformAt = glGetUniformLocation(p.program.get(), "uTransform");
+    }
+    const GLuint glyphs = _programs[OVERLAY_GLYPHS].program.get();
+    glUseProgram(glyphs);
+    glUniform1i(glGetUniformLocation(glyphs, "uTexture"), 0);
     auto colour = [](SDL_Color c) {
         return std::array<float, 4>{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
     };
-    glUniform4fv(glGetUniformLocation(_program.get(), "uRimDark"), 1, colour(OUTLINE_DARK).data());
-    glUniform4fv(glGetUniformLocation(_program.get(), "uRimLight"), 1, colour(OUTLINE_LIGHT).data());
+    glUniform4fv(glGetUniformLocation(glyphs, "uRimDark"), 1, colour(OUTLINE_DARK).data());
+    glUniform4fv(glGetUniformLocation(glyphs, "uRimLight"), 1, colour(OUTLINE_LIGHT).data());
     _vao = newVertexArray();
     _buffer = newBuffer();
     glBindVertexArray(_vao.get());
@@ -43,9 +46,7 @@ bool Overlay::init(std::string& error) {
 
 void Overlay::begin(const std::array<float, 16>& transform) {
     flush();
-    glUseProgram(_program.get());
-    glUniformMatrix4fv(_transformAt, 1, GL_FALSE, transform.data());
-    glUniform1i(_textureAt, 0);
+    _transform = transform;
 }
 
 void Overlay::quad(const std::array<Vector3, 4>& corners, Color color, OverlayMode mode, GLuint texture, Vector2 uv0,
@@ -74,7 +75,9 @@ void Overlay::flush() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(OverlayVertex)), _vertices.data(),
                  GL_STREAM_DRAW);
     glBindVertexArray(_vao.get());
-    glUniform1i(_modeAt, _mode);
+    const Program& p = _programs[static_cast<size_t>(_mode)];
+    glUseProgram(p.program.get());
+    glUniformMatrix4fv(p.transformAt, 1, GL_FALSE, _transform.data());
     if (_mode == OVERLAY_GLYPHS) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _texture);

@@ -1,5 +1,5 @@
 #pragma once
-// Flat quads drawn in batches through the overlay program: UI rectangles, text, world labels and
+// Flat quads drawn in batches through the overlay programs: UI rectangles, text, world labels and
 // blob shadows. Quads are kept in the order given and sent in one draw per run of the same mode
 // and texture, so a screen of panels and captions costs a few draws.
 //
@@ -26,7 +26,7 @@ struct OverlayVertex {
 class Overlay {
 public:
     bool init(std::string& error);
-    // Starts a run of quads under `transform` (column-major), the program bound.
+    // Starts a run of quads under `transform` (column-major).
     void begin(const std::array<float, 16>& transform);
     // Corners in order round the quad; uv (u0, v0) at the first and (u1, v1) at the third.
     void quad(const std::array<Vector3, 4>& corners, Color color, OverlayMode mode = OVERLAY_PLAIN, GLuint texture = 0,
@@ -43,10 +43,15 @@ private:
     void add(const std::array<Vector3, 4>& corners, const std::array<Color, 4>& colors, OverlayMode mode,
              GLuint texture, Vector2 uv0, Vector2 uv1);
 
-    GlProgram _program;
+    struct Program {
+        GlProgram program;
+        GLint transformAt = -1;
+    };
+
+    std::array<Program, OVERLAY_MODE_COUNT> _programs;
     GlVertexArray _vao;
     GlBuffer _buffer;
-    GLint _transformAt = -1, _modeAt = -1, _textureAt = -1;
+    std::array<float, 16> _transform{};
     std::vector<OverlayVertex> _vertices;
     OverlayMode _mode = OVERLAY_PLAIN;
     GLuint _texture = 0;

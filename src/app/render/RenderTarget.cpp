@@ -207,7 +207,7 @@ public:
         if (_window) SDL_DestroyWindow(_window);
     }
 
-    bool open(const std::string& title, int width, int height, std::string& error) {
+    bool open(const std::string& title, int width, int height, int samples, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -229,7 +229,7 @@ public:
         // The frame loop holds the frame rate itself.
         SDL_GL_SetSwapInterval(0);
 #endif
-        return createFramebuffers(width, height, WINDOW_SAMPLES, error);
+        return createFramebuffers(width, height, samples, error);
     }
 
     void present() override {
@@ -270,9 +270,10 @@ std::unique_ptr<RenderTarget> openHeadless(int width, int height, int samples, s
 #endif
 }
 
-std::unique_ptr<RenderTarget> openWindow(const std::string& title, int width, int height, std::string& error) {
+std::unique_ptr<RenderTarget> openWindow(const std::string& title, int width, int height, int samples,
+                                         std::string& error) {
     auto target = std::make_unique<WindowTarget>();
-    if (!target->open(title, width, height, error)) return nullptr;
+    if (!target->open(title, width, height, samples, error)) return nullptr;
     return target;
 }
 

@@ -24,7 +24,7 @@
 
 namespace velmora::app {
 
-// Samples per pixel asked for in a window; headless runs use none unless asked.
+// Samples per pixel a window asks for unless told otherwise; headless runs use none unless asked.
 inline constexpr int WINDOW_SAMPLES = 4;
 
 class SdlSession {
@@ -85,6 +85,7 @@ private:
 };
 
 std::unique_ptr<RenderTarget> openHeadless(int width, int height, int samples, std::string& error);
-std::unique_ptr<RenderTarget> openWindow(const std::string& title, int width, int height, std::string& error);
+std::unique_ptr<RenderTarget> openWindow(const std::string& title, int width, int height, int samples,
+                                         std::string& error);
 
 }  // namespace velmora::app

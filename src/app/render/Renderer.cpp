@@ -121,11 +121,13 @@ void Renderer::draw(const FrameScene& scene) {
     glClearColor(scene.background.r, scene.background.g, scene.background.b, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
     if (_ready) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        drawSky(scene);
+        // With a world, the sky goes in behind its opaque meshes.
         if (scene.hasCamera) drawWorld(scene);
+        else drawSky(scene);
         drawUi(scene);
         _overlay.flush();
     }
@@ -135,14 +137,21 @@ void Renderer::draw(const FrameScene& scene) {
 }
 
 void Renderer::drawSky(const FrameScene& scene) {
-    // The sky fades from its own colour overhead to the paler horizon the fog goes into.
-    glDisable(GL_DEPTH_TEST);
+    // The sky fades from its own colour overhead to the paler horizon the fog goes into. It is
+    // opaque and lies on the far plane: depth-tested after the opaque world, only the pixels
+    // nothing covers are shaded.
+    glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
     _overlay.begin(pixelTransform(_width, _height));
     const Color top = scene.background, bottom = horizonOf(scene.background);
-    _overlay.gradient(screenRect(0, 0, static_cast<float>(_width), static_cast<float>(_height), 0),
+    _overlay.gradient(screenRect(0, 0, static_cast<float>(_width), static_cast<float>(_height), 1),
                       {top, bottom, bottom, top});
     _overlay.flush();
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
 }
 
 void Renderer::drawWorld(const FrameScene& scene) {
@@ -203,7 +212,8 @@ void Renderer::drawWorld(const FrameScene& scene) {
     _triangles += static_cast<int>(_tubeVertices.size() / 3);
     _drawCalls += opaqueTube > 0;
 
-    glEnable(GL_BLEND);
+    drawSky(scene);
+    glEnable(GL_CULL_FACE);
     drawShadows(scene);
 
     // Translucent things blend over everything opaque and over each other, farthest first.

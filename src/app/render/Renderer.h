@@ -1,6 +1,6 @@
 #pragma once
-// Draws a FrameScene into a render target with OpenGL ES 3: the sky, the world with a depth
-// buffer, light, fog and blob shadows, world labels, then the UI on top.
+// Draws a FrameScene into a render target with OpenGL ES 3: the world with a depth buffer, light,
+// fog and blob shadows before a sky gradient, world labels, then the UI on top.
 //
 // Opaque meshes are drawn in any order, the depth buffer and back-face culling sorting them out;
 // translucent ones follow, farthest object first, blended over them without writing depth. Boxes,

@@ -55,32 +55,46 @@ void main() {
 }
 )";
 
-const char* const OVERLAY_FRAGMENT_SHADER = R"(#version 300 es
+// One program per overlay mode: a branch on the mode would cost every pixel of the sky a texture
+// read on a software rasteriser, which runs both sides of it.
+const char* const OVERLAY_FRAGMENT_SHADERS[OVERLAY_MODE_COUNT] = {
+    R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    outColor = vColor;
+}
+)",
+    R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-uniform int uMode;
 uniform sampler2D uTexture;
 uniform vec4 uRimDark;
 uniform vec4 uRimLight;
 out vec4 outColor;
 void main() {
-    if (uMode == 1) {
-        // Red: the letter's coverage; green: its outline's. The letter lies over its rim.
-        vec2 cover = texture(uTexture, vUv).rg;
-        bool lightText = dot(vColor.rgb, vec3(0.3, 0.59, 0.11)) > 0.5;
-        vec4 rim = lightText ? uRimDark : uRimLight;
-        float fillA = vColor.a * cover.r, rimA = rim.a * vColor.a * cover.g * (1.0 - fillA);
-        float a = fillA + rimA;
-        outColor = a > 0.0 ? vec4((vColor.rgb * fillA + rim.rgb * rimA) / a, a) : vec4(0.0);
-    } else if (uMode == 2) {
-        // A blob: uv runs -1..1 across it; dark in the middle, fading to nothing at the rim.
-        float r = clamp(1.0 - dot(vUv, vUv), 0.0, 1.0);
-        outColor = vec4(vColor.rgb, vColor.a * r * r);
-    } else {
-        outColor = vColor;
-    }
+    // Red: the letter's coverage; green: its outline's. The letter lies over its rim.
+    vec2 cover = texture(uTexture, vUv).rg;
+    bool lightText = dot(vColor.rgb, vec3(0.3, 0.59, 0.11)) > 0.5;
+    vec4 rim = lightText ? uRimDark : uRimLight;
+    float fillA = vColor.a * cover.r, rimA = rim.a * vColor.a * cover.g * (1.0 - fillA);
+    float a = fillA + rimA;
+    outColor = a > 0.0 ? vec4((vColor.rgb * fillA + rim.rgb * rimA) / a, a) : vec4(0.0);
 }
-)";
+)",
+    R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 outColor;
+void main() {
+    // A blob: uv runs -1..1 across it; dark in the middle, fading to nothing at the rim.
+    float r = clamp(1.0 - dot(vUv, vUv), 0.0, 1.0);
+    outColor = vec4(vColor.rgb, vColor.a * r * r);
+}
+)",
+};
 
 }  // namespace velmora::app

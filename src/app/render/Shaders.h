@@ -6,9 +6,9 @@
 // unit meshes light correctly without normals), by a directional light with ambient, and fades it
 // with distance into the horizon's colour.
 //
-// The overlay program draws flat quads: plain colour, glyphs from an atlas (letters in the
-// vertex colour, outlined in a rim colour that contrasts with it), or a soft round blob
-// (shadows), through one transform (pixels for UI and labels, the camera for shadows).
+// The overlay programs draw flat quads, one program per kind: plain colour, glyphs from an atlas
+// (letters in the vertex colour, outlined in a rim colour that contrasts with it), or a soft
+// round blob (shadows), through one transform (pixels for UI and labels, the camera for shadows).
 
 namespace velmora::app {
 
@@ -16,10 +16,12 @@ namespace velmora::app {
 enum WorldAttribute : unsigned { WORLD_POSITION = 0, WORLD_COLOR = 1, WORLD_MODEL_X = 2, WORLD_TINT = 5 };
 enum OverlayAttribute : unsigned { OVERLAY_POSITION = 0, OVERLAY_UV = 1, OVERLAY_COLOR = 2 };
 enum OverlayMode : int { OVERLAY_PLAIN = 0, OVERLAY_GLYPHS = 1, OVERLAY_BLOB = 2 };
+inline constexpr int OVERLAY_MODE_COUNT = 3;
 
 extern const char* const WORLD_VERTEX_SHADER;
 extern const char* const WORLD_FRAGMENT_SHADER;
 extern const char* const OVERLAY_VERTEX_SHADER;
-extern const char* const OVERLAY_FRAGMENT_SHADER;
+// Indexed by OverlayMode.
+extern const char* const OVERLAY_FRAGMENT_SHADERS[OVERLAY_MODE_COUNT];
 
 }  // namespace velmora::app
