@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "app/FieldReader.h"
+#include "app/render/Sprites.h"
 #include "finish/FinishController.h"
 #include "finish/FinishHand.h"
 #include "finish/FinishStarter.h"
@@ -15,6 +16,7 @@
 #include "platform/core/SettingsAsset.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Renderers.h"
+#include "platform/ui/Elements.h"
 #include "player/PlayerController.h"
 #include "player/braid/VRMCollidersCollector.h"
 #include "player/braid/VRMCollidersLoser.h"
@@ -142,6 +144,14 @@ void checkTubes(const std::vector<GameObject*>& objects, RuleContext& ctx) {
                 "the speed is " + std::to_string(tube->getSpeed()) + "; a ride needs a positive speed to end");
 }
 
+// A misspelt picture name would silently leave a plain rectangle on the screen.
+void checkSprites(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    const std::vector<std::string>& names = spriteNames();
+    for (Image* image : all<Image>(objects))
+        if (!image->sprite.empty() && std::ranges::find(names, image->sprite) == names.end())
+            add(ctx, &image->gameObject(), "Image", "sprite", "there is no picture called '" + image->sprite + "'");
+}
+
 void checkFinishes(const std::vector<GameObject*>& objects, RuleContext& ctx) {
     for (FinishController* finish : all<FinishController>(objects)) {
         GameObject* o = &finish->gameObject();
@@ -267,6 +277,7 @@ void checkObjects(const std::vector<GameObject*>& objects, RuleContext& ctx) {
     if (ctx.level) checkReferences(objects, ctx);
     checkBraids(objects, ctx);
     checkTubes(objects, ctx);
+    checkSprites(objects, ctx);
     checkFinishes(objects, ctx);
     checkUpgradeTables(objects, ctx);
     if (!ctx.level) return;

@@ -20,6 +20,7 @@ PrimitiveShape toPrimitiveShape(MeshShape s) {
         case MeshShape::Cylinder: return PrimitiveShape::Cylinder;
         case MeshShape::Capsule: return PrimitiveShape::Capsule;
         case MeshShape::Quad: return PrimitiveShape::Quad;
+        case MeshShape::Coin: return PrimitiveShape::Coin;
     }
     return PrimitiveShape::Box;
 }
@@ -48,6 +49,7 @@ void readCanvas(const GameObject& root, FrameScene& out) {
         if (image && image->enabled() && rect) {
             item.hasRect = true;
             item.rect = UiRect{center, size, image->color};
+            item.sprite = image->sprite;
         }
         if (text && text->enabled() && !text->text.empty()) {
             item.hasText = true;

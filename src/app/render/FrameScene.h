@@ -81,6 +81,7 @@ struct UiText {
 struct UiItem {
     bool hasRect = false;
     UiRect rect;
+    std::string sprite;   // a generated picture filling the rectangle, tinted by its colour; empty: plain
     bool hasText = false;
     UiText text;
 };

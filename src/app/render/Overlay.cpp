@@ -75,7 +75,7 @@ void Overlay::flush() {
                  GL_STREAM_DRAW);
     glBindVertexArray(_vao.get());
     glUniform1i(_modeAt, _mode);
-    if (_mode == OVERLAY_GLYPHS) {
+    if (_mode == OVERLAY_GLYPHS || _mode == OVERLAY_SPRITE) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _texture);
     }

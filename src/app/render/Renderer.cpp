@@ -74,6 +74,7 @@ Renderer::Renderer(RenderTarget& target, Log& log, std::string fontPath)
     std::string error;
     _ready = _world.init(error) && _overlay.init(error);
     if (!_ready) _log.error("Nothing is drawn: the GL programs could not be built (" + error + ")");
+    if (_ready) _sprites.build();
 }
 
 Renderer::CachedMesh& Renderer::mesh(PrimitiveShape shape, int segments, Vector3 size) {
@@ -302,7 +303,10 @@ void Renderer::drawUi(const FrameScene& scene) {
         // A fully transparent panel (a touch area) shows nothing and costs nothing.
         if (item.hasRect && item.rect.color.a > 0) {
             auto [x, y, w, h] = box(item.rect.center, item.rect.size);
-            _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color);
+            if (const SpriteCell* cell = _sprites.find(item.sprite))
+                _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color, OVERLAY_SPRITE, _sprites.texture(), cell->uv0,
+                              cell->uv1);
+            else _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color);
         }
         if (item.hasText && item.text.color.a > 0) {
             const UiText& t = item.text;

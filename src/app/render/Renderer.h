@@ -29,6 +29,7 @@
 #include "app/render/Projection.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Shadows.h"
+#include "app/render/SpriteAtlas.h"
 #include "app/render/TextCache.h"
 #include "app/render/TubeBuilder.h"
 #include "app/render/WorldPass.h"
@@ -92,6 +93,7 @@ private:
     bool _ready = false;
     WorldPass _world;
     Overlay _overlay;
+    SpriteAtlas _sprites;
     TextCache _text;
     std::map<MeshKey, CachedMesh> _meshes;
     int _frame = 0;

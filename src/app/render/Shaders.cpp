@@ -77,6 +77,8 @@ void main() {
         // A blob: uv runs -1..1 across it; dark in the middle, fading to nothing at the rim.
         float r = clamp(1.0 - dot(vUv, vUv), 0.0, 1.0);
         outColor = vec4(vColor.rgb, vColor.a * r * r);
+    } else if (uMode == 3) {
+        outColor = texture(uTexture, vUv) * vColor;
     } else {
         outColor = vColor;
     }
