@@ -10,6 +10,7 @@
 #include "platform/ui/Elements.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiService.h"
+#include "run/CoinsUI.h"
 
 namespace velmora::app {
 
@@ -33,6 +34,15 @@ UiAlign toAlign(TextAlignment a) {
     return a == TextAlignment::Left ? UiAlign::Left : a == TextAlignment::Right ? UiAlign::Right : UiAlign::Center;
 }
 
+// Coins flying to the counter are copies of its template placed under it.
+bool flyingCoin(const GameObject& o) {
+    const Transform* parent = o.transform().parent();
+    if (!parent) return false;
+    auto counter = parent->gameObject().getComponent<CoinsUI>();
+    return counter && counter->flyCoinTemplate && counter->flyCoinTemplate.get() != &o &&
+           counter->flyCoinTemplate->name() == o.name();
+}
+
 void readCanvas(const GameObject& root, FrameScene& out) {
     root.visit(false, [&](const GameObject& o) {
         auto rect = o.getComponent<RectTransform>();
@@ -50,6 +60,7 @@ void readCanvas(const GameObject& root, FrameScene& out) {
             item.hasRect = true;
             item.rect = UiRect{center, size, image->color};
             item.sprite = image->sprite;
+            item.underWorldLabels = flyingCoin(o);
         }
         if (text && text->enabled() && !text->text.empty()) {
             item.hasText = true;

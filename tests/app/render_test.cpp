@@ -391,3 +391,22 @@ TEST_F(AppRenderer, ARedPulseGlowsAtTheEdgesAndLeavesTheMiddleClear) {
     EXPECT_GT(red(pixel(1, 480)) - red(edgeBefore), 120) << "red at the edge";
     EXPECT_LT(red(pixel(270, 480)) - red(middleBefore), 5) << "the middle keeps its own colour";
 }
+
+TEST_F(AppRenderer, AFlyingCoinPassesUnderTheWorldsLabelsAndOtherUiCoversThem) {
+    if (!renderer->text().available()) GTEST_SKIP() << "no font";
+    auto labelPixels = [&](bool underWorldLabels) {
+        scene.labels = {{{0, 0, 4}, "MMMM", 0.4f, Color{1, 1, 1, 1}}};
+        UiItem coin;
+        coin.hasRect = true;
+        coin.rect = UiRect{{540, 960}, {600, 300}, Color{1, 0, 0, 1}};
+        coin.underWorldLabels = underWorldLabels;
+        scene.ui = {coin};
+        drawn();
+        int shown = 0;
+        for (int y = 470; y <= 490; ++y)
+            for (int x = 230; x <= 310; ++x) shown += green(pixel(x, y)) > 100;
+        return shown;
+    };
+    EXPECT_GT(labelPixels(true), 0) << "the label stays readable over the coin";
+    EXPECT_EQ(labelPixels(false), 0) << "a panel covers the label";
+}

@@ -4,6 +4,7 @@
 #include "app/ScreenPulse.h"
 #include "app/render/Sprites.h"
 #include "platform/services/Joystick.h"
+#include "run/CoinsUI.h"
 #include "run/RunFixture.h"
 
 using namespace velmora;
@@ -67,22 +68,27 @@ TEST(Sprites, EdgeGlowIsStrongAtTheEdgesAndClearInTheMiddle) {
 
 namespace {
 
-class AppJoystickDrawing : public test::RunTest {
+class AppIconsInPlay : public test::RunTest {
 protected:
-    // The rectangles drawn with `sprite` this frame.
-    std::vector<UiRect> drawn(const std::string& sprite) {
+    // The items drawn with `sprite` this frame.
+    std::vector<UiItem> items(const std::string& sprite) {
         FrameScene frame;
         readFrame(*game().rt, frame);
-        std::vector<UiRect> found;
+        std::vector<UiItem> found;
         for (const UiItem& i : frame.ui)
-            if (i.hasRect && i.sprite == sprite) found.push_back(i.rect);
+            if (i.hasRect && i.sprite == sprite) found.push_back(i);
         return found;
+    }
+    std::vector<UiRect> drawn(const std::string& sprite) {
+        std::vector<UiRect> rects;
+        for (const UiItem& i : items(sprite)) rects.push_back(i.rect);
+        return rects;
     }
 };
 
 }  // namespace
 
-TEST_F(AppJoystickDrawing, RingAndKnobShowOnlyUnderAFingerWhereItWentDown) {
+TEST_F(AppIconsInPlay, RingAndKnobShowOnlyUnderAFingerWhereItWentDown) {
     test::Game& g = launch();
     g.tap();   // the play button
     g.step(5);
@@ -105,4 +111,18 @@ TEST_F(AppJoystickDrawing, RingAndKnobShowOnlyUnderAFingerWhereItWentDown) {
     g.release({400, 420});
     EXPECT_TRUE(drawn("ring").empty());
     EXPECT_TRUE(stick->isActiveAndEnabled()) << "the joystick itself stays active";
+}
+
+TEST_F(AppIconsInPlay, OnlyCoinsFlyingToTheCounterPassUnderTheWorldsLabels) {
+    test::Game& g = launch();
+    auto counter = g.rt->findObjectOfType<CoinsUI>();
+    ASSERT_TRUE(counter);
+    auto under = [&] {
+        int n = 0;
+        for (const UiItem& i : items("coin")) n += i.underWorldLabels;
+        return n;
+    };
+    EXPECT_EQ(under(), 0) << "the counter's own icon stays on top";
+    counter->HandleCoinCollected(Ref<Transform>(&counter->transform()), 5);
+    EXPECT_EQ(under(), 1);
 }

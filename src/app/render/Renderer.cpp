@@ -127,7 +127,8 @@ void Renderer::draw(const FrameScene& scene) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         drawSky(scene);
         if (scene.hasCamera) drawWorld(scene);
-        drawUi(scene);
+        else drawUi(scene, true);
+        drawUi(scene, false);
         _overlay.flush();
     }
     _text.endFrame();
@@ -218,6 +219,8 @@ void Renderer::drawWorld(const FrameScene& scene) {
         ++_drawCalls;
     }
     glDisable(GL_CULL_FACE);
+    drawUi(scene, true);
+    glEnable(GL_DEPTH_TEST);
     drawLabels(scene);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
@@ -290,7 +293,7 @@ void Renderer::drawLabels(const FrameScene& scene) {
     glDepthFunc(GL_LESS);
 }
 
-void Renderer::drawUi(const FrameScene& scene) {
+void Renderer::drawUi(const FrameScene& scene, bool underWorldLabels) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     _overlay.begin(pixelTransform(_width, _height));
@@ -300,6 +303,7 @@ void Renderer::drawUi(const FrameScene& scene) {
                                     size.x * sx, size.y * sy};
     };
     for (const UiItem& item : scene.ui) {
+        if (item.underWorldLabels != underWorldLabels) continue;
         // A fully transparent panel (a touch area) shows nothing and costs nothing.
         if (item.hasRect && item.rect.color.a > 0) {
             auto [x, y, w, h] = box(item.rect.center, item.rect.size);

@@ -84,7 +84,8 @@ private:
     void drawSky(const FrameScene& scene);
     void drawShadows(const FrameScene& scene);
     void drawLabels(const FrameScene& scene);
-    void drawUi(const FrameScene& scene);
+    // The UI items drawn under the world's labels, or all the others.
+    void drawUi(const FrameScene& scene, bool underWorldLabels);
     void text(const std::string& s, int px, Color color, int outline, Vector2 at, int anchor, float scale, float depth);
 
     RenderTarget& _target;
