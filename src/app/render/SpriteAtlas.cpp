@@ -38,7 +38,7 @@ void SpriteAtlas::build() {
                 out[2] = byte(c.b);
                 out[3] = byte(c.a);
             }
-        // Half a texel in from the picture's edge, so its own border is sampled and nothing beside it.
+        // Half a texel in from the picture's edge: its own border is sampled, nothing beside it.
         const float w = static_cast<float>(width), h = static_cast<float>(height);
         _cells[spriteNames()[i]] = SpriteCell{
             {(static_cast<float>(x) + 0.5f) / w, (GAP + 0.5f) / h},

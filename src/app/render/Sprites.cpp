@@ -121,7 +121,8 @@ Color knob(Vector2 p, float px) {
     return over(c, Color{1, 1, 1, 0.8f}, cover(circle(p - Vector2{-0.3f, 0.3f}, 0.22f), px));
 }
 
-// The shop's decorations, each its own shape, white so the image tints it in the decoration's colour.
+// The shop's decorations, each its own shape, white so the image tints it in the decoration's
+// colour.
 Color barrettes(Vector2 p, float px) {
     Color c = CLEAR_WHITE;
     for (float side : {-1.0f, 1.0f}) {
