@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/ScreenPulse.h"
 #include "run/VelmoraGameManager.h"
 
 namespace velmora::app {
@@ -18,10 +19,10 @@ SoundKind HapticStandIn::soundOf(HapticKind kind) {
 
 Color HapticStandIn::tintOf(HapticKind kind) {
     switch (kind) {
-        case HapticKind::Light: return {1, 1, 1, 0.12f};
-        case HapticKind::Medium: return {1, 1, 1, 0.22f};
-        case HapticKind::Success: return {0.3f, 1, 0.4f, 0.28f};
-        case HapticKind::Failure: return {1, 0.2f, 0.2f, 0.32f};
+        case HapticKind::Light: return {1, 1, 1, 0.25f};
+        case HapticKind::Medium: return {1, 1, 1, 0.4f};
+        case HapticKind::Success: return {0.3f, 1, 0.4f, 0.45f};
+        case HapticKind::Failure: return {1, 0.2f, 0.2f, 0.5f};
     }
     return {1, 1, 1, 0};
 }
@@ -57,10 +58,7 @@ void HapticStandIn::addOverlay(FrameScene& frame) const {
     if (s <= 0) return;
     Color tint = tintOf(_kind);
     tint.a *= s;
-    UiItem item;
-    item.hasRect = true;
-    item.rect = UiRect{{LOGICAL_WIDTH / 2, LOGICAL_HEIGHT / 2}, {LOGICAL_WIDTH, LOGICAL_HEIGHT}, tint};
-    frame.ui.push_back(item);
+    addEdgeGlow(tint, frame);
 }
 
 }  // namespace velmora::app

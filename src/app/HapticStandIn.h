@@ -1,7 +1,7 @@
 #pragma once
 // What a desktop does instead of vibrating: each haptic pulse the game gives (the runtime's
-// haptics service announces them) shows as a brief tint over the screen and plays its sound, and
-// coins added to the balance play the coin sound.
+// haptics service announces them) shows as a brief glow round the screen's edges and plays its
+// sound, and coins added to the balance play the coin sound.
 //
 // The tint fades out over PULSE_SECONDS of unscaled game time, so a replay draws it on the same
 // frames. Sound goes to the output it is given; none (muted, headless) means silence.
@@ -33,7 +33,7 @@ public:
     void afterTick() override;
     // The tint's strength now: 1 when a pulse was just given, 0 once it has faded.
     float strength() const;
-    // Appends the tint on top of everything else, while it shows.
+    // Appends the tint, as an edge glow on top of everything else, while it shows.
     void addOverlay(FrameScene& frame) const override;
 
     static SoundKind soundOf(HapticKind kind);

@@ -9,11 +9,13 @@
 #include <typeindex>
 
 #include "app/FieldReader.h"
+#include "app/render/Sprites.h"
 #include "finish/FinishHand.h"
 #include "finish/FinishStarter.h"
 #include "finish/FinishStopper.h"
 #include "platform/core/SettingsAsset.h"
 #include "platform/core/Transform.h"
+#include "platform/ui/Elements.h"
 #include "player/PlayerController.h"
 #include "player/braid/VRMCollidersCollector.h"
 #include "player/braid/VRMCollidersLoser.h"
@@ -83,6 +85,14 @@ void checkDeclared(const std::vector<GameObject*>& objects, RuleContext& ctx) {
             }
         }
     });
+}
+
+// A misspelt picture name would silently leave a plain rectangle on the screen.
+void checkSprites(const std::vector<GameObject*>& objects, RuleContext& ctx) {
+    const std::vector<std::string>& names = spriteNames();
+    for (Image* image : all<Image>(objects))
+        if (!image->sprite.empty() && std::ranges::find(names, image->sprite) == names.end())
+            add(ctx, &image->gameObject(), "Image", "sprite", "there is no picture called '" + image->sprite + "'");
 }
 
 void checkHands(const std::vector<GameObject*>& objects, RuleContext& ctx) {
@@ -185,6 +195,7 @@ std::string objectPath(const GameObject& object) {
 
 void checkObjects(const std::vector<GameObject*>& objects, RuleContext& ctx) {
     checkDeclared(objects, ctx);
+    checkSprites(objects, ctx);
     checkUpgradeTables(objects, ctx);
     if (!ctx.level) return;
     checkHands(objects, ctx);

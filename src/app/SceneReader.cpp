@@ -10,6 +10,7 @@
 #include "platform/ui/Elements.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiService.h"
+#include "run/CoinsUI.h"
 
 namespace velmora::app {
 
@@ -20,6 +21,7 @@ PrimitiveShape toPrimitiveShape(MeshShape s) {
         case MeshShape::Cylinder: return PrimitiveShape::Cylinder;
         case MeshShape::Capsule: return PrimitiveShape::Capsule;
         case MeshShape::Quad: return PrimitiveShape::Quad;
+        case MeshShape::Coin: return PrimitiveShape::Coin;
     }
     return PrimitiveShape::Box;
 }
@@ -30,6 +32,15 @@ Pose poseOf(const Transform& t) { return Pose{t.position(), t.rotation(), t.loss
 
 UiAlign toAlign(TextAlignment a) {
     return a == TextAlignment::Left ? UiAlign::Left : a == TextAlignment::Right ? UiAlign::Right : UiAlign::Center;
+}
+
+// Coins flying to the counter are copies of its template placed under it.
+bool flyingCoin(const GameObject& o) {
+    const Transform* parent = o.transform().parent();
+    if (!parent) return false;
+    auto counter = parent->gameObject().getComponent<CoinsUI>();
+    return counter && counter->flyCoinTemplate && counter->flyCoinTemplate.get() != &o &&
+           counter->flyCoinTemplate->name() == o.name();
 }
 
 void readCanvas(const GameObject& root, FrameScene& out) {
@@ -48,6 +59,8 @@ void readCanvas(const GameObject& root, FrameScene& out) {
         if (image && image->enabled() && rect) {
             item.hasRect = true;
             item.rect = UiRect{center, size, image->color};
+            item.sprite = image->sprite;
+            item.underWorldLabels = flyingCoin(o);
         }
         if (text && text->enabled() && !text->text.empty()) {
             item.hasText = true;

@@ -13,14 +13,15 @@ Color glowOf(HapticKind kind) {
     return {1, 1, 1, 0.3f};
 }
 
-void addRect(FrameScene& out, Vector2 center, Vector2 size, Color color) {
+}  // namespace
+
+void addEdgeGlow(Color color, FrameScene& out) {
     UiItem item;
     item.hasRect = true;
-    item.rect = UiRect{center, size, color};
+    item.rect = UiRect{{LOGICAL_WIDTH / 2, LOGICAL_HEIGHT / 2}, {LOGICAL_WIDTH, LOGICAL_HEIGHT}, color};
+    item.sprite = EDGE_GLOW_SPRITE;
     out.ui.push_back(item);
 }
-
-}  // namespace
 
 void addScreenPulse(const std::vector<HapticPulse>& pulses, int frameNow, FrameScene& out) {
     if (pulses.empty()) return;
@@ -29,11 +30,7 @@ void addScreenPulse(const std::vector<HapticPulse>& pulses, int frameNow, FrameS
     if (age < 0 || age >= PULSE_FRAMES) return;
     Color c = glowOf(p.kind);
     c.a *= 1 - static_cast<float>(age) / PULSE_FRAMES;
-    const float w = LOGICAL_WIDTH, h = LOGICAL_HEIGHT, b = PULSE_BORDER;
-    addRect(out, {w / 2, b / 2}, {w, b}, c);
-    addRect(out, {w / 2, h - b / 2}, {w, b}, c);
-    addRect(out, {b / 2, h / 2}, {b, h - 2 * b}, c);
-    addRect(out, {w - b / 2, h / 2}, {b, h - 2 * b}, c);
+    addEdgeGlow(c, out);
 }
 
 }  // namespace velmora::app

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/HapticStandIn.h"
+#include "app/ScreenPulse.h"
 #include "app/Sound.h"
 #include "platform/core/Log.h"
 #include "platform/services/Haptics.h"
@@ -104,8 +105,8 @@ TEST(AppSound, PlayerQueuesOnADeviceAndStaysSilentWithoutOne) {
     EXPECT_EQ(log.entries()[0].text.rfind("No sound: ", 0), 0u) << log.entries()[0].text;
 }
 
-// Pulses given in a frame sound in order and tint the screen, fading out over PULSE_SECONDS of
-// unscaled time; coins added sound once, coins spent do not.
+// Pulses given in a frame sound in order and make the screen's edges glow, fading out over
+// PULSE_SECONDS of unscaled time; coins added sound once, coins spent do not.
 TEST_F(AppHapticStandIn, PulsesShowAndSoundAndCoinsAddedSound) {
     test::Game& g = launch();
     RecordedSound sound;
@@ -126,6 +127,7 @@ TEST_F(AppHapticStandIn, PulsesShowAndSoundAndCoinsAddedSound) {
     ASSERT_EQ(frame.ui.size(), 1u);
     EXPECT_EQ(frame.ui[0].rect.size, (Vector2{LOGICAL_WIDTH, LOGICAL_HEIGHT}));
     EXPECT_EQ(frame.ui[0].rect.color, HapticStandIn::tintOf(HapticKind::Success)) << "the latest pulse's tint";
+    EXPECT_EQ(frame.ui[0].sprite, EDGE_GLOW_SPRITE) << "round the edges, not over the whole view";
 
     // 0.18 s is 10.8 frames: still showing after 10, gone after 11.
     g.step(10);

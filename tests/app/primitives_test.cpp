@@ -127,3 +127,29 @@ TEST(AppPrimitiveDetail, SmallShapesTakeFewerSegmentsWithinHalfAPixel) {
                   segments == ROUND_SEGMENTS ? radius : ROUND_TOLERANCE_PX);
     }
 }
+
+// A coin is not convex (its faces sit inside the rim), so it is checked apart from the table: it
+// fills its size, is closed, and its face lies below the rim on both sides.
+TEST(AppPrimitiveCoin, FacesSunkInsideAClosedRim) {
+    const Vector3 size{0.8f, 0.12f, 0.8f};
+    PrimitiveMesh m = buildPrimitive(PrimitiveShape::Coin, size);
+    ASSERT_FALSE(m.triangles.empty());
+    std::map<std::pair<Point, Point>, int> edges;
+    float top = -1, centreTop = -1, widest = 0;
+    for (auto& t : m.triangles) {
+        Vector3 vs[3] = {t.a, t.b, t.c};
+        for (int i = 0; i < 3; ++i) {
+            ++edges[{key(vs[i]), key(vs[(i + 1) % 3])}];
+            top = std::max(top, vs[i].y);
+            widest = std::max(widest, std::hypot(vs[i].x, vs[i].z));
+            if (std::hypot(vs[i].x, vs[i].z) < 1e-4f) centreTop = std::max(centreTop, vs[i].y);
+        }
+    }
+    EXPECT_NEAR(top, size.y / 2, 1e-4);
+    EXPECT_NEAR(widest, size.x / 2, 1e-4);
+    EXPECT_LT(centreTop, 0.8f * top) << "the face is sunk below the rim";
+    for (auto& [e, n] : edges) {
+        EXPECT_EQ(n, 1) << "a doubled edge";
+        EXPECT_EQ(edges.count({e.second, e.first}), 1u) << "an open edge";
+    }
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/SceneReader.h"
+#include "app/ScreenPulse.h"
 #include "app/render/FrameScene.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
@@ -398,4 +399,51 @@ TEST(AppRendererSamples, EdgesAreBlendedOnlyWhenMultisamplingIsAskedFor) {
         if (samples > 1) EXPECT_GT(between, 20);
         else EXPECT_EQ(between, 0);
     }
+}
+
+TEST_F(AppRenderer, AnImageWithASpriteShowsThePictureInsideItsRectangle) {
+    // A coin filling the top-left quarter of the logical screen (270 × 480 target pixels).
+    UiItem coin;
+    coin.hasRect = true;
+    coin.rect = UiRect{{270, 1440}, {540, 540}, Color{1, 1, 1, 1}};
+    coin.sprite = "coin";
+    scene.ui.push_back(coin);
+    drawn();
+    const Uint32 centre = pixel(135, 240), corner = pixel(3, 123);
+    EXPECT_GT(red(centre), 200) << "gold in the middle";
+    EXPECT_LT(blue(centre), 150);
+    EXPECT_GT(blue(corner), 230) << "the sky shows at the rectangle's corner";
+    EXPECT_LT(red(corner), 30);
+
+    scene.ui[0].sprite = "no such picture";
+    drawn();
+    EXPECT_GT(red(pixel(3, 123)), 230) << "an unknown picture leaves the plain rectangle";
+}
+
+TEST_F(AppRenderer, ARedPulseGlowsAtTheEdgesAndLeavesTheMiddleClear) {
+    drawn();
+    const Uint32 edgeBefore = pixel(1, 480), middleBefore = pixel(270, 480);
+    addEdgeGlow(Color{1, 0, 0, 1}, scene);
+    drawn();
+    EXPECT_GT(red(pixel(1, 480)) - red(edgeBefore), 120) << "red at the edge";
+    EXPECT_LT(red(pixel(270, 480)) - red(middleBefore), 5) << "the middle keeps its own colour";
+}
+
+TEST_F(AppRenderer, AFlyingCoinPassesUnderTheWorldsLabelsAndOtherUiCoversThem) {
+    if (!renderer->text().available()) GTEST_SKIP() << "no font";
+    auto labelPixels = [&](bool underWorldLabels) {
+        scene.labels = {{{0, 0, 4}, "MMMM", 0.4f, Color{1, 1, 1, 1}}};
+        UiItem coin;
+        coin.hasRect = true;
+        coin.rect = UiRect{{540, 960}, {600, 300}, Color{1, 0, 0, 1}};
+        coin.underWorldLabels = underWorldLabels;
+        scene.ui = {coin};
+        drawn();
+        int shown = 0;
+        for (int y = 470; y <= 490; ++y)
+            for (int x = 230; x <= 310; ++x) shown += green(pixel(x, y)) > 100;
+        return shown;
+    };
+    EXPECT_GT(labelPixels(true), 0) << "the label stays readable over the coin";
+    EXPECT_EQ(labelPixels(false), 0) << "a panel covers the label";
 }

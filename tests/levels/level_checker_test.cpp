@@ -166,6 +166,9 @@ INSTANTIATE_TEST_SUITE_P(
                                               {"overrides", {{"tube", fields("Tube", {{"_speed", 0}})}}}});
                   },
                   "", "Scenes/Broken.json", "Tube", "Tube", "_speed"},
+        FaultCase{"a misspelt picture name",
+                  [](json& l) { override(l, "stage", "stickBase", fields("Image", {{"sprite", "rnig"}})); }, "",
+                  "Scenes/Broken.json", "Level Stage/Level Canvas/Joystick/Base", "Image", "sprite"},
         FaultCase{"fewer rewards than height marks",
                   [](json& l) {
                       override(l, "end", "finish/controller", fields("FinishController", {{"_rewards", {10, 20}}}));

@@ -81,6 +81,10 @@ struct UiText {
 struct UiItem {
     bool hasRect = false;
     UiRect rect;
+    std::string sprite;   // a generated picture filling the rectangle, tinted by its colour; empty: plain
+    // Drawn before the world's labels, which then stay readable over it (a coin flying to the
+    // counter passes gates' numbers without covering them).
+    bool underWorldLabels = false;
     bool hasText = false;
     UiText text;
 };

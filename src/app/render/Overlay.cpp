@@ -18,6 +18,9 @@ bool Overlay::init(std::string& error) {
         if (!p.program.get()) return false;
         p.transformAt = glGetUniformLocation(p.program.get(), "uTransform");
     }
+    const GLuint sprites = _programs[OVERLAY_SPRITE].program.get();
+    glUseProgram(sprites);
+    glUniform1i(glGetUniformLocation(sprites, "uTexture"), 0);
     const GLuint glyphs = _programs[OVERLAY_GLYPHS].program.get();
     glUseProgram(glyphs);
     glUniform1i(glGetUniformLocation(glyphs, "uTexture"), 0);
@@ -78,7 +81,7 @@ void Overlay::flush() {
     const Program& p = _programs[static_cast<size_t>(_mode)];
     glUseProgram(p.program.get());
     glUniformMatrix4fv(p.transformAt, 1, GL_FALSE, _transform.data());
-    if (_mode == OVERLAY_GLYPHS) {
+    if (_mode == OVERLAY_GLYPHS || _mode == OVERLAY_SPRITE) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, _texture);
     }

@@ -75,6 +75,24 @@ void buildCapsule(PrimitiveMesh& m, Vector3 s, int segments) {
     revolve(m, profile, {s.x, 1, s.z}, segments);
 }
 
+// A stamped coin: each face sunk inside a rim whose bevels catch the light as it turns. Twice the
+// segments of other round shapes, since a coin is seen face on.
+void buildCoin(PrimitiveMesh& m, Vector3 s, int segments) {
+    const float h = s.y * 0.5f, face = 0.55f * h, edge = 0.6f * h;
+    revolve(m,
+            {{0, face},
+             {0.34f, face},
+             {0.39f, h},
+             {0.46f, h},
+             {0.5f, edge},
+             {0.5f, -edge},
+             {0.46f, -h},
+             {0.39f, -h},
+             {0.34f, -face},
+             {0, -face}},
+            {s.x, 1, s.z}, 2 * segments);
+}
+
 void buildQuad(PrimitiveMesh& m, Vector3 s) {
     float x = s.x * 0.5f, y = s.y * 0.5f;
     addQuad(m, {-x, -y, 0}, {-x, y, 0}, {x, y, 0}, {x, -y, 0});
@@ -91,6 +109,7 @@ PrimitiveMesh buildPrimitive(PrimitiveShape shape, Vector3 size, int segments) {
         case PrimitiveShape::Cylinder: buildCylinder(m, size, segments); break;
         case PrimitiveShape::Capsule: buildCapsule(m, size, segments); break;
         case PrimitiveShape::Quad: buildQuad(m, size); break;
+        case PrimitiveShape::Coin: buildCoin(m, size, segments); break;
     }
     return m;
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Flat-shaded primitive meshes: box, sphere, cylinder, capsule and quad, as triangle lists.
+// Flat-shaded primitive meshes: box, sphere, cylinder, capsule, quad and coin, as triangle lists.
 //
 // Every mesh is centred on the origin and fills `size` (its bounding box): a box of that size,
-// an ellipsoid, a cylinder or capsule standing along Y with the diameter from X and Z, and a quad
+// an ellipsoid, a cylinder, capsule or coin standing along Y with the diameter from X and Z, and a quad
 // in the XY plane facing -Z (one-sided, like a sign seen by a camera looking along +Z). Triangles
 // wind so that cross(b - a, c - a) points out of the mesh; closed shapes share every edge between
 // exactly two triangles.
@@ -20,7 +20,7 @@
 
 namespace velmora::app {
 
-enum class PrimitiveShape { Box, Sphere, Cylinder, Capsule, Quad };
+enum class PrimitiveShape { Box, Sphere, Cylinder, Capsule, Quad, Coin };
 
 struct MeshTriangle {
     Vector3 a, b, c;

@@ -74,6 +74,7 @@ Renderer::Renderer(RenderTarget& target, Log& log, std::string fontPath)
     std::string error;
     _ready = _world.init(error) && _overlay.init(error);
     if (!_ready) _log.error("Nothing is drawn: the GL programs could not be built (" + error + ")");
+    if (_ready) _sprites.build();
 }
 
 Renderer::CachedMesh& Renderer::mesh(PrimitiveShape shape, int segments, Vector3 size) {
@@ -127,8 +128,11 @@ void Renderer::draw(const FrameScene& scene) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         // With a world, the sky goes in behind its opaque meshes.
         if (scene.hasCamera) drawWorld(scene);
-        else drawSky(scene);
-        drawUi(scene);
+        else {
+            drawSky(scene);
+            drawUi(scene, true);
+        }
+        drawUi(scene, false);
         _overlay.flush();
     }
     _text.endFrame();
@@ -227,6 +231,8 @@ void Renderer::drawWorld(const FrameScene& scene) {
         ++_drawCalls;
     }
     glDisable(GL_CULL_FACE);
+    drawUi(scene, true);
+    glEnable(GL_DEPTH_TEST);
     drawLabels(scene);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
@@ -299,7 +305,7 @@ void Renderer::drawLabels(const FrameScene& scene) {
     glDepthFunc(GL_LESS);
 }
 
-void Renderer::drawUi(const FrameScene& scene) {
+void Renderer::drawUi(const FrameScene& scene, bool underWorldLabels) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     _overlay.begin(pixelTransform(_width, _height));
@@ -309,10 +315,14 @@ void Renderer::drawUi(const FrameScene& scene) {
                                     size.x * sx, size.y * sy};
     };
     for (const UiItem& item : scene.ui) {
+        if (item.underWorldLabels != underWorldLabels) continue;
         // A fully transparent panel (a touch area) shows nothing and costs nothing.
         if (item.hasRect && item.rect.color.a > 0) {
             auto [x, y, w, h] = box(item.rect.center, item.rect.size);
-            _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color);
+            if (const SpriteCell* cell = _sprites.find(item.sprite))
+                _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color, OVERLAY_SPRITE, _sprites.texture(), cell->uv0,
+                              cell->uv1);
+            else _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color);
         }
         if (item.hasText && item.text.color.a > 0) {
             const UiText& t = item.text;

@@ -1,14 +1,16 @@
 #pragma once
 // Draws a FrameScene into a render target with OpenGL ES 3: the world with a depth buffer, light,
-// fog and blob shadows before a sky gradient, world labels, then the UI on top.
+// fog and blob shadows before a sky gradient, world labels, then the UI on top (but for items
+// marked to pass under the labels, drawn just before them).
 //
 // Opaque meshes are drawn in any order, the depth buffer and back-face culling sorting them out;
 // translucent ones follow, farthest object first, blended over them without writing depth. Boxes,
-// spheres, cylinders and quads are built once at unit size (per detail level) and stretched by
-// their pose; capsules, whose caps keep their shape, are built per size. Meshes not drawn for
+// spheres, cylinders, coins and quads are built once at unit size (per detail level) and
+// stretched by their pose; capsules, whose caps keep their shape, are built per size. Meshes not drawn for
 // MESH_KEEP_FRAMES frames are let go, so sizes that change every frame cannot pile up. World
 // labels are tested against the depth of what stands in front of them. UI rectangles and text
-// share one pass; an element that is fully transparent draws nothing. World labels get an
+// share one pass; an element that is fully transparent draws nothing, and a rectangle naming a
+// generated picture (Sprites.h) shows it from the sprite atlas. World labels get an
 // outline that contrasts with their colour, light UI text a dark one; no text is drawn below
 // MIN_TEXT_PX.
 //
@@ -29,6 +31,7 @@
 #include "app/render/Projection.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Shadows.h"
+#include "app/render/SpriteAtlas.h"
 #include "app/render/TextCache.h"
 #include "app/render/TubeBuilder.h"
 #include "app/render/WorldPass.h"
@@ -83,7 +86,8 @@ private:
     void drawSky(const FrameScene& scene);
     void drawShadows(const FrameScene& scene);
     void drawLabels(const FrameScene& scene);
-    void drawUi(const FrameScene& scene);
+    // The UI items drawn under the world's labels, or all the others.
+    void drawUi(const FrameScene& scene, bool underWorldLabels);
     void text(const std::string& s, int px, Color color, int outline, Vector2 at, int anchor, float scale, float depth);
 
     RenderTarget& _target;
@@ -92,6 +96,7 @@ private:
     bool _ready = false;
     WorldPass _world;
     Overlay _overlay;
+    SpriteAtlas _sprites;
     TextCache _text;
     std::map<MeshKey, CachedMesh> _meshes;
     int _frame = 0;

@@ -95,6 +95,16 @@ void main() {
     outColor = vec4(vColor.rgb, vColor.a * r * r);
 }
 )",
+    R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+    outColor = texture(uTexture, vUv) * vColor;
+}
+)",
 };
 
 }  // namespace velmora::app

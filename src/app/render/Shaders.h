@@ -7,16 +7,17 @@
 // with distance into the horizon's colour.
 //
 // The overlay programs draw flat quads, one program per kind: plain colour, glyphs from an atlas
-// (letters in the vertex colour, outlined in a rim colour that contrasts with it), or a soft
-// round blob (shadows), through one transform (pixels for UI and labels, the camera for shadows).
+// (letters in the vertex colour, outlined in a rim colour that contrasts with it), a soft round
+// blob (shadows), or a picture from the sprite atlas multiplied by the vertex colour, through one
+// transform (pixels for UI and labels, the camera for shadows).
 
 namespace velmora::app {
 
 // Vertex attribute slots shared by the programs and the vertex arrays.
 enum WorldAttribute : unsigned { WORLD_POSITION = 0, WORLD_COLOR = 1, WORLD_MODEL_X = 2, WORLD_TINT = 5 };
 enum OverlayAttribute : unsigned { OVERLAY_POSITION = 0, OVERLAY_UV = 1, OVERLAY_COLOR = 2 };
-enum OverlayMode : int { OVERLAY_PLAIN = 0, OVERLAY_GLYPHS = 1, OVERLAY_BLOB = 2 };
-inline constexpr int OVERLAY_MODE_COUNT = 3;
+enum OverlayMode : int { OVERLAY_PLAIN = 0, OVERLAY_GLYPHS = 1, OVERLAY_BLOB = 2, OVERLAY_SPRITE = 3 };
+inline constexpr int OVERLAY_MODE_COUNT = 4;
 
 extern const char* const WORLD_VERTEX_SHADER;
 extern const char* const WORLD_FRAGMENT_SHADER;

@@ -16,7 +16,7 @@ std::string Mesh::getBlendShapeName(int index) const {
 }
 
 std::span<const char* const> velmoraEnumNames(MeshShape) {
-    static constexpr std::array<const char*, 5> NAMES{"Box", "Sphere", "Cylinder", "Capsule", "Quad"};
+    static constexpr std::array<const char*, 6> NAMES{"Box", "Sphere", "Cylinder", "Capsule", "Quad", "Coin"};
     return NAMES;
 }
 

@@ -37,8 +37,9 @@ private:
     std::vector<std::string> _blendShapeNames;
 };
 
-// The primitive a filter or a skinned renderer is drawn as, at its `size`.
-enum class MeshShape { Box, Sphere, Cylinder, Capsule, Quad };
+// The primitive a filter or a skinned renderer is drawn as, at its `size`. A coin is a disc
+// standing along Y like a cylinder, with a raised rim round both faces.
+enum class MeshShape { Box, Sphere, Cylinder, Capsule, Quad, Coin };
 std::span<const char* const> velmoraEnumNames(MeshShape);
 
 // Scene files: a name alone, or {"name": ..., "blendShapes": [...]}; null for none. Copies share

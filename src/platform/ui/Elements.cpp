@@ -20,7 +20,9 @@ void Text::describe(Fields<Text>& f) {
 
 void Image::awake() { UiService::ensure(gameObject().runtime()); }
 
-void Image::describe(Fields<Image>& f) { f("color", &Image::color)("raycastTarget", &Image::raycastTarget); }
+void Image::describe(Fields<Image>& f) {
+    f("color", &Image::color)("raycastTarget", &Image::raycastTarget)("sprite", &Image::sprite);
+}
 
 void Button::onPointerDown(const PointerEventData&) { _pressed = interactable; }
 

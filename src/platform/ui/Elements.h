@@ -78,10 +78,12 @@ public:
 };
 
 // A coloured rectangle (its object's RectTransform); catches touches while enabled and
-// `raycastTarget` is set.
+// `raycastTarget` is set. A `sprite` names a picture the front end draws in the rectangle,
+// multiplied by `color`; without one (or with a name it has no picture for) the rectangle is plain.
 class Image : public Component {
 public:
     Color color = Color::white();
+    std::string sprite;
     bool raycastTarget = true;   // intercepts presses aimed at elements below it
 
     void awake() override;
