@@ -83,6 +83,7 @@ struct UiItem {
     UiRect rect;
     bool hasText = false;
     UiText text;
+    std::string name;   // its object's, for the UI dump
 };
 
 struct FrameScene {
@@ -92,6 +93,7 @@ struct FrameScene {
     std::vector<WorldPrimitive> primitives;
     std::vector<WorldTube> tubes;   // hosts before their strands
     std::vector<WorldLabel> labels;
+    std::vector<std::string> labelNames;   // the objects' names, for the UI dump; may be shorter than `labels`
     std::vector<UiItem> ui;
 
     void clear() {
@@ -99,6 +101,7 @@ struct FrameScene {
         primitives.clear();
         tubes.clear();
         labels.clear();
+        labelNames.clear();
         ui.clear();
     }
 };
