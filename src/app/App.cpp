@@ -14,6 +14,7 @@
 #include "app/ContactSheet.h"
 #include "app/Demo.h"
 #include "app/DevCommands.h"
+#include "app/DevControls.h"
 #include "app/FrameLoop.h"
 #include "app/FrameStats.h"
 #include "app/HapticStandIn.h"
@@ -28,6 +29,7 @@
 #include "app/Screenshots.h"
 #include "app/Sound.h"
 #include "app/StoreLog.h"
+#include "app/UiDump.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
 #include "framework/core/LevelLoader.h"
@@ -148,6 +150,7 @@ int run(const Options& o, const Replay* replay) {
         return 1;
     }
     DevCommands dev(rt, o.winLevel, headless, o.coins);
+    DevControls devControls(rt, o.dev);
     std::unique_ptr<Recorder> recorder;
     try {
         if (replay && !startFromRecordedStore(rt, replay->header.store, error)) {
@@ -156,7 +159,8 @@ int run(const Options& o, const Replay* replay) {
         }
         if (!o.record.empty()) {
             recorder = std::make_unique<Recorder>(rt, dev);
-            const ReplayHeader header{o.seed, o.scene, o.testScene, headless, rt.store().contents(), target->info()};
+            const ReplayHeader header{o.seed,         o.scene, o.testScene, headless, rt.store().contents(),
+                                      target->info(), o.dev};
             if (!recorder->open(o.record, header, error)) {
                 std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
                 return 1;
@@ -182,10 +186,17 @@ int run(const Options& o, const Replay* replay) {
     SaveNoticeHook saveNotice(rt);
     // In the order each step runs them: the recorder (or the replayer) marks the tick done before
     // the development commands and the autoplay act, so what they do counts as after the tick.
+    UiDump uiDump(o.uiDump, o.every, target->width(), target->height(), rt.log());
+    if (!uiDump.open(error)) {
+        std::fprintf(stderr, "velmora: %s\n", error.c_str());
+        return 1;
+    }
     std::vector<FrameHook*> hooks;
     for (FrameHook* h : std::initializer_list<FrameHook*>{replayer.get(), recorder.get(), &dev, autoplay.get(), &pulse,
                                                           live.get(), &saveNotice})
         if (h) hooks.push_back(h);
+    // Last: it writes down the frame as every other hook left it.
+    if (uiDump.enabled()) hooks.push_back(&uiDump);
     bool sceneLoaded = false;
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
     rt.loadScene(o.scene);
@@ -245,7 +256,7 @@ int run(const Options& o, const Replay* replay) {
         ++frames;
         // Off screen, only the frames that become pictures need drawing.
         const bool lastFrame = limit >= 0 && frames >= limit;
-        if (!headless || o.frameStats || shots.due(frames) ||
+        if (!headless || o.frameStats || shots.due(frames) || uiDump.due(frames) ||
             (lastFrame && (shots.enabled() || recorder || replayer))) {
             readFrame(rt, frame);
             for (const FrameHook* h : hooks) h->addOverlay(frame);
@@ -313,6 +324,7 @@ int runApp(int argc, char** argv) {
         cl.options.seed = replay->header.seed;
         cl.options.scene = replay->header.scene;
         cl.options.testScene = replay->header.testScene;
+        cl.options.dev = replay->header.dev;
         cl.options.frames = static_cast<int>(replay->frames.size());
     }
     return run(cl.options, replay ? &*replay : nullptr);

@@ -34,10 +34,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     cli.add_option("--assets", o.assets, "Root of the scenes, prefabs and resources")->capture_default_str();
     auto* sceneOpt = cli.add_option("--scene", o.scene, "First scene to load")->capture_default_str();
     auto* shots = cli.add_option("--screenshots", o.screenshots, "Write PNG frames into DIR");
-    cli.add_option("--every", o.every, "Frames between screenshots")
-        ->check(CLI::PositiveNumber)
-        ->needs(shots)
-        ->capture_default_str();
+    auto* everyOpt = cli.add_option("--every", o.every, "Frames between screenshots and between UI dump lines")
+                         ->check(CLI::PositiveNumber)
+                         ->capture_default_str();
+    cli.add_option("--ui-dump", o.uiDump,
+                   "Every --every frames, append one JSON line of the screen's elements and world labels to FILE");
     cli.add_option("--contact-sheet", o.contactSheet,
                    "At the end, write one PNG with a grid of the run's screenshots into FILE")
         ->needs(shots);
@@ -57,6 +58,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                                     "Development: set the saved coin balance to N once the game runs");
     auto* record = cli.add_option("--record", o.record,
                                   "Write what the run needs to be replayed into FILE (JSON lines)");
+    auto* devOpt = cli.add_flag("--dev", o.dev, "Development: show the debug controls (the +100 coins button)");
     cli.add_option("--replay", o.replay, "Play back a recording frame for frame instead of reading input")
         ->excludes(record)
         ->excludes(autoplay)
@@ -65,7 +67,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         ->excludes(seedOpt)
         ->excludes(sceneOpt)
         ->excludes(testSceneOpt)
-        ->excludes(winLevelOpt);
+        ->excludes(winLevelOpt)
+        ->excludes(devOpt);
     cli.add_flag("--mute", o.mute, "No sound");
     cli.add_option("--store-log", o.storeLog,
                    "Development: after every commit of the saved progress, append what it holds to FILE (JSON lines)");
@@ -105,6 +108,11 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         out.message = "--resolution: '" + resolution + "' is not WIDTHxHEIGHT with each side from " +
                       std::to_string(MIN_RESOLUTION_SIDE) + " to " + std::to_string(MAX_RESOLUTION_SIDE) +
                       " (for example 1080x1920)\n";
+        return out;
+    }
+    if (everyOpt->count() && o.screenshots.empty() && o.uiDump.empty()) {
+        out.exitCode = 2;
+        out.message = "--every: a number of frames between what? It needs --screenshots or --ui-dump\n";
         return out;
     }
     if (o.scene.empty()) {

@@ -33,7 +33,8 @@ struct Options {
     std::string assets = "assets";
     std::string scene = DEFAULT_SCENE;
     std::string screenshots;         // empty: no PNG files
-    int every = 60;                  // frames between screenshots
+    int every = 60;                  // frames between screenshots and between UI dump lines
+    std::string uiDump;              // empty: none; else the JSON-lines file of what the screen shows
     std::string contactSheet;        // empty: none; else one PNG of the screenshots in a grid
     std::optional<int> testScene;    // development: play only levelScenes[index]
     bool winLevel = false;           // development: W wins the level (headless: 3 s into each level)
@@ -48,6 +49,7 @@ struct Options {
     int height = DEFAULT_HEIGHT;
     bool frameStats = false;         // draw every frame and print what frames cost at exit
     std::optional<int> msaa;         // samples per pixel, 0 for none; none: the target's default
+    bool dev = false;                // development: show the debug controls on screen
 
     // Frames to run in a headless run.
     int headlessFrames() const { return frames.value_or(DEFAULT_HEADLESS_FRAMES); }

@@ -149,7 +149,7 @@ ReplayHeader headerOf(const Json& j) {
     if (!version.is_number_integer() || version.get<int64_t>() != REPLAY_VERSION)
         throw LineError("recorded in replay version " + version.dump() + "; this game plays version " +
                         std::to_string(REPLAY_VERSION));
-    checkKeys(j, {"replay", "version", "seed", "scene", "testScene", "headless", "store", "renderer"}, "header");
+    checkKeys(j, {"replay", "version", "seed", "scene", "testScene", "headless", "dev", "store", "renderer"}, "header");
     ReplayHeader h;
     const Json& seed = need(j, "seed", "header");
     if (!seed.is_number_unsigned()) throw LineError("header 'seed' must be a whole number, not negative");
@@ -164,6 +164,10 @@ ReplayHeader headerOf(const Json& j) {
     const Json& headless = need(j, "headless", "header");
     if (!headless.is_boolean()) throw LineError("header 'headless' must be true or false");
     h.headless = headless.get<bool>();
+    if (j.contains("dev")) {
+        if (!j["dev"].is_boolean()) throw LineError("header 'dev' must be true or false");
+        h.dev = j["dev"].get<bool>();
+    }
     h.store = storeOf(need(j, "store", "header"), "header 'store'");
     if (j.contains("renderer")) h.renderer = rendererOf(j["renderer"]);
     return h;
@@ -222,6 +226,7 @@ std::string headerLine(const ReplayHeader& h) {
     j["scene"] = h.scene;
     j["testScene"] = h.testScene ? Json(*h.testScene) : Json(nullptr);
     j["headless"] = h.headless;
+    if (h.dev) j["dev"] = true;
     j["store"] = storeJson(h.store);
     if (h.renderer)
         j["renderer"] = {{"gl", h.renderer->gl},

@@ -2,11 +2,12 @@
 // A recording of a run: what it needs to be played again frame for frame, as JSON lines.
 //
 // Line 1 is the header: the format and its version, the random seed, the first scene, the test
-// scene, whether the run was headless, and the store's contents at the start. Then one line per
-// frame: its time step, what was done before the tick and after it (touches fed, development
-// commands), and the clock seeds handed out during the frame. A run that ended normally closes
-// with an end line: its frame count, the store's contents, a digest of the analytics events and a
-// hash of the last frame drawn, which a replay compares with its own.
+// scene, whether the run was headless, "dev": true when it was started with --dev, and the store's
+// contents at the start. Then one line per frame: its time step, what was done before the tick and
+// after it (touches fed, development commands), and the clock seeds handed out during the frame.
+// A run that ended normally closes with an end line: its frame count, the store's contents, a
+// digest of the analytics events and a hash of the last frame drawn, which a replay compares with
+// its own.
 //
 //   {"replay":"velmora","version":1,"seed":1,"scene":"Boot","testScene":null,"headless":true,"store":{},
 //    "renderer":{"gl":"llvmpipe (LLVM 15.0.6, 256 bits)","samples":0,"width":540,"height":960}}
@@ -57,6 +58,7 @@ struct ReplayHeader {
     bool headless = true;
     StoreContents store;
     std::optional<RendererInfo> renderer;   // none in recordings made before it was kept
+    bool dev = false;                       // started with --dev (older recordings: false)
 };
 
 struct ReplayFrame {

@@ -69,7 +69,9 @@ void readCanvas(const GameObject& root, FrameScene& out) {
                                text->text,  static_cast<float>(text->fontSize) * scale,
                                text->color, toAlign(text->alignment)};
         }
-        if (item.hasRect || item.hasText) out.ui.push_back(std::move(item));
+        if (!item.hasRect && !item.hasText) return true;
+        item.name = o.name();
+        out.ui.push_back(std::move(item));
         return true;
     });
 }
@@ -98,6 +100,7 @@ void readFrame(Runtime& rt, FrameScene& out) {
         // characterSize is world units per 10 font points.
         float height = l->characterSize * static_cast<float>(l->fontSize) / 10.0f * l->transform().lossyScale().y;
         out.labels.push_back({l->transform().position(), l->text, height, l->color});
+        out.labelNames.push_back(l->gameObject().name());
     }
     if (auto* ui = rt.findService<UiService>())
         for (auto& canvas : ui->canvasesInDrawOrder())

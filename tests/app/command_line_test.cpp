@@ -35,6 +35,14 @@ TEST(AppCommandLine, DefaultsAndFlags) {
     EXPECT_EQ(c.options.screenshots, "/tmp/s");
     EXPECT_EQ(c.options.every, 10);
     EXPECT_EQ(c.options.msaa, 0) << "none asked for is not the default";
+    EXPECT_FALSE(c.options.dev);
+
+    // The UI dump takes the same spacing as the screenshots, and either one alone gives --every a use.
+    CommandLine u = parse({"--ui-dump", "/tmp/ui.jsonl", "--every", "5", "--dev"});
+    ASSERT_TRUE(u.run) << u.message;
+    EXPECT_EQ(u.options.uiDump, "/tmp/ui.jsonl");
+    EXPECT_EQ(u.options.every, 5);
+    EXPECT_TRUE(u.options.dev);
 }
 
 TEST(AppCommandLine, HelpListsTheFlagsAndExitsCleanly) {
@@ -69,6 +77,7 @@ TEST(AppCommandLine, BadInputIsRefusedWithItsName) {
         {{"--replay", "r.jsonl", "--seed", "4"}, "--seed"},
         {{"--replay", "r.jsonl", "--frames", "10"}, "--frames"},
         {{"--replay", "r.jsonl", "--win-level"}, "--win-level"},
+        {{"--replay", "r.jsonl", "--dev"}, "--dev"},
         {{"--data-dir", ""}, "--data-dir: the directory name is empty"},
     };
     for (const Case& c : cases) {

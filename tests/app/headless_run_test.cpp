@@ -97,10 +97,11 @@ TEST_F(AppHeadlessRun, WritesEveryNthAndTheLastFrameAsPictures) {
         auto [r, g, b] = channels(p);
         return r > 230 && g > 230 && b > 230;
     };
-    EXPECT_GT(frame.share({0, 0, 0.15f, 0.05f}, sky), 0.9f) << "sky at the top";
-    EXPECT_GT(frame.share({0.35f, 0.92f, 0.65f, 0.98f}, track), 0.9f) << "the green track at the bottom";
+    EXPECT_GT(frame.share({0.27f, 0, 0.38f, 0.04f}, sky), 0.9f) << "sky at the top, between the HUD's pills";
+    EXPECT_GT(frame.share({0.3f, 0.975f, 0.7f, 1.0f}, track), 0.9f)
+        << "the green track at the bottom, below the upgrades";
     EXPECT_GT(frame.share({0.45f, 0.62f, 0.55f, 0.74f}, braid), 0.1f) << "the brown braid behind the character";
-    EXPECT_GT(frame.share({0.35f, 0.04f, 0.65f, 0.08f}, white), 0.05f) << "the white level label of the HUD";
+    EXPECT_GT(frame.share({0.03f, 0.02f, 0.24f, 0.055f}, white), 0.05f) << "the white level label of the HUD";
     EXPECT_GT(frame.colours(), 20u) << "sky, ground, shaded faces, UI and text: far more than a cleared frame";
 }
 

@@ -45,6 +45,8 @@ const BadFile BAD_FILES[] = {
     {"unknown header key",
      R"({"replay":"velmora","version":1,"seed":3,"scene":"Boot","headless":true,"store":{},"x":1})",
      "line 1: header: unknown key 'x'"},
+    {"dev not a flag", R"({"replay":"velmora","version":1,"seed":3,"scene":"Boot","headless":true,"dev":1,"store":{}})",
+     "line 1: header 'dev' must be true or false"},
     {"renderer without a size",
      R"({"replay":"velmora","version":1,"seed":3,"scene":"Boot","headless":true,"store":{},"renderer":{"gl":"x","samples":0}})",
      "line 1: header 'renderer': 'width' is missing"},
@@ -123,7 +125,8 @@ TEST(AppReplayFile, LinesReadBackExactly) {
                         2,
                         false,
                         {{"coins", -5}, {"ELASTIC_3", "ELASTIC_3"}},
-                        RendererInfo{"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 1080, 1920}};
+                        RendererInfo{"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 1080, 1920},
+                        true};
     ReplayFrame frame;
     frame.dt = 1.0f / 61.0f;
     frame.before = {{ReplayAction::Kind::Win, {}, 0}, {ReplayAction::Kind::SetCoins, {}, -9999999}};
@@ -138,6 +141,7 @@ TEST(AppReplayFile, LinesReadBackExactly) {
     EXPECT_EQ(replay->header.scene, "Level 1");
     EXPECT_EQ(replay->header.testScene, 2);
     EXPECT_FALSE(replay->header.headless);
+    EXPECT_TRUE(replay->header.dev) << "a --dev run replays with its development controls";
     EXPECT_EQ(replay->header.store, header.store);
     EXPECT_EQ(replay->header.renderer, header.renderer) << "what drew the frames";
     ASSERT_EQ(replay->frames.size(), 1u);

@@ -58,7 +58,7 @@ TEST_F(LevelEndToEndTest, ShippedLevelPlaysFromTheUpgradeScreenThroughTheShopToT
     EXPECT_FALSE(active("Length Buy Button")) << "no upgrades on the first play";
     EXPECT_EQ(label("Length Level"), "Level 0");
 
-    // The autoplay driver taps the middle of the screen (the play button) and then steers.
+    // The autoplay driver presses the play button where it is and then steers.
     auto player = std::make_unique<app::Autoplay>(*g.rt);
     ASSERT_GT(stepUntil([&] { return !active("Upgrade Screen"); }, 200, player.get()), 0) << "play pressed";
     EXPECT_TRUE(active("Joystick")) << "play shows the joystick";

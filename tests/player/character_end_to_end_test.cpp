@@ -31,7 +31,7 @@ TEST_F(CharacterEndToEndTest, HoldingTheJoystickRightTurnsTheCharacterAndSwingsT
     Game& g = launch();
     ASSERT_EQ(g.scene(), "Level 1");
     ASSERT_TRUE(player());
-    g.tap();   // the middle of the screen: the play button
+    g.tapPlay();
     for (int i = 0; i < 120 && !movement()->canMove(); ++i) g.step();
     ASSERT_TRUE(movement()->canMove()) << "the run did not start";
 

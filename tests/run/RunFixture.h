@@ -4,7 +4,7 @@
 // inline scenes and settings that take the place of the files.
 //
 //   RunTest: auto& game = launch();      // Boot, then the first level
-//   game.tap(); game.manager()->win(); game.step(3);
+//   game.tapPlay(); game.manager()->win(); game.step(3);
 //   relaunch();                           // a new runtime on the same data directory
 //
 // A Game has every helper of support/Driver.h (press, release, dragJoystick, enterTrigger, stored...).
@@ -19,6 +19,7 @@
 #include "platform/services/Analytics.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/StorageTestSupport.h"
+#include "platform/ui/RectTransform.h"
 #include "run/VelmoraGameManager.h"
 #include "support/Driver.h"
 #include "support/GameFixture.h"
@@ -36,6 +37,16 @@ struct Game : Driver {
     std::string stored() const { return rt->store().getString("BriskenSaves"); }
     GameObject* find(const std::string& name) const { return rt->find(name); }
     bool shown(const std::string& objectName) const { return rt->find(objectName) != nullptr; }
+    // Presses the upgrade screen's play control where it is drawn, as a player would.
+    void tapPlay() {
+        GameObject* play = find("Play Button");
+        Ref<RectTransform> rect = play ? play->getComponent<RectTransform>() : Ref<RectTransform>();
+        if (!rect) {
+            ADD_FAILURE() << "no play button on screen";
+            return;
+        }
+        tap(rect->screenRect().center());
+    }
     AnalyticsService& analytics() const { return rt->service<AnalyticsService>(); }
     PublisherAnalytics& publisher() const { return rt->service<PublisherAnalytics>(); }
 

@@ -32,7 +32,7 @@ protected:
 TEST_F(LevelTwoTest, TheCharacterRidesTheTubeEndToEndAndRunsOnAtItsOldSpeed) {
     Game& g = launch();
     ASSERT_EQ(g.scene(), "Level 2");
-    g.tap();
+    g.tapPlay();
     Ref<PlayerController> player = g.rt->findObjectOfType<PlayerController>();
     ASSERT_TRUE(player);
     Ref<PlayerMovement> movement = player->playerMovement();
@@ -54,7 +54,7 @@ TEST_F(LevelTwoTest, TheCharacterRidesTheTubeEndToEndAndRunsOnAtItsOldSpeed) {
 
 TEST_F(LevelTwoTest, TheDirtTapSoilsTheBraidAndTheWaterfallWashesIt) {
     Game& g = launch();
-    g.tap();
+    g.tapPlay();
     Ref<PlayerController> player = g.rt->findObjectOfType<PlayerController>();
     const float tapZ = g.find("Dirt Tap")->transform().position().z;
     const float fallZ = g.find("Waterfall")->transform().position().z;

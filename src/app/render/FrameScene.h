@@ -87,6 +87,7 @@ struct UiItem {
     bool underWorldLabels = false;
     bool hasText = false;
     UiText text;
+    std::string name;   // its object's, for the UI dump
 };
 
 struct FrameScene {
@@ -96,6 +97,7 @@ struct FrameScene {
     std::vector<WorldPrimitive> primitives;
     std::vector<WorldTube> tubes;   // hosts before their strands
     std::vector<WorldLabel> labels;
+    std::vector<std::string> labelNames;   // the objects' names, for the UI dump; may be shorter than `labels`
     std::vector<UiItem> ui;
 
     void clear() {
@@ -103,6 +105,7 @@ struct FrameScene {
         primitives.clear();
         tubes.clear();
         labels.clear();
+        labelNames.clear();
         ui.clear();
     }
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/render/LabelLayout.h"
 #include "platform/core/Log.h"
 
 namespace velmora::app {
@@ -275,31 +276,23 @@ void Renderer::text(const std::string& s, int px, Color color, int outline, Vect
 void Renderer::drawLabels(const FrameScene& scene) {
     // Labels are tested against the depth of the world (and blend over one another farthest first).
     _labelOrder.clear();
-    for (size_t i = 0; i < scene.labels.size(); ++i) {
-        float depth = _projector.toView(scene.labels[i].position).z;
-        if (depth >= _projector.camera().nearClip && depth <= _projector.camera().farClip)
-            _labelOrder.push_back({depth, i});
-    }
+    for (size_t i = 0; i < scene.labels.size(); ++i)
+        if (auto at = placeLabel(_projector, scene.labels[i])) _labelOrder.push_back({*at, i});
     if (_labelOrder.empty()) return;
     std::stable_sort(_labelOrder.begin(), _labelOrder.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+                     [](const auto& a, const auto& b) { return a.first.depth > b.first.depth; });
     glDepthFunc(GL_LEQUAL);
     _overlay.begin(pixelTransform(_width, _height));
-    for (const auto& [depth, index] : _labelOrder) {
+    for (const auto& [at, index] : _labelOrder) {
         const WorldLabel& l = scene.labels[index];
-        Vector3 view = _projector.toView(l.position);
-        // A line is `characterSize` world units tall, so it shrinks with distance.
-        Vector2 top = _projector.viewToScreen(view + Vector3{0, l.characterSize * 0.5f, 0});
-        Vector2 mid = _projector.viewToScreen(view);
-        float px = 2 * (mid.y - top.y);
-        if (px < MIN_LABEL_SHOWN_PX || l.color.a <= 0) continue;
-        px = std::max(px, static_cast<float>(MIN_TEXT_PX));
         // Labels grow and shrink every frame as the camera moves; rendering the text anew each
         // time would cost more than the rest of the frame, so it is rendered at a few sizes and
         // stretched.
-        int rendered = labelRenderSize(px);
-        text(l.text, rendered, l.color, outlineFor(rendered), mid, ANCHOR_CENTER, px / static_cast<float>(rendered),
-             depthOf(scene.camera, depth));
+        const int rendered = labelRenderSize(at.pixelHeight);
+        Color color = l.color;
+        color.a = at.alpha;
+        text(l.text, rendered, color, outlineFor(rendered), at.center, ANCHOR_CENTER,
+             at.pixelHeight / static_cast<float>(rendered), depthOf(scene.camera, at.depth));
     }
     _overlay.flush();
     glDepthFunc(GL_LESS);

@@ -27,6 +27,7 @@
 #include <SDL.h>
 
 #include "app/render/FrameScene.h"
+#include "app/render/LabelLayout.h"
 #include "app/render/Overlay.h"
 #include "app/render/Projection.h"
 #include "app/render/RenderTarget.h"
@@ -108,7 +109,7 @@ private:
     std::vector<Placement> _opaque, _translucent;
     std::vector<MeshInstance> _instances;
     std::vector<BlobShadow> _shadows;
-    std::vector<std::pair<float, size_t>> _labelOrder;   // depth, index in the scene's labels
+    std::vector<std::pair<LabelPlacement, size_t>> _labelOrder;   // where, index in the scene's labels
     int _triangles = 0, _drawCalls = 0;
 };
 

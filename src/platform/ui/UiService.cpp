@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/DevOnly.h"
 #include "platform/ui/RectTransform.h"
 
 namespace velmora {
@@ -136,6 +137,7 @@ void registerUiTypes(TypeRegistry& registry) {
     registry.addComponent<Text>("Text");
     registry.addComponent<Image>("Image");
     registry.addComponent<Button>("Button");
+    registry.addComponent<DevOnly>("DevOnly");
 }
 
 }  // namespace velmora
