@@ -12,11 +12,14 @@
 #include "app/Autoplay.h"
 #include "app/CommandLine.h"
 #include "app/ContactSheet.h"
+#include "app/CurtainFade.h"
 #include "app/Demo.h"
 #include "app/DevCommands.h"
 #include "app/DevControls.h"
+#include "app/FinishPayout.h"
 #include "app/FrameLoop.h"
 #include "app/FrameStats.h"
+#include "app/GateChangeFeedback.h"
 #include "app/HapticStandIn.h"
 #include "app/InputBridge.h"
 #include "app/LevelChecker.h"
@@ -184,6 +187,9 @@ int run(const Options& o, const Replay* replay) {
     std::unique_ptr<LiveReload> live = headless || recorder || replayer ? nullptr : std::make_unique<LiveReload>(rt);
     std::unique_ptr<Autoplay> autoplay = o.autoplay ? std::make_unique<Autoplay>(rt) : nullptr;
     SaveNoticeHook saveNotice(rt);
+    GateChangeFeedback gateChanges(rt);
+    FinishPayout payout(rt);
+    CurtainFade curtain(rt);
     // In the order each step runs them: the recorder (or the replayer) marks the tick done before
     // the development commands and the autoplay act, so what they do counts as after the tick.
     UiDump uiDump(o.uiDump, o.every, target->width(), target->height(), rt.log());
@@ -193,7 +199,7 @@ int run(const Options& o, const Replay* replay) {
     }
     std::vector<FrameHook*> hooks;
     for (FrameHook* h : std::initializer_list<FrameHook*>{replayer.get(), recorder.get(), &dev, autoplay.get(), &pulse,
-                                                          live.get(), &saveNotice})
+                                                          live.get(), &saveNotice, &gateChanges, &payout, &curtain})
         if (h) hooks.push_back(h);
     // Last: it writes down the frame as every other hook left it.
     if (uiDump.enabled()) hooks.push_back(&uiDump);

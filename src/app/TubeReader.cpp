@@ -32,7 +32,8 @@ float curlOf(const SkinnedMeshRenderer& r) {
     return w < 0 ? 0 : 1 - w / 100;
 }
 
-// The bone chain as a spring bone walks it: the root, its first child, and so on.
+}  // namespace
+
 bool chainPoints(const SkinnedMeshRenderer& r, std::vector<Vector3>& points) {
     Transform* root = r.rootBone.get();
     if (!root)
@@ -46,6 +47,8 @@ bool chainPoints(const SkinnedMeshRenderer& r, std::vector<Vector3>& points) {
     for (Transform* t = root; t; t = t->childCount() > 0 ? &t->child(0) : nullptr) points.push_back(t->position());
     return points.size() >= 2;
 }
+
+namespace {
 
 void readPaint(const SkinnedMeshRenderer& r, WorldTube& tube) {
     auto surface = r.getComponent<PaintableSurface>();

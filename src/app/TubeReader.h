@@ -8,11 +8,14 @@
 //   readPipes(rt, frame);
 //   if (!drawnOnTube(*meshRenderer)) frame.primitives.push_back(...);
 
+#include <vector>
+
 #include "app/render/FrameScene.h"
 
 namespace velmora {
 class Runtime;
 class MeshRenderer;
+class SkinnedMeshRenderer;
 }  // namespace velmora
 
 namespace velmora::app {
@@ -22,6 +25,9 @@ namespace velmora::app {
 void readSkinnedMeshes(Runtime& rt, FrameScene& out);
 // Every enabled MeshRenderer on an object with a PathCreator, as a pipe.
 void readPipes(Runtime& rt, FrameScene& out);
+// The bone chain of a hair tube as a spring bone walks it (the root, its first child, and so on),
+// root first; false when it has fewer than two points.
+bool chainPoints(const SkinnedMeshRenderer& r, std::vector<Vector3>& points);
 // Whether a MeshRenderer is drawn by the two readers above instead of as its MeshFilter's shape.
 bool drawnAsTubePart(const MeshRenderer& renderer);
 

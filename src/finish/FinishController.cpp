@@ -90,6 +90,8 @@ void FinishController::checkReward(Ref<Transform> target) {
                         " is past the reward list of size " + std::to_string(_rewards.size()) + "; paying " +
                         (_rewards.empty() ? std::string("nothing") : "the last reward, " + std::to_string(reward)));
     }
+    _reachedMark = index;
+    _chosenReward = reward;
     startRoutine(addReward(reward));
 }
 

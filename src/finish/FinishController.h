@@ -37,6 +37,15 @@ public:
     // The index of the last mark in list order strictly below `braidEndY`; 0 when below all.
     int rewardIndex(float braidEndY) const;
 
+    // What the payout looks like is drawn from these: the braid end handed over (none before the
+    // start), the mark reached and the reward chosen for it (-1 and 0 before the choice), the height
+    // marks, and the shop's canvas (active once the shop has opened).
+    velmora::Ref<velmora::Transform> braidEnd() const { return _braidEnd; }
+    int reachedMark() const { return _reachedMark; }
+    int chosenReward() const { return _chosenReward; }
+    const std::vector<velmora::Ref<velmora::Transform>>& finishParts() const { return _finishParts; }
+    velmora::Ref<velmora::GameObject> shopCanvas() const { return _shopCanvas; }
+
     static void describe(velmora::Fields<FinishController>& f);
 
 private:
@@ -51,6 +60,8 @@ private:
     velmora::Ref<velmora::GameObject> _shopCanvas;
     velmora::Ref<velmora::Scripts::DecorationSystem::ShopUIController> _shop;
     velmora::Ref<velmora::Transform> _braidEnd;
+    int _reachedMark = -1;
+    int _chosenReward = 0;
 };
 
 }  // namespace velmora::Scripts::Finish
