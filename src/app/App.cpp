@@ -25,8 +25,10 @@
 #include "app/RunEnd.h"
 #include "app/SaveNoticeHook.h"
 #include "app/SceneReader.h"
+#include "app/SceneryHook.h"
 #include "app/Screenshots.h"
 #include "app/Sound.h"
+#include "app/SoundCues.h"
 #include "app/StoreLog.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
@@ -174,16 +176,18 @@ int run(const Options& o, const Replay* replay) {
     std::unique_ptr<Replayer> replayer = replay ? std::make_unique<Replayer>(*replay, rt, dev) : nullptr;
     // Headless runs never open an audio device.
     std::unique_ptr<SoundPlayer> sound = headless || o.mute ? nullptr : std::make_unique<SoundPlayer>(rt.log());
-    HapticStandIn pulse(rt, sound.get());
+    HapticStandIn pulse(rt);
+    std::unique_ptr<SoundCues> cues = sound ? std::make_unique<SoundCues>(rt, *sound) : nullptr;
     // File edits cannot be replayed, so recordings and replays play the content as it was loaded.
     std::unique_ptr<LiveReload> live = headless || recorder || replayer ? nullptr : std::make_unique<LiveReload>(rt);
     std::unique_ptr<Autoplay> autoplay = o.autoplay ? std::make_unique<Autoplay>(rt) : nullptr;
     SaveNoticeHook saveNotice(rt);
+    SceneryHook scenery(rt);
     // In the order each step runs them: the recorder (or the replayer) marks the tick done before
     // the development commands and the autoplay act, so what they do counts as after the tick.
     std::vector<FrameHook*> hooks;
     for (FrameHook* h : std::initializer_list<FrameHook*>{replayer.get(), recorder.get(), &dev, autoplay.get(), &pulse,
-                                                          live.get(), &saveNotice})
+                                                          cues.get(), live.get(), &saveNotice, &scenery})
         if (h) hooks.push_back(h);
     bool sceneLoaded = false;
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
