@@ -29,8 +29,10 @@
 #include "app/RunEnd.h"
 #include "app/SaveNoticeHook.h"
 #include "app/SceneReader.h"
+#include "app/SceneryHook.h"
 #include "app/Screenshots.h"
 #include "app/Sound.h"
+#include "app/SoundCues.h"
 #include "app/StoreLog.h"
 #include "app/UiDump.h"
 #include "app/render/RenderTarget.h"
@@ -182,7 +184,8 @@ int run(const Options& o, const Replay* replay) {
     std::unique_ptr<Replayer> replayer = replay ? std::make_unique<Replayer>(*replay, rt, dev) : nullptr;
     // Headless runs never open an audio device.
     std::unique_ptr<SoundPlayer> sound = headless || o.mute ? nullptr : std::make_unique<SoundPlayer>(rt.log());
-    HapticStandIn pulse(rt, sound.get());
+    HapticStandIn pulse(rt);
+    std::unique_ptr<SoundCues> cues = sound ? std::make_unique<SoundCues>(rt, *sound) : nullptr;
     // File edits cannot be replayed, so recordings and replays play the content as it was loaded.
     std::unique_ptr<LiveReload> live = headless || recorder || replayer ? nullptr : std::make_unique<LiveReload>(rt);
     std::unique_ptr<Autoplay> autoplay = o.autoplay ? std::make_unique<Autoplay>(rt) : nullptr;
@@ -190,6 +193,7 @@ int run(const Options& o, const Replay* replay) {
     GateChangeFeedback gateChanges(rt);
     FinishPayout payout(rt);
     CurtainFade curtain(rt);
+    SceneryHook scenery(rt);
     // In the order each step runs them: the recorder (or the replayer) marks the tick done before
     // the development commands and the autoplay act, so what they do counts as after the tick.
     UiDump uiDump(o.uiDump, o.every, target->width(), target->height(), rt.log());
@@ -199,7 +203,8 @@ int run(const Options& o, const Replay* replay) {
     }
     std::vector<FrameHook*> hooks;
     for (FrameHook* h : std::initializer_list<FrameHook*>{replayer.get(), recorder.get(), &dev, autoplay.get(), &pulse,
-                                                          live.get(), &saveNotice, &gateChanges, &payout, &curtain})
+                                                          cues.get(), live.get(), &saveNotice, &gateChanges, &payout,
+                                                          &curtain, &scenery})
         if (h) hooks.push_back(h);
     // Last: it writes down the frame as every other hook left it.
     if (uiDump.enabled()) hooks.push_back(&uiDump);

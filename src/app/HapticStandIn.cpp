@@ -3,19 +3,8 @@
 #include <algorithm>
 
 #include "app/ScreenPulse.h"
-#include "run/VelmoraGameManager.h"
 
 namespace velmora::app {
-
-SoundKind HapticStandIn::soundOf(HapticKind kind) {
-    switch (kind) {
-        case HapticKind::Light: return SoundKind::Light;
-        case HapticKind::Medium: return SoundKind::Medium;
-        case HapticKind::Success: return SoundKind::Success;
-        case HapticKind::Failure: return SoundKind::Failure;
-    }
-    return SoundKind::Light;
-}
 
 Color HapticStandIn::tintOf(HapticKind kind) {
     switch (kind) {
@@ -27,7 +16,7 @@ Color HapticStandIn::tintOf(HapticKind kind) {
     return {1, 1, 1, 0};
 }
 
-HapticStandIn::HapticStandIn(Runtime& rt, SoundOutput* sound) : _rt(rt), _sound(sound) {
+HapticStandIn::HapticStandIn(Runtime& rt) : _rt(rt) {
     _token = _rt.service<HapticsService>().pulsed.add([this](HapticKind kind) { _pulses.push_back(kind); });
 }
 
@@ -37,14 +26,8 @@ void HapticStandIn::afterTick() {
     for (HapticKind kind : _pulses) {
         _kind = kind;
         _pulseAt = _rt.time().unscaledTime;
-        if (_sound) _sound->play(soundOf(kind));
     }
     _pulses.clear();
-    auto manager = VelmoraGameManager::Instance();
-    std::optional<int> coins;
-    if (manager) coins = manager->getCoins();
-    if (coins && _coins && *coins > *_coins && _sound) _sound->play(SoundKind::Coin);
-    _coins = coins;
 }
 
 float HapticStandIn::strength() const {

@@ -83,7 +83,7 @@ Renderer::CachedMesh& Renderer::mesh(PrimitiveShape shape, int segments, Vector3
     auto it = _meshes.find(key);
     if (it == _meshes.end()) {
         PrimitiveMesh built = buildPrimitive(shape, size, segments);
-        CachedMesh cached{_world.upload(built), static_cast<int>(built.triangles.size())};
+        CachedMesh cached{_world.upload(built), static_cast<int>(built.triangles.size()), 0, key};
         it = _meshes.emplace(key, std::move(cached)).first;
     }
     it->second.lastUsed = _frame;
@@ -184,7 +184,7 @@ void Renderer::drawWorld(const FrameScene& scene) {
     // Opaque placements grouped per mesh, each group one instanced draw; translucent ones after,
     // farthest first.
     std::stable_sort(_opaque.begin(), _opaque.end(), [](const Placement& a, const Placement& b) {
-        return a.mesh != b.mesh ? a.mesh < b.mesh : a.mirrored < b.mirrored;
+        return a.mesh != b.mesh ? a.mesh->key < b.mesh->key : a.mirrored < b.mirrored;
     });
     std::stable_sort(_translucent.begin(), _translucent.end(),
                      [](const Placement& a, const Placement& b) { return a.depth > b.depth; });

@@ -67,12 +67,15 @@ public:
     static constexpr int MESH_KEEP_FRAMES = 120;
 
 private:
+    using MeshKey = std::tuple<int, int, float, float, float>;   // shape, segments, size
     struct CachedMesh {
         GpuMesh mesh;
         int triangles = 0;
         int lastUsed = 0;
+        // Draws are grouped in key order, never in address order: things at equal depth then
+        // come out the same whatever was drawn before, so replays draw identical frames.
+        MeshKey key;
     };
-    using MeshKey = std::tuple<int, int, float, float, float>;   // shape, segments, size
     // One placement waiting for its draw: opaque ones are drawn per mesh, translucent ones by depth.
     struct Placement {
         CachedMesh* mesh;

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "app/SceneryHook.h"
+#include "app/render/Scenery.h"
+#include "platform/physics/Physics.h"
+#include "run/RunFixture.h"
+
+using namespace velmora;
+using namespace velmora::app;
+
+namespace {
+
+// The ground colours the levels use, one per theme.
+struct ThemeCase {
+    Color ground;
+    SceneryTheme theme;
+};
+const ThemeCase THEMES[] = {{{0.498f, 0.690f, 0.412f}, SceneryTheme::Meadow},
+                            {{0.914f, 0.769f, 0.416f}, SceneryTheme::Desert},
+                            {{0.722f, 0.631f, 0.851f}, SceneryTheme::Blossom},
+                            {{0.561f, 0.639f, 0.722f}, SceneryTheme::Lake}};
+
+TrackLayout trackOf(Color ground) { return TrackLayout{3.5f, -10, 235, 0, ground, 175.0f}; }
+
+struct Box {
+    Vector3 low, high;
+};
+
+// A box holding all of a primitive, whatever its shape and turn.
+Box boundsOf(const WorldPrimitive& p) {
+    Box b{Vector3{1e9f, 1e9f, 1e9f}, Vector3{-1e9f, -1e9f, -1e9f}};
+    for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f}) {
+                const Vector3 c = p.pose.apply(Vector3::scale(p.size, {x, y, z}));
+                b.low = {std::min(b.low.x, c.x), std::min(b.low.y, c.y), std::min(b.low.z, c.z)};
+                b.high = {std::max(b.high.x, c.x), std::max(b.high.y, c.y), std::max(b.high.z, c.z)};
+            }
+    return b;
+}
+
+bool same(const WorldPrimitive& a, const WorldPrimitive& b) {
+    return a.shape == b.shape && a.size == b.size && a.pose.position == b.pose.position &&
+           a.pose.rotation.x == b.pose.rotation.x && a.pose.rotation.y == b.pose.rotation.y &&
+           a.pose.rotation.z == b.pose.rotation.z && a.pose.rotation.w == b.pose.rotation.w && a.color == b.color;
+}
+
+}  // namespace
+
+TEST(AppScenery, EachLevelGroundColourHasItsTheme) {
+    for (const ThemeCase& c : THEMES) EXPECT_EQ(themeOf(c.ground), c.theme);
+    // A colour the levels do not use still gets the nearest look.
+    EXPECT_EQ(themeOf({0.4f, 0.8f, 0.3f}), SceneryTheme::Meadow);
+}
+
+// The lanes are the track's width along its length, from its ground up to the arches' beams:
+// nothing of the scenery stands there, in any theme, so it never hides or blocks the run.
+TEST(AppScenery, NothingStandsInTheLanesInAnyTheme) {
+    for (const ThemeCase& c : THEMES) {
+        SCOPED_TRACE(static_cast<int>(c.theme));
+        const TrackLayout track = trackOf(c.ground);
+        std::vector<WorldPrimitive> scenery;
+        buildScenery(track, scenery);
+        ASSERT_GT(scenery.size(), 100u) << "a level's worth of decoration";
+        int beside = 0, spanning = 0;
+        for (const WorldPrimitive& p : scenery) {
+            const Box b = boundsOf(p);
+            const bool overLanes = b.low.x < track.halfWidth && b.high.x > -track.halfWidth && b.low.z < track.endZ &&
+                                   b.high.z > track.startZ;
+            const bool inLaneHeight = b.high.y > track.groundTop && b.low.y < track.groundTop + ARCH_CLEARANCE - 0.01f;
+            EXPECT_FALSE(overLanes && inLaneHeight)
+                << "at " << p.pose.position.x << ", " << p.pose.position.y << ", " << p.pose.position.z;
+            spanning += overLanes && !inLaneHeight;
+            beside += std::abs(p.pose.position.x) < 20 && b.high.y > track.groundTop + 0.3f;
+        }
+        EXPECT_GT(spanning, 1) << "the two arches' beams";
+        EXPECT_GT(beside, 80) << "things standing near the track on both sides";
+    }
+}
+
+// Same level, same scenery (replays draw the same frames); another level gets its own.
+TEST(AppScenery, IsTheSameForTheSameTrackOnly) {
+    std::vector<WorldPrimitive> first, again, other;
+    buildScenery(trackOf(THEMES[0].ground), first);
+    buildScenery(trackOf(THEMES[0].ground), again);
+    ASSERT_EQ(first.size(), again.size());
+    for (size_t i = 0; i < first.size(); ++i) EXPECT_TRUE(same(first[i], again[i])) << i;
+    TrackLayout longer = trackOf(THEMES[0].ground);
+    longer.endZ += 10;
+    buildScenery(longer, other);
+    size_t alike = 0;
+    for (size_t i = 0; i < std::min(first.size(), other.size()); ++i) alike += same(first[i], other[i]);
+    EXPECT_LT(alike, first.size() / 2);
+}
+
+class AppSceneryHook : public test::RunTest {};
+
+// On a real level: the hook finds the track and its finish, adds the scenery to the drawn frame
+// and nothing to the scene; the game runs on exactly as without it.
+TEST_F(AppSceneryHook, DecoratesTheLevelWithoutTouchingTheScene) {
+    test::Game& g = launch();
+    const size_t colliders = g.rt->findObjectsOfType<Collider>().size();
+    const int coins = g.manager()->getCoins();
+    SceneryHook scenery(*g.rt);
+    scenery.afterTick();
+    ASSERT_TRUE(scenery.track());
+    EXPECT_FLOAT_EQ(scenery.track()->halfWidth, 3.5f);
+    EXPECT_LT(scenery.track()->startZ, 0);
+    ASSERT_TRUE(scenery.track()->finishZ);
+    EXPECT_GT(*scenery.track()->finishZ, 0);
+    EXPECT_LT(*scenery.track()->finishZ, scenery.track()->endZ);
+
+    FrameScene frame;
+    frame.hasCamera = true;
+    scenery.addOverlay(frame);
+    EXPECT_GT(frame.primitives.size(), 100u);
+    FrameScene again;
+    again.hasCamera = true;
+    scenery.addOverlay(again);
+    EXPECT_EQ(again.primitives.size(), frame.primitives.size());
+    g.step(5);
+    scenery.afterTick();
+    EXPECT_EQ(g.rt->findObjectsOfType<Collider>().size(), colliders);
+    EXPECT_EQ(g.manager()->getCoins(), coins);
+
+    // Without a camera (a screen with no world) nothing is added.
+    FrameScene flat;
+    scenery.addOverlay(flat);
+    EXPECT_TRUE(flat.primitives.empty());
+}
