@@ -256,7 +256,7 @@ int run(const Options& o, const Replay* replay) {
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return true;
     };
-    runFrameLoop(frameStep);
+    runFrameLoop(frameStep, [&last] { last = std::chrono::steady_clock::now(); });
     if (failure) return failure;
     if (frames > 0 && !shots.save(target->capture(), frames, error))
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
