@@ -7,7 +7,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { createRequire } from "node:module";
 import { execFileSync } from "node:child_process";
-import { writeFileSync, mkdirSync, mkdtempSync, rmSync } from "node:fs";
+import { writeFileSync, mkdirSync, mkdtempSync, rmSync, cpSync, readFileSync, appendFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
@@ -468,5 +468,62 @@ test("a second tab is refused and writes nothing until the first closes", async 
     assert.ok(await storedProgress(second), "the second tab did not play after the first closed");
   } finally {
     await context.close();
+  }
+});
+
+// A new build on the server replaces the cached one whole, and only once all of its files are the
+// ones it names: a server caught halfway through an upload leaves the page playing the last whole build.
+test("a new build replaces the cached one whole, never a mix of two", async () => {
+  const site = mkdtempSync(path.join(tmpdir(), "velmora-site-"));
+  const sources = mkdtempSync(path.join(tmpdir(), "velmora-web-"));
+  cpSync(pageDir, site, { recursive: true, filter: (from) => !/\.(br|gz)$/.test(from) });
+  cpSync(path.join(root, "web/sw.js"), path.join(sources, "sw.js"));
+  // Each new build differs from the one before in its page.
+  let builds = 0;
+  const newBuild = () => {
+    writeFileSync(path.join(sources, "index.html"), readFileSync(path.join(root, "web/index.html"), "utf8") + `<!-- build ${++builds} -->\n`);
+    execFileSync(process.execPath, [path.join(root, "web/tools/build-page.mjs"), site, sources, path.join(root, "assets"), "--uncompressed"]);
+    return readFileSync(path.join(site, "sw.js"), "utf8").match(/const BUILD = "(\w+)"/)[1];
+  };
+  const siteServer = await startServer(site);
+  const context = await browser.newContext({ viewport: { width: 405, height: 720 } });
+  const page = await context.newPage();
+  // The worker has checked for a new build and is done installing whatever it found.
+  const settled = () => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+    const worker = registration.installing;
+    if (worker) await new Promise((done) => worker.addEventListener("statechange", () => worker.state !== "installing" && done()));
+    return caches.keys();
+  });
+  // The builds the page's own files came from.
+  const loadedFrom = () => page.evaluate(() => [...new Set(performance.getEntriesByType("resource")
+    .map((e) => new URL(e.name)).filter((u) => /^\/velmora\./.test(u.pathname)).map((u) => u.searchParams.get("build")))]);
+  try {
+    const first = newBuild();
+    await page.goto(`${siteServer.url}/`);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    assert.deepEqual(await settled(), [`velmora-${first}`]);
+
+    const second = newBuild();
+    await page.reload();
+    assert.ok((await settled()).includes(`velmora-${second}`), "the new build was not cached");
+    await page.reload();
+    await waitForFrames(page, 5);
+    assert.deepEqual(await loadedFrom(), [second], "the page's files came from more than the new build");
+
+    // The next build's worker is up, but one of its files is still the old one.
+    const third = newBuild();
+    appendFileSync(path.join(site, "velmora.data"), "half uploaded");
+    assert.ok(!(await settled()).includes(`velmora-${third}`), "a build with a file not its own was cached");
+    await context.setOffline(true);
+    await page.reload();
+    await waitForFrames(page, 5);
+    assert.deepEqual(await loadedFrom(), [second], "offline, the page did not play the last whole build");
+  } finally {
+    await context.close();
+    await siteServer.close();
+    rmSync(site, { recursive: true, force: true });
+    rmSync(sources, { recursive: true, force: true });
   }
 });

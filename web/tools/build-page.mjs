@@ -2,14 +2,17 @@
 // hash, the service worker with every file's content hash, and a gzip and a brotli copy of each file
 // for servers that send them precompressed.
 //
-//   node web/tools/build-page.mjs <page dir> <web source dir> <assets dir>
+//   node web/tools/build-page.mjs <page dir> <web source dir> <assets dir> [--uncompressed]
+//
+// --uncompressed leaves out the compressed copies (and removes old ones), for a quick page.
 import { createHash } from "node:crypto";
-import { readFileSync, writeFileSync, existsSync } from "node:fs";
+import { readFileSync, writeFileSync, existsSync, rmSync } from "node:fs";
 import path from "node:path";
 import { brotliCompressSync, gzipSync, constants } from "node:zlib";
 import { drawIcon, encodePng, iconColors } from "./Icon.mjs";
 
-const [pageDir, webDir, assetsDir] = process.argv.slice(2);
+const [pageDir, webDir, assetsDir, ...options] = process.argv.slice(2);
+const compress = !options.includes("--uncompressed");
 if (!pageDir || !webDir || !assetsDir) {
   console.error("usage: build-page.mjs <page dir> <web source dir> <assets dir>");
   process.exit(2);
@@ -56,6 +59,11 @@ write("sw.js", workerTemplate.replace("__VELMORA_BUILD__", build).replace("__VEL
 
 // PNGs are compressed already.
 for (const name of [...Object.keys(hashes), "sw.js"].filter((n) => !n.endsWith(".png"))) {
+  if (!compress) {
+    // A server would send an old build's copy in place of the new file.
+    for (const suffix of [".gz", ".br"]) rmSync(path.join(pageDir, name + suffix), { force: true });
+    continue;
+  }
   const bytes = readFileSync(path.join(pageDir, name));
   write(name + ".gz", gzipSync(bytes, { level: 9 }));
   write(name + ".br", brotliCompressSync(bytes, { params: { [constants.BROTLI_PARAM_QUALITY]: 11, [constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } }));
