@@ -375,16 +375,18 @@ test("touch drags sent as a phone sends them steer the character, the first fing
   try {
     await page.goto(`${server.url}/`);
     await waitForFrames(page, 30);
-    const box = await page.locator("#canvas").boundingBox();
+    let box = await page.locator("#canvas").boundingBox();
     const cdp = await context.newCDPSession(page);
     // Fingers as [x, y, id], x and y fractions of the canvas.
     const touch = (type, fingers) => cdp.send("Input.dispatchTouchEvent", {
       type, touchPoints: fingers.map(([x, y, id]) => ({ x: box.x + x * box.width, y: box.y + y * box.height, id })),
     });
-    // PLAY on the upgrade screen, then the track.
+    // PLAY on the upgrade screen, then the track. The first tap also asks for the whole screen.
     await touch("touchStart", [[0.5, 0.544, 1]]);
     await touch("touchEnd", []);
+    await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: LOAD_TIMEOUT_MS });
     await playFrames(page, 10);
+    box = await page.locator("#canvas").boundingBox();
 
     await touch("touchStart", [[0.5, 0.8, 1]]);
     for (const x of [0.55, 0.65, 0.8]) {
@@ -525,5 +527,33 @@ test("a new build replaces the cached one whole, never a mix of two", async () =
     await siteServer.close();
     rmSync(site, { recursive: true, force: true });
     rmSync(sources, { recursive: true, force: true });
+  }
+});
+
+// The canvas is as large as the screen less the notch and the rounded corners allow, and no larger.
+test("the canvas fills the screen within the safe-area insets", async () => {
+  const cases = [
+    { name: "a tall phone: full width, centred between the insets", viewport: { width: 390, height: 844 }, insets: { top: 47, bottom: 34, left: 0, right: 0 } },
+    { name: "a short window: full height between the insets", viewport: { width: 390, height: 600 }, insets: { top: 47, bottom: 34, left: 0, right: 0 } },
+    { name: "sideways insets", viewport: { width: 844, height: 390 }, insets: { top: 0, bottom: 21, left: 47, right: 47 } },
+  ];
+  for (const c of cases) {
+    const context = await browser.newContext({ viewport: c.viewport, hasTouch: true });
+    try {
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: c.insets });
+      await page.goto(`${server.url}/`);
+      await waitForFrames(page, 1);
+      const box = await page.locator("#canvas").boundingBox();
+      const safe = { left: c.insets.left, top: c.insets.top, right: c.viewport.width - c.insets.right, bottom: c.viewport.height - c.insets.bottom };
+      const near = (a, b) => Math.abs(a - b) < 1;
+      const inside = box.x >= safe.left - 0.5 && box.y >= safe.top - 0.5 && box.x + box.width <= safe.right + 0.5 && box.y + box.height <= safe.bottom + 0.5;
+      const fills = near(box.width, safe.right - safe.left) || near(box.height, safe.bottom - safe.top);
+      const centred = near(box.x + box.width / 2, (safe.left + safe.right) / 2) && near(box.y + box.height / 2, (safe.top + safe.bottom) / 2);
+      assert.ok(inside && fills && centred && near(box.width * 16, box.height * 9), `${c.name}: the canvas is at ${JSON.stringify(box)}`);
+    } finally {
+      await context.close();
+    }
   }
 });
