@@ -279,7 +279,7 @@ int run(const Options& o, const Replay* replay) {
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return true;
     };
-    runFrameLoop(frameStep);
+    runFrameLoop(frameStep, [&last] { last = std::chrono::steady_clock::now(); });
     // What the last frames saved is committed, logged and exported before anything closes.
     rt.store().flush();
     if (failure) return failure;

@@ -4,6 +4,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 namespace velmora::app {
@@ -20,15 +21,28 @@ void browserFrame(void* arg) {
     });
 }
 
+EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
+    if (event->hidden) {
+        emscripten_pause_main_loop();
+        return EM_FALSE;
+    }
+    // The time the page was away is not played: the next frame is one frame after this moment.
+    if (auto& resumed = *static_cast<std::function<void()>*>(arg)) resumed();
+    emscripten_resume_main_loop();
+    return EM_FALSE;
+}
+
 }  // namespace
 
-void runFrameLoop(std::function<bool()> frame) {
+void runFrameLoop(std::function<bool()> frame, std::function<void()> resumed) {
     // Frame rate 0: the browser's own animation frames. The last argument leaves instead of returning
-    // and keeps this stack (so `frame` and all it captured) in place for the callbacks.
+    // and keeps the caller's stack, where the arguments live, in place for the callbacks; a local of
+    // this function would not survive the leaving.
+    emscripten_set_visibilitychange_callback(&resumed, EM_FALSE, visibilityChanged);
     emscripten_set_main_loop_arg(browserFrame, &frame, 0, 1);
 }
 #else
-void runFrameLoop(std::function<bool()> frame) {
+void runFrameLoop(std::function<bool()> frame, std::function<void()>) {
     while (frame()) {
     }
 }

@@ -21,17 +21,25 @@ target_link_options(velmora PRIVATE
   # SDL's audio calls page helpers from its inline JavaScript, which the linker cannot see; the list is
   # in a file because their names start with '$'.
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/library-functions.json"
-  -sEXPORTED_FUNCTIONS=_main,_velmoraReadStoredText,_velmoraStorageWritten
+  -sEXPORTED_FUNCTIONS=_main,_velmoraReadStoredText,_velmoraStorageWritten,_velmoraReadGameState
   -sFORCE_FILESYSTEM=1
   # The game draws with OpenGL ES 3, which is WebGL 2 in the browser.
   -sMIN_WEBGL_VERSION=2
   -sMAX_WEBGL_VERSION=2)
-set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html"
-  "${CMAKE_CURRENT_LIST_DIR}/library-functions.json")
+set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/library-functions.json")
 file(GLOB_RECURSE _assetFiles CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
 set_property(TARGET velmora APPEND PROPERTY LINK_DEPENDS ${_assetFiles})
 
-add_custom_command(TARGET velmora POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different "${CMAKE_SOURCE_DIR}/web/index.html" "${VELMORA_WEB_PAGE_DIR}/index.html")
+# Beside the game: index.html, the icons, the manifest and the offline worker, each file also gzipped and
+# brotli-compressed for servers that send them so.
+find_program(VELMORA_NODE node REQUIRED)
+file(GLOB _pageTools CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/tools/*.mjs")
+add_custom_command(OUTPUT "${VELMORA_WEB_PAGE_DIR}/sw.js" "${VELMORA_WEB_PAGE_DIR}/index.html"
+  COMMAND "${VELMORA_NODE}" "${CMAKE_SOURCE_DIR}/web/tools/build-page.mjs" "${VELMORA_WEB_PAGE_DIR}"
+    "${CMAKE_SOURCE_DIR}/web" "${CMAKE_SOURCE_DIR}/assets"
+  DEPENDS velmora "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/sw.js" ${_pageTools}
+    "${CMAKE_SOURCE_DIR}/assets/Prefabs/Player.json" "${CMAKE_SOURCE_DIR}/assets/Prefabs/Money.json"
+  VERBATIM)
+add_custom_target(velmora_page ALL DEPENDS "${VELMORA_WEB_PAGE_DIR}/sw.js")
 # The inline JavaScript names its arguments $0, $1.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/web/PageBridge.cpp" PROPERTIES COMPILE_OPTIONS -Wno-dollar-in-identifier-extension)
