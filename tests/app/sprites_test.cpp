@@ -90,7 +90,7 @@ protected:
 
 TEST_F(AppIconsInPlay, RingAndKnobShowOnlyUnderAFingerWhereItWentDown) {
     test::Game& g = launch();
-    g.tap();   // the play button
+    g.tapPlay();
     g.step(5);
     auto stick = g.rt->findObjectOfType<Joystick>();
     ASSERT_TRUE(stick && stick->isActiveAndEnabled()) << "the run has its joystick";
