@@ -34,13 +34,18 @@ UiAlign toAlign(TextAlignment a) {
     return a == TextAlignment::Left ? UiAlign::Left : a == TextAlignment::Right ? UiAlign::Right : UiAlign::Center;
 }
 
-// Coins flying to the counter are copies of its template placed under it.
-bool flyingCoin(const GameObject& o) {
+// Coins flying to the counter are copies of its template placed under it. On the way they pass
+// under the world's labels; over the counter's own panel, where no label shows, they go on top
+// of it, into the icon.
+bool flyingUnderLabels(const GameObject& o, Vector2 center) {
     const Transform* parent = o.transform().parent();
     if (!parent) return false;
     auto counter = parent->gameObject().getComponent<CoinsUI>();
-    return counter && counter->flyCoinTemplate && counter->flyCoinTemplate.get() != &o &&
-           counter->flyCoinTemplate->name() == o.name();
+    if (!counter || !counter->flyCoinTemplate || counter->flyCoinTemplate.get() == &o ||
+        counter->flyCoinTemplate->name() != o.name())
+        return false;
+    auto panel = parent->gameObject().getComponent<RectTransform>();
+    return !panel || !panel->screenRect().contains(center);
 }
 
 void readCanvas(const GameObject& root, FrameScene& out) {
@@ -60,7 +65,7 @@ void readCanvas(const GameObject& root, FrameScene& out) {
             item.hasRect = true;
             item.rect = UiRect{center, size, image->color};
             item.sprite = image->sprite;
-            item.underWorldLabels = flyingCoin(o);
+            item.underWorldLabels = flyingUnderLabels(o, center);
         }
         if (text && text->enabled() && !text->text.empty()) {
             item.hasText = true;

@@ -113,7 +113,7 @@ TEST_F(AppIconsInPlay, RingAndKnobShowOnlyUnderAFingerWhereItWentDown) {
     EXPECT_TRUE(stick->isActiveAndEnabled()) << "the joystick itself stays active";
 }
 
-TEST_F(AppIconsInPlay, OnlyCoinsFlyingToTheCounterPassUnderTheWorldsLabels) {
+TEST_F(AppIconsInPlay, OnlyCoinsFlyingToTheCounterPassUnderTheWorldsLabelsUntilTheyReachIt) {
     test::Game& g = launch();
     auto counter = g.rt->findObjectOfType<CoinsUI>();
     ASSERT_TRUE(counter);
@@ -125,4 +125,7 @@ TEST_F(AppIconsInPlay, OnlyCoinsFlyingToTheCounterPassUnderTheWorldsLabels) {
     EXPECT_EQ(under(), 0) << "the counter's own icon stays on top";
     counter->HandleCoinCollected(Ref<Transform>(&counter->transform()), 5);
     EXPECT_EQ(under(), 1);
+    g.step(static_cast<int>(counter->flyTime * 60) - 4);
+    ASSERT_EQ(items("coin").size(), 2u) << "still flying";
+    EXPECT_EQ(under(), 0) << "over the counter's panel it goes on top, into the icon";
 }
