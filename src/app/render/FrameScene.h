@@ -90,6 +90,8 @@ struct FrameScene {
     CameraView camera;
     Color background{0.53f, 0.72f, 0.88f, 1};
     std::vector<WorldPrimitive> primitives;
+    // Decoration beside the track: drawn like primitives, but it casts no blob shadow.
+    std::vector<WorldPrimitive> scenery;
     std::vector<WorldTube> tubes;   // hosts before their strands
     std::vector<WorldLabel> labels;
     std::vector<UiItem> ui;
@@ -97,6 +99,7 @@ struct FrameScene {
     void clear() {
         hasCamera = false;
         primitives.clear();
+        scenery.clear();
         tubes.clear();
         labels.clear();
         ui.clear();
