@@ -111,9 +111,10 @@ private:
         for (float side : {-1.0f, 1.0f}) {
             put(PrimitiveShape::Box, {9, 0.1f, to - from}, {side * (_edge + 6.5f), ground() - 0.1f, (from + to) / 2},
                 hex(0x5ea7d6));
-            // A paler band where the water meets the shore.
+            // A paler band where the water meets the shore, its inner side a little nearer the track
+            // than the water's so that the two never fight over one plane.
             put(PrimitiveShape::Box, {0.6f, 0.1f, to - from},
-                {side * (_edge + 2.3f), ground() - 0.09f, (from + to) / 2}, hex(0xa9d6ee));
+                {side * (_edge + 2.25f), ground() - 0.09f, (from + to) / 2}, hex(0xa9d6ee));
         }
     }
 
