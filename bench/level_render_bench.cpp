@@ -1,7 +1,8 @@
 // Drawn frames of the shipped Level 2 from three seconds into the run on: each iteration ticks the
 // game (the camera moves, labels change size), reads the frame out of the runtime (primitives, the
 // braid's tubes, particles, labels, the UI) and software-renders it at 540 × 960, as the window
-// does every frame. The goal is the frame budget, ≤ 8.3 ms. Run from the repository root (the
+// does every frame; with Arg 1, with the scenery beside the track too. The goal is the frame
+// budget, ≤ 8.3 ms. Run from the repository root (the
 // level is read from ./assets, or $VELMORA_ASSETS).
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 
 #include "GameRuntime.h"
 #include "app/SceneReader.h"
+#include "app/SceneryHook.h"
 #include "app/render/FrameScene.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
@@ -44,17 +46,23 @@ void BM_LevelFrameDraw(benchmark::State& state) {
     for (int i = 0; i < 180; ++i) rt.tick(STEP);
     Renderer renderer(*target, rt.log());
     FrameScene frame;
+    SceneryHook scenery(rt);
+    scenery.afterTick();
+    const bool withScenery = state.range(0) != 0;
     for (auto _ : state) {
         rt.tick(STEP);
         readFrame(rt, frame);
+        if (withScenery) scenery.addOverlay(frame);
         renderer.draw(frame);
         target->present();
     }
     state.counters["triangles"] = renderer.lastTriangleCount();
     state.counters["tubes"] = static_cast<double>(frame.tubes.size());
     state.counters["labels"] = static_cast<double>(frame.labels.size());
+    state.counters["primitives"] = static_cast<double>(frame.primitives.size());
+    state.counters["scenery"] = static_cast<double>(frame.scenery.size());
 }
-BENCHMARK(BM_LevelFrameDraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrameDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::app

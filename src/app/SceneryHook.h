@@ -1,7 +1,8 @@
 #pragma once
 // Draws the scenery (render/Scenery.h) beside the loaded level's track: after each scene load it
 // finds the track's ground (the "Ground" under the "Runway") and the "Finish Area", builds the
-// scenery once, and adds it to every frame while that ground is shown. It only reads the scene.
+// scenery once, and adds what the camera can see of it to every frame while that ground is
+// shown. It only reads the scene.
 //
 //   SceneryHook scenery(rt);
 //   loop: rt.tick(dt); scenery.afterTick(); readFrame(rt, frame); scenery.addOverlay(frame); draw...
@@ -23,6 +24,11 @@ public:
     SceneryHook(const SceneryHook&) = delete;
     SceneryHook& operator=(const SceneryHook&) = delete;
 
+    // Scenery more than this far behind the camera, or ahead beyond the fog, is not drawn (along
+    // the track, the way the camera looks).
+    static constexpr float DRAWN_BEHIND = 15;
+    static constexpr float DRAWN_AHEAD = 190;
+
     void afterTick() override;
     void addOverlay(FrameScene& frame) const override;
 
@@ -35,7 +41,9 @@ private:
     bool _loaded = true;   // a scene was loaded since the last afterTick (or before the hook was made)
     Ref<MeshRenderer> _ground;
     std::optional<TrackLayout> _track;
-    std::vector<WorldPrimitive> _scenery;
+    // Land, water and hills, always drawn; the rest by distance along the track, nearest first.
+    std::vector<WorldPrimitive> _wide;
+    std::vector<WorldPrimitive> _along;
 };
 
 }  // namespace velmora::app

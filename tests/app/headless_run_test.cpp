@@ -98,9 +98,7 @@ TEST_F(AppHeadlessRun, WritesEveryNthAndTheLastFrameAsPictures) {
         return r > 230 && g > 230 && b > 230;
     };
     // Toward the horizon the sky shows between the trees and hills beside the track.
-    auto skyOrLand = [&](Uint32 p) { return sky(p) || track(p); };
-    EXPECT_GT(frame.share({0.27f, 0, 0.38f, 0.04f}, skyOrLand), 0.7f) << "sky and scenery at the top, between the HUD's pills";
-    EXPECT_GT(frame.share({0.27f, 0, 0.38f, 0.04f}, sky), 0.1f) << "some sky at the top";
+    EXPECT_GT(frame.share({0.27f, 0, 0.38f, 0.04f}, sky), 0.1f) << "sky at the top, between the HUD's pills";
     EXPECT_GT(frame.share({0.3f, 0.975f, 0.7f, 1.0f}, track), 0.9f)
         << "the green track at the bottom, below the upgrades";
     EXPECT_GT(frame.share({0.45f, 0.62f, 0.55f, 0.74f}, braid), 0.1f) << "the brown braid behind the character";

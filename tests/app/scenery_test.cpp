@@ -114,14 +114,36 @@ TEST_F(AppSceneryHook, DecoratesTheLevelWithoutTouchingTheScene) {
     EXPECT_GT(*scenery.track()->finishZ, 0);
     EXPECT_LT(*scenery.track()->finishZ, scenery.track()->endZ);
 
+    // Seen from the start, looking along the track: what lies ahead up to the fog's end, and
+    // the land and hills wherever the camera is.
     FrameScene frame;
     frame.hasCamera = true;
     scenery.addOverlay(frame);
-    EXPECT_GT(frame.primitives.size(), 100u);
+    EXPECT_GT(frame.scenery.size(), 100u);
+    EXPECT_TRUE(frame.primitives.empty()) << "scenery casts no shadow, so it is kept apart";
     FrameScene again;
     again.hasCamera = true;
     scenery.addOverlay(again);
-    EXPECT_EQ(again.primitives.size(), frame.primitives.size());
+    EXPECT_EQ(again.scenery.size(), frame.scenery.size());
+    size_t wide = 0;
+    for (const WorldPrimitive& p : frame.scenery) {
+        const bool isWide = std::max(p.size.x, p.size.z) > 12;
+        wide += isWide;
+        if (!isWide) {
+            EXPECT_GE(p.pose.position.z, -SceneryHook::DRAWN_BEHIND);
+            EXPECT_LT(p.pose.position.z, SceneryHook::DRAWN_AHEAD);
+        }
+    }
+    EXPECT_GT(wide, 3u);
+    // Looking back along the track from its far end (as the shop's views do) shows what lies behind.
+    FrameScene back;
+    back.hasCamera = true;
+    back.camera.position = {0, 5, scenery.track()->endZ};
+    back.camera.rotation = Quaternion::euler(20, 180, 0);
+    scenery.addOverlay(back);
+    size_t behind = 0;
+    for (const WorldPrimitive& p : back.scenery) behind += p.pose.position.z < scenery.track()->endZ - 50;
+    EXPECT_GT(behind, 50u);
     g.step(5);
     scenery.afterTick();
     EXPECT_EQ(g.rt->findObjectsOfType<Collider>().size(), colliders);
@@ -130,5 +152,5 @@ TEST_F(AppSceneryHook, DecoratesTheLevelWithoutTouchingTheScene) {
     // Without a camera (a screen with no world) nothing is added.
     FrameScene flat;
     scenery.addOverlay(flat);
-    EXPECT_TRUE(flat.primitives.empty());
+    EXPECT_TRUE(flat.scenery.empty());
 }

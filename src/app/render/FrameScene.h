@@ -95,6 +95,8 @@ struct FrameScene {
     CameraView camera;
     Color background{0.53f, 0.72f, 0.88f, 1};
     std::vector<WorldPrimitive> primitives;
+    // Decoration beside the track: drawn like primitives, but it casts no blob shadow.
+    std::vector<WorldPrimitive> scenery;
     std::vector<WorldTube> tubes;   // hosts before their strands
     std::vector<WorldLabel> labels;
     std::vector<std::string> labelNames;   // the objects' names, for the UI dump; may be shorter than `labels`
@@ -103,6 +105,7 @@ struct FrameScene {
     void clear() {
         hasCamera = false;
         primitives.clear();
+        scenery.clear();
         tubes.clear();
         labels.clear();
         labelNames.clear();

@@ -165,6 +165,7 @@ void Renderer::drawWorld(const FrameScene& scene) {
     _opaque.clear();
     _translucent.clear();
     for (const WorldPrimitive& p : scene.primitives) place(p);
+    for (const WorldPrimitive& p : scene.scenery) place(p);
     _tubeBuilder.build(scene.tubes, _tubeMesh);
 
     // Tubes: opaque triangles first, translucent ones after, in one buffer.

@@ -22,7 +22,7 @@ struct ThemeLook {
 constexpr std::array<ThemeLook, 4> LOOKS = {{
     {hex(0x7fb069), hex(0x6fa35a), hex(0x5e9651)},   // Meadow
     {hex(0xe9c46a), hex(0xd9a95a), hex(0xc98f52)},   // Desert
-    {hex(0xb8a1d9), hex(0xa993cc), hex(0x9a84c2)},   // Blossom
+    {hex(0xb8a1d9), hex(0x9f8cc4), hex(0x9080ba)},   // Blossom
     {hex(0x8fa3b8), hex(0x7f96a8), hex(0x6f8798)},   // Lake
 }};
 
@@ -78,9 +78,9 @@ public:
         land();
         if (_theme == SceneryTheme::Lake) water();
         for (float side : {-1.0f, 1.0f}) {
-            for (float z = _t.startZ; z < _t.endZ + 40; z += _dice.range(1.8f, 3.6f)) near(side, z);
-            for (float z = _t.startZ + 2; z < _t.endZ + 80; z += _dice.range(3.5f, 6.5f)) middle(side, z);
-            for (float z = _t.startZ + 5; z < _t.endZ + 150; z += _dice.range(7, 12)) far(side, z);
+            for (float z = _t.startZ; z < _t.endZ + 40; z += _dice.range(2.4f, 4.4f)) near(side, z);
+            for (float z = _t.startZ + 2; z < _t.endZ + 80; z += _dice.range(4.5f, 7.5f)) middle(side, z);
+            for (float z = _t.startZ + 5; z < _t.endZ + 150; z += _dice.range(10, 16)) far(side, z);
         }
         hills();
         arch(_t.startZ + START_ARCH_AHEAD, false);
@@ -111,9 +111,10 @@ private:
         for (float side : {-1.0f, 1.0f}) {
             put(PrimitiveShape::Box, {9, 0.1f, to - from}, {side * (_edge + 6.5f), ground() - 0.1f, (from + to) / 2},
                 hex(0x5ea7d6));
-            // A paler band where the water meets the shore.
+            // A paler band where the water meets the shore, its inner side a little nearer the track
+            // than the water's so that the two never fight over one plane.
             put(PrimitiveShape::Box, {0.6f, 0.1f, to - from},
-                {side * (_edge + 2.3f), ground() - 0.09f, (from + to) / 2}, hex(0xa9d6ee));
+                {side * (_edge + 2.25f), ground() - 0.09f, (from + to) / 2}, hex(0xa9d6ee));
         }
     }
 
@@ -200,7 +201,7 @@ private:
     }
 
     void flowers(float x, float z, Color petals) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             const float dx = _dice.range(-0.35f, 0.35f), dz = _dice.range(-0.4f, 0.4f);
             put(PrimitiveShape::Sphere, {0.26f, 0.2f, 0.26f}, {x + dx * side(x), ground() + 0.2f, z + dz}, petals);
         }
@@ -240,7 +241,7 @@ private:
     }
 
     void lavender(float x, float z) {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             put(PrimitiveShape::Capsule, {0.22f, 0.7f, 0.22f},
                 {x + side(x) * 0.25f * i, ground() + 0.35f, z + 0.2f * i}, hex(0x8e6bbf));
         put(PrimitiveShape::Sphere, {0.9f, 0.35f, 0.9f}, {x + side(x) * 0.25f, ground() + 0.1f, z + 0.2f},
@@ -248,7 +249,7 @@ private:
     }
 
     void reeds(float x, float z) {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             put(PrimitiveShape::Cylinder, {0.07f, 0.9f, 0.07f},
                 {x + side(x) * 0.2f * i, ground() + 0.35f, z + 0.25f * i}, hex(0x6f8f3f));
     }
