@@ -265,12 +265,16 @@ int run(const Options& o, const Replay* replay) {
             return false;
         }
         ++frames;
-        // Off screen, only the frames that become pictures need drawing.
+        // Off screen, only the frames that become pictures need drawing; the UI dump reads a frame
+        // without drawing it.
         const bool lastFrame = limit >= 0 && frames >= limit;
-        if (!headless || o.frameStats || shots.due(frames) || uiDump.due(frames) ||
-            (lastFrame && (shots.enabled() || recorder || replayer))) {
+        const bool drawn = !headless || o.frameStats || shots.due(frames) ||
+                           (lastFrame && (shots.enabled() || recorder || replayer));
+        if (drawn || uiDump.due(frames)) {
             readFrame(rt, frame);
             for (const FrameHook* h : hooks) h->addOverlay(frame);
+        }
+        if (drawn) {
             renderer.draw(frame);
             target->present();
         }

@@ -67,8 +67,10 @@ void UiDump::addOverlay(FrameScene& frame) const {
             const SDL_Point size = _text.measure(label.text, rendered);
             const float scale = at->pixelHeight / static_cast<float>(rendered);
             const float w = static_cast<float>(size.x) * scale, h = static_cast<float>(size.y) * scale;
+            const float x = at->center.x - w / 2, y = at->center.y - h / 2;
+            if (x + w < 0 || y + h < 0 || x > static_cast<float>(_width) || y > static_cast<float>(_height)) continue;
             const std::string& name = i < frame.labelNames.size() ? frame.labelNames[i] : label.text;
-            elements.push_back(element(name, label.text, at->center.x - w / 2, at->center.y - h / 2, w, h));
+            elements.push_back(element(name, label.text, x, y, w, h));
         }
     }
     Json line;

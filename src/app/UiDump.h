@@ -7,7 +7,8 @@
 // Rectangles are target pixels from the top left: a screen image's rectangle, a screen text's
 // line as it is laid out in its box, and every world label where the renderer draws it (see
 // LabelLayout.h), at its drawn size. An object with both an image and a text gives one element
-// for each. Elements drawn fully (or all but fully) transparent are left out. The dump is the
+// for each. Elements drawn fully (or all but fully) transparent are left out, and so are world
+// labels wholly off the screen. The dump is the
 // last hook, so that it sees every other hook's overlay.
 //
 //   UiDump dump(options.uiDump, options.every, width, height, log);

@@ -11,6 +11,7 @@
 #include "ui/feedback/FeedbackTypes.h"
 #include "ui/hidable/HidableTypes.h"
 #include "ui/menu/MenuTypes.h"
+#include "ui/settings/SettingsTypes.h"
 #include "ui/tutorial/TutorialTypes.h"
 
 void registerGameTypes(velmora::TypeRegistry& registry) {
@@ -20,6 +21,7 @@ void registerGameTypes(velmora::TypeRegistry& registry) {
     registerTutorialTypes(registry);
     registerFeedbackTypes(registry);
     registerHidableTypes(registry);
+    registerSettingsTypes(registry);
     registerRunTypes(registry);
     registerPlayerTypes(registry);
     registerTrackTypes(registry);

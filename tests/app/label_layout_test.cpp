@@ -16,8 +16,8 @@ TEST(AppLabelLayout, FarLabelsFadeInNearOnesFadeOutAndNoneGrowsPastTheCap) {
     };
     // A one-unit line at distance d is 0.866 / d of the screen's height (60° field of view).
     const Case cases[] = {
-        {-5, HIDDEN}, {200, HIDDEN}, {100, HIDDEN}, {55, FADING}, {20, FULL},
-        {9.5f, FULL}, {7, FADING},   {6, FADING},   {5, HIDDEN},  {0.5f, HIDDEN},
+        {-5, HIDDEN}, {200, HIDDEN}, {100, HIDDEN},  {55, FADING}, {20, FULL},
+        {12, FULL},   {8, FADING},   {7.5f, FADING}, {7, HIDDEN},  {0.5f, HIDDEN},
     };
     const CameraView camera;   // at the origin, looking along +Z with a 60° field of view
     for (auto [width, height] : {std::pair{540, 960}, std::pair{1080, 1920}}) {

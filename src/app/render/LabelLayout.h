@@ -20,9 +20,9 @@ namespace velmora::app {
 // (the size it would have; it is drawn no taller than LABEL_MAX_SHARE).
 inline constexpr float LABEL_FADE_IN_FROM = 0.010f;
 inline constexpr float LABEL_FADE_IN_TO = 0.022f;
-inline constexpr float LABEL_FADE_OUT_FROM = 0.10f;
-inline constexpr float LABEL_FADE_OUT_TO = 0.16f;
-inline constexpr float LABEL_MAX_SHARE = 0.14f;
+inline constexpr float LABEL_FADE_OUT_FROM = 0.08f;
+inline constexpr float LABEL_FADE_OUT_TO = 0.12f;
+inline constexpr float LABEL_MAX_SHARE = 0.11f;
 
 struct LabelPlacement {
     Vector2 center;      // target pixels, top-left origin

@@ -15,6 +15,7 @@ const char* hapticKindName(HapticKind kind) {
 }
 
 void HapticsService::pulse(HapticKind kind) {
+    if (!_enabled) return;
     int frame = Runtime::hasCurrent() ? Runtime::current().time().frameCount : 0;
     // The most recent pulses are kept; past the limit the oldest half goes, so a long play stays small.
     if (_pulses.size() >= HAPTIC_PULSES_KEPT)

@@ -25,7 +25,10 @@ constexpr size_t HAPTIC_PULSES_KEPT = 4096;
 
 class HapticsService : public Service {
 public:
+    // Does nothing while switched off (the player turned vibration off).
     void pulse(HapticKind kind);
+    void setEnabled(bool enabled) { _enabled = enabled; }
+    bool enabled() const { return _enabled; }
     // Raised with every pulse as it is given (the front end shows and plays it).
     Event<HapticKind> pulsed;
     const std::vector<HapticPulse>& pulses() const { return _pulses; }
@@ -37,6 +40,7 @@ public:
 
 private:
     std::vector<HapticPulse> _pulses;
+    bool _enabled = true;
 };
 
 // Shorthands for the current runtime's haptics.
