@@ -1,6 +1,6 @@
 // Finishes the page after the link: the icons and the manifest, index.html stamped with the build's
-// hash, the service worker with every file's content hash, and a gzip and a brotli copy of each file
-// for servers that send them precompressed.
+// hash and the theme colour, the service worker with every file's content hash, and a gzip and a
+// brotli copy of each file for servers that send them precompressed.
 //
 //   node web/tools/build-page.mjs <page dir> <web source dir> <assets dir> [--uncompressed]
 //
@@ -49,7 +49,7 @@ const served = [...GAME_FILES, "manifest.webmanifest", ...ICON_SIZES.flatMap((s)
 const hashes = Object.fromEntries(served.map((name) => [name, sha256(readFileSync(path.join(pageDir, name)))]));
 const build = sha256(JSON.stringify(hashes) + sha256(pageTemplate)).slice(0, 16);
 if (!pageTemplate.includes("__VELMORA_BUILD__")) throw new Error("index.html has no __VELMORA_BUILD__ to stamp");
-const page = pageTemplate.replaceAll("__VELMORA_BUILD__", build);
+const page = pageTemplate.replaceAll("__VELMORA_BUILD__", build).replaceAll("__VELMORA_THEME__", manifest.theme_color);
 write("index.html", page);
 hashes["index.html"] = sha256(page);
 
