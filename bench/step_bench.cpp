@@ -1,14 +1,16 @@
 // The longest game step while a shipped level is played by the autoplay with the store on disk,
 // as the game keeps it: BM_LevelStepOnDisk/N plays "Level N"; /0 plays Level 1 with 3,000 coins
 // stacked on one spot (all taken, paid and saved in one frame). `max_step_ms` is the longest
-// single tick (`at_frame` the frame it was); a commit that waited on a disk sync shows there. The store lives in a
-// scratch directory under the working directory, so on the disk the game would use, not in memory, with analytics
-// through its outbox. The second argument says where commits are made: 1 on the store's writer thread (as the game
-// does), 0 in each save on the frame's thread.
+// single tick (`at_frame` the frame it was); a commit that waited on a disk sync shows there. `max_step_cpu_ms` is
+// the most CPU time the frame's thread spent in one tick, which a loaded machine's preemptions do not inflate. The
+// store lives in a scratch directory under the working directory, so on the disk the game would use, not in memory,
+// with analytics through its outbox. The second argument says where commits are made: 1 on the store's writer thread
+// (as the game does), 0 in each save on the frame's thread.
 #include <benchmark/benchmark.h>
 
 #include "GameRuntime.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +36,12 @@ namespace {
 constexpr float STEP = 1.0f / 60.0f;
 constexpr int MAX_FRAMES = 60 * 180;
 constexpr int CROWD = 3000;
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 // Level 1 with CROWD more coins where its first coin stands.
 std::string crowdedLevel(const std::string& root) {
@@ -61,6 +69,7 @@ void BM_LevelStepOnDisk(benchmark::State& state) {
     const std::filesystem::path dir = std::filesystem::current_path() /
                                       ("velmora-step-bench-" + std::to_string(::getpid()));
     double longest = 0;
+    double longestCpu = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         auto rt = std::make_unique<Runtime>();
@@ -84,10 +93,12 @@ void BM_LevelStepOnDisk(benchmark::State& state) {
         auto autoplay = std::make_unique<app::Autoplay>(*rt);
         for (int played = 0; loads < 2 && played < MAX_FRAMES; ++played) {
             const auto start = std::chrono::steady_clock::now();
+            const double startCpu = threadCpuMs();
             rt->tick(STEP);
             autoplay->afterTick();
             const double ms =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (loads < 2) longestCpu = std::max(longestCpu, threadCpuMs() - startCpu);
             // The tick that builds the next level is a load, not a step of play.
             if (loads < 2 && ms > longest) {
                 longest = ms;
@@ -103,6 +114,7 @@ void BM_LevelStepOnDisk(benchmark::State& state) {
     }
     std::filesystem::remove_all(dir);
     state.counters["max_step_ms"] = longest;
+    state.counters["max_step_cpu_ms"] = longestCpu;
 }
 
 }  // namespace

@@ -37,16 +37,20 @@ const std::string PAYLOAD(60, 'r');
 
 }  // namespace
 
-// One saved change: a 60-byte string set and committed (WAL, synchronous=FULL).
+// One saved change: a 60-byte string set and committed (WAL, synchronous=NORMAL), as long as the
+// caller waits for it: with the argument 1 the commit is made on the store's writer thread, as in
+// the game (the time is then what save() costs the frame).
 static void BM_StoreSave(benchmark::State& state) {
     BenchDir dir;
-    auto store = KeyValueStore::openFile(dir.path() / "velmora.db");
+    auto store = KeyValueStore::openFile(
+        dir.path() / "velmora.db", nullptr,
+        state.range(0) ? KeyValueStore::CommitThread::Writer : KeyValueStore::CommitThread::Caller);
     for (auto _ : state) {
         store->setString("BriskenSaves", PAYLOAD);
         store->save();
     }
 }
-BENCHMARK(BM_StoreSave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreSave)->ArgName("writer")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same 60 bytes written to a file in the same directory and forced to disk.
 static void BM_RawFsync(benchmark::State& state) {

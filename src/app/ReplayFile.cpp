@@ -31,7 +31,7 @@ const char* feedName(PointerFeedKind kind) {
 Json storeJson(const StoreContents& store) {
     Json out = Json::object();
     for (const auto& [key, value] : store) {
-        if (const int* i = std::get_if<int>(&value)) out[key] = *i;
+        if (const int64_t* i = std::get_if<int64_t>(&value)) out[key] = *i;
         else out[key] = std::get<std::string>(value);
     }
     return out;
@@ -85,7 +85,10 @@ StoreContents storeOf(const Json& j, const std::string& what) {
     StoreContents out;
     for (const auto& item : j.items()) {
         if (item.value().is_string()) out[item.key()] = item.value().get<std::string>();
-        else out[item.key()] = intOf(item.value(), what + " value of '" + item.key() + "'");
+        else if (item.value().is_number_integer() &&
+                 !(item.value().is_number_unsigned() && item.value().get<uint64_t>() > INT64_MAX))
+            out[item.key()] = item.value().get<int64_t>();
+        else throw LineError(what + " value of '" + item.key() + "' must be a whole number or a string");
     }
     return out;
 }
@@ -316,7 +319,7 @@ std::vector<std::string> compareRunEnds(const RunEnd& recorded, const RunEnd& re
     auto shown = [](const StoreContents& s, const std::string& key) {
         auto it = s.find(key);
         if (it == s.end()) return std::string("nothing");
-        if (const int* i = std::get_if<int>(&it->second)) return std::to_string(*i);
+        if (const int64_t* i = std::get_if<int64_t>(&it->second)) return std::to_string(*i);
         return Json(std::get<std::string>(it->second)).dump();
     };
     for (const std::string& key : keys) {

@@ -31,13 +31,14 @@
 
 #include "app/render/RendererInfo.h"
 #include "platform/input/Input.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace velmora::app {
 
 inline constexpr const char* REPLAY_FORMAT = "velmora";
 inline constexpr int REPLAY_VERSION = 1;
 
-using StoreContents = std::map<std::string, std::variant<int, std::string>>;
+using StoreContents = KeyValueStore::Contents;
 
 // Something done to the game between ticks.
 struct ReplayAction {

@@ -15,7 +15,7 @@ bool startFromRecordedStore(Runtime& rt, const StoreContents& contents, std::str
     }
     KeyValueStore& store = rt.store();
     for (const auto& [key, value] : contents) {
-        if (const int* i = std::get_if<int>(&value)) store.setInt(key, *i);
+        if (const int64_t* i = std::get_if<int64_t>(&value)) store.setInteger(key, *i);
         else store.setString(key, std::get<std::string>(value));
     }
     store.save();

@@ -16,7 +16,8 @@ void CoinsUI::describe(Fields<CoinsUI>& f) {
 
 void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
     Runtime& rt = gameObject().runtime();
-    Ref<Camera> camera = rt.findObjectOfType<Camera>();
+    if (!_camera) _camera = rt.findObjectOfType<Camera>();
+    Ref<Camera> camera = _camera;
     if (!camera || !bottle || !flyCoinTemplate || !coinIconRectTransform) {
         // Nothing to fly from or to; the balance still changes on time.
         rt.log().warning("CoinsUI: no camera, paying object, coin template or icon; the coin does not fly");

@@ -7,6 +7,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Elements.h"
 #include "platform/ui/RectTransform.h"
 
@@ -27,4 +28,9 @@ public:
     void UpdateCoins(int currentNumber);
 
     static void describe(velmora::Fields<CoinsUI>& f);
+
+private:
+    // The camera the coins fly from, found at the first payment and again once it is gone: a
+    // search per coin would walk the whole scene for each of many coins taken in one frame.
+    velmora::Ref<velmora::Camera> _camera;
 };

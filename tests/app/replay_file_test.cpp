@@ -124,7 +124,7 @@ TEST(AppReplayFile, LinesReadBackExactly) {
                         "Level 1",
                         2,
                         false,
-                        {{"coins", -5}, {"ELASTIC_3", "ELASTIC_3"}},
+                        {{"coins", -5}, {"big", int64_t{9999999999}}, {"ELASTIC_3", "ELASTIC_3"}},
                         RendererInfo{"llvmpipe (LLVM 15.0.6, 256 bits)", 4, 1080, 1920},
                         true};
     ReplayFrame frame;

@@ -333,6 +333,8 @@ KeyValueStore::Value columnValue(sqlite3_stmt* s, int column) {
 KeyValueStore::KeyValueStore(Passkey, std::unique_ptr<Connection> connection, std::filesystem::path file)
     : _db(std::move(connection)), _file(std::move(file)) {
     if (_db->readOnly) _status = {true, causeOf(SQLITE_READONLY), ""};
+    if (std::string count; queryText(_db->db.get(), "SELECT count(*) FROM outbox", count) == SQLITE_OK)
+        _outboxWaiting = std::stoull(count);
 }
 
 namespace {
@@ -503,17 +505,16 @@ bool KeyValueStore::hasKey(const std::string& key) const { return read(key).has_
 
 namespace {
 
-void addListed(std::map<std::string, std::variant<int, std::string>>& out, const std::string& key,
-               const std::optional<KeyValueStore::Value>& v) {
+void addListed(KeyValueStore::Contents& out, const std::string& key, const std::optional<KeyValueStore::Value>& v) {
     if (!v) return;
-    if (v->kind == ValueKind::Integer) out[key] = static_cast<int>(v->integer);
+    if (v->kind == ValueKind::Integer) out[key] = v->integer;
     else if (v->kind == ValueKind::Text) out[key] = v->bytes;
 }
 
 }  // namespace
 
-std::map<std::string, std::variant<int, std::string>> KeyValueStore::contents() const {
-    std::map<std::string, std::variant<int, std::string>> out;
+KeyValueStore::Contents KeyValueStore::contents() const {
+    Contents out;
     if (_writer) {
         for (const auto& entry : _view) addListed(out, entry.first, read(entry.first));
         for (const auto& entry : _staged.values) addListed(out, entry.first, entry.second);
@@ -524,8 +525,8 @@ std::map<std::string, std::variant<int, std::string>> KeyValueStore::contents() 
     return out;
 }
 
-std::map<std::string, std::variant<int, std::string>> KeyValueStore::committedContents() const {
-    std::map<std::string, std::variant<int, std::string>> out;
+KeyValueStore::Contents KeyValueStore::committedContents() const {
+    Contents out;
     if (_writer)
         for (const auto& entry : _committedView) addListed(out, entry.first, entry.second);
     else
@@ -568,7 +569,9 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
     return v && v->kind == ValueKind::Text ? v->bytes : fallback;
 }
 
-void KeyValueStore::setInt(const std::string& key, int value) {
+void KeyValueStore::setInt(const std::string& key, int value) { setInteger(key, value); }
+
+void KeyValueStore::setInteger(const std::string& key, int64_t value) {
     Value v;
     v.kind = ValueKind::Integer;
     v.integer = value;
@@ -602,12 +605,39 @@ bool KeyValueStore::save() {
 // With a writer thread the lines are numbered here, in the order they are added (the one game on
 // the folder is the only writer); otherwise the file numbers them as they are committed.
 void KeyValueStore::addToOutbox(std::string line) {
+    // The lines already waiting stay: dropping the oldest would leave a gap inside what is handed
+    // on later, and they are committed records of what happened.
+    if (_outboxWaiting >= _outboxLimit) {
+        if (_outboxLeftOut++ == 0)
+            report(LogLevel::Warning, "The outbox of " + name() + " holds " + std::to_string(_outboxWaiting) +
+                                          " lines that could not be handed on; new lines are left out until they are");
+        return;
+    }
+    ++_outboxWaiting;
     _staged.outbox.emplace_back(_writer ? _nextSeq++ : 0, std::move(line));
 }
 
 void KeyValueStore::outboxDone(int64_t upTo) {
-    _staged.outboxDoneUpTo = std::max(_staged.outboxDoneUpTo, upTo);
-    std::erase_if(_outboxCommitted, [upTo](const auto& line) { return line.first <= upTo; });
+    if (upTo <= _handedOnUpTo) return;
+    size_t handedOn = 0;
+    if (_writer) {
+        handedOn = std::erase_if(_outboxCommitted, [upTo](const auto& line) { return line.first <= upTo; });
+    } else if (std::string count;
+               _db && queryText(_db->db.get(),
+                                ("SELECT count(*) FROM outbox WHERE seq > " + std::to_string(_handedOnUpTo) +
+                                 " AND seq <= " + std::to_string(upTo))
+                                    .c_str(),
+                                count) == SQLITE_OK) {
+        handedOn = std::stoull(count);
+    }
+    _handedOnUpTo = upTo;
+    _staged.outboxDoneUpTo = upTo;
+    _outboxWaiting -= std::min(_outboxWaiting, handedOn);
+    if (_outboxLeftOut > 0 && _outboxWaiting < _outboxLimit) {
+        report(LogLevel::Info, "The outbox of " + name() + " is handed on again; " + std::to_string(_outboxLeftOut) +
+                                   " line(s) were left out while it was full");
+        _outboxLeftOut = 0;
+    }
 }
 
 std::vector<std::pair<int64_t, std::string>> KeyValueStore::outboxAfter(int64_t seq) const {

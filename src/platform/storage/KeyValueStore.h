@@ -129,6 +129,8 @@ public:
     // The string under `key`, or `fallback` when the key is missing or holds something else.
     std::string getString(const std::string& key, const std::string& fallback = "") const;
     void setInt(const std::string& key, int value);
+    // Any integer, as contents() gives it (getInt reads one beyond an int as the fallback).
+    void setInteger(const std::string& key, int64_t value);
     void setString(const std::string& key, const std::string& value);
     // Stages an exact copy of the value under `from`, whatever its kind, under `to`; false (and
     // nothing staged) when `from` is missing.
@@ -152,15 +154,24 @@ public:
     // exists exactly when the change it reports does. After a commit the reader takes the lines
     // past the last one it has handed on (`outboxAfter`), and marks them done, which clears them
     // with the next commit; after a kill the lines not yet handed on are still there.
+    // While the reader cannot hand lines on (its file cannot be written), at most outboxLimit()
+    // lines wait: past that, new lines are left out, with one warning, until it can again; the
+    // lines kept are the oldest, so what is handed on later has no gap but at its end.
     void addToOutbox(std::string line);
     std::vector<std::pair<int64_t, std::string>> outboxAfter(int64_t seq) const;
     void outboxDone(int64_t upTo);
+    static constexpr size_t OUTBOX_LIMIT = 10000;
+    size_t outboxLimit() const { return _outboxLimit; }
+    // Tests make it small.
+    void setOutboxLimit(size_t lines) { _outboxLimit = lines; }
 
-    // Every key holding an int or a string, staged changes included, by key (a recording starts
-    // from them). Throws StorageError when the file cannot be read.
-    std::map<std::string, std::variant<int, std::string>> contents() const;
+    // Every key holding an integer or a string, staged changes included, by key (a recording
+    // starts from them). Integers come whole, also those beyond an int that something else wrote.
+    // Throws StorageError when the file cannot be read.
+    using Contents = std::map<std::string, std::variant<int64_t, std::string>>;
+    Contents contents() const;
     // The same for the file as the last commit announced by `committed` left it.
-    std::map<std::string, std::variant<int, std::string>> committedContents() const;
+    Contents committedContents() const;
 
     // Whether sets or deletes wait for a commit.
     bool hasUnsavedChanges() const { return !_staged.empty(); }
@@ -213,6 +224,12 @@ private:
     uint64_t _announced = 0;
     std::vector<std::pair<int64_t, std::string>> _outboxCommitted;
     int64_t _nextSeq = 1;
+    // Outbox lines added and not yet handed on, the last number handed on, the limit, and the
+    // lines left out since the outbox filled.
+    size_t _outboxWaiting = 0;
+    int64_t _handedOnUpTo = 0;
+    size_t _outboxLimit = OUTBOX_LIMIT;
+    size_t _outboxLeftOut = 0;
     std::unique_ptr<StoreWriter> _writer;   // last: stopped before anything it writes with
 };
 

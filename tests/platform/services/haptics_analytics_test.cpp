@@ -257,6 +257,47 @@ TEST_F(AnalyticsTest, LinesLeaveThroughTheOutboxWithTheirCommit) {
     EXPECT_TRUE(store->outboxAfter(0).empty()) << "lines in the file leave the outbox with the next commit";
 }
 
+// While the file cannot be written the outbox fills up to its limit and then takes no more lines,
+// with one warning; the lines it kept are the first, and they go out in order once it can be.
+class AnalyticsOutboxTest : public AnalyticsTest, public ::testing::WithParamInterface<KeyValueStore::CommitThread> {};
+
+TEST_P(AnalyticsOutboxTest, OutboxStopsTakingLinesWhileTheFileCannotBeWritten) {
+    std::filesystem::create_directories(dir);
+    rt.setStore(KeyValueStore::openFile(dir / "velmora.db", nullptr, GetParam()));
+    KeyValueStore& store = rt.store();
+    store.setOutboxLimit(5);
+    std::ofstream(dir / "blocker") << "a file, not a directory";
+    auto& journal = rt.service<AnalyticsJournal>();
+    journal.setDirectory(dir / "blocker");
+    journal.useOutbox(store);
+    for (int level = 1; level <= 8; ++level) {
+        PublisherAnalytics::instance().levelStarted(level);
+        store.flush();
+    }
+    const auto waiting = store.outboxAfter(0);
+    ASSERT_EQ(waiting.size(), 5u);
+    EXPECT_NE(waiting.back().second.find(R"("level":5)"), std::string::npos) << "the first lines are kept";
+    EXPECT_EQ(warnings("new lines are left out"), 1);
+    EXPECT_EQ(PublisherAnalytics::instance().events().size(), 8u) << "the client still records them all";
+
+    journal.setDirectory(dir);
+    store.setInt("coins", 1);   // the next commit hands the kept lines on
+    store.save();
+    store.flush();
+    const auto lines = fileLines();
+    ASSERT_EQ(lines.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i]["level"], i + 1);
+    EXPECT_TRUE(rt.log().contains("3 line(s) were left out"));
+    PublisherAnalytics::instance().levelCompleted(6);
+    store.flush();
+    ASSERT_EQ(fileLines().size(), 6u);
+    EXPECT_EQ(fileLines()[5]["event"], "levelCompleted");
+    EXPECT_EQ(fileLines()[5]["seq"], 6) << "numbers follow on without a gap";
+}
+
+INSTANTIATE_TEST_SUITE_P(CommitThreads, AnalyticsOutboxTest,
+                         ::testing::Values(KeyValueStore::CommitThread::Caller, KeyValueStore::CommitThread::Writer));
+
 TEST_F(AnalyticsTest, WithoutADataDirectoryNothingIsWritten) {
     PublisherAnalytics::instance().levelStarted(1);
     EXPECT_EQ(rt.service<AnalyticsJournal>().linesWritten(), 0);

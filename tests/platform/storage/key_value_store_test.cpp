@@ -128,12 +128,12 @@ TEST(KeyValueStoreValues, ContentsListEveryIntAndStringByKey) {
         for (const char* stage : {"staged", "saved"}) {
             SCOPED_TRACE(stage);
             const auto contents = store->contents();
-            EXPECT_EQ(contents.at("a"), (std::variant<int, std::string>("first")));
+            EXPECT_EQ(contents.at("a"), (KeyValueStore::Contents::mapped_type("first")));
             ASSERT_EQ(contents.count("k"), c.has ? 1u : 0u);
             if (c.has && c.asString != "none") {
                 EXPECT_EQ(std::get<std::string>(contents.at("k")), c.asString);
             } else if (c.has) {
-                EXPECT_EQ(std::get<int>(contents.at("k")), c.asInt);
+                EXPECT_EQ(std::get<int64_t>(contents.at("k")), c.asInt);
             }
             EXPECT_EQ(contents.size(), c.has ? 2u : 1u);
             store->save();
@@ -145,10 +145,20 @@ TEST(KeyValueStoreValues, ContentsListEveryIntAndStringByKey) {
         store->setInt("kept", 1);
         store->save();
     }
-    RawDatabase(file).exec("INSERT INTO entries(key, value) VALUES ('blob', x'00ff'), ('real', 1.5)");
-    const auto contents = KeyValueStore::openFile(file)->contents();
-    EXPECT_EQ(contents.size(), 1u);
-    EXPECT_EQ(contents.count("kept"), 1u);
+    RawDatabase(file).exec(
+        "INSERT INTO entries(key, value) VALUES ('blob', x'00ff'), ('real', 1.5), ('big', 9999999999), "
+        "('low', -9223372036854775808)");
+    for (const auto commits : {KeyValueStore::CommitThread::Caller, KeyValueStore::CommitThread::Writer}) {
+        auto store = KeyValueStore::openFile(file, nullptr, commits);
+        const auto contents = store->contents();
+        EXPECT_EQ(contents.size(), 3u);
+        EXPECT_EQ(contents.count("kept"), 1u);
+        EXPECT_EQ(std::get<int64_t>(contents.at("big")), 9999999999) << "integers beyond an int come whole";
+        EXPECT_EQ(std::get<int64_t>(contents.at("low")), INT64_MIN);
+        EXPECT_EQ(store->getInt("big", -1), -1) << "while getInt reads them as no usable int";
+        store->setInteger("copy", 9999999999);
+        EXPECT_EQ(std::get<int64_t>(store->contents().at("copy")), 9999999999);
+    }
 }
 
 // ---- durability --------------------------------------------------------------------------------

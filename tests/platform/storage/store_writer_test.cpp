@@ -88,7 +88,7 @@ TEST_F(StoreOnWriter, EverySaveIsItsOwnCommitInOrder) {
     std::vector<int> announced;   // the coins in the file at each announced commit
     {
         auto store = KeyValueStore::openFile(file, nullptr, WRITER);
-        store->committed.add([&] { announced.push_back(std::get<int>(store->committedContents().at("coins"))); });
+        store->committed.add([&] { announced.push_back(std::get<int64_t>(store->committedContents().at("coins"))); });
         for (int coins = 1; coins <= SAVES; ++coins) {
             store->setInt("coins", coins);
             EXPECT_TRUE(store->save());
@@ -96,7 +96,7 @@ TEST_F(StoreOnWriter, EverySaveIsItsOwnCommitInOrder) {
         }
         store->addToOutbox("last");
         store->save();
-        EXPECT_EQ(std::get<int>(store->contents().at("coins")), SAVES);
+        EXPECT_EQ(std::get<int64_t>(store->contents().at("coins")), SAVES);
         store->flush();
         EXPECT_FALSE(store->hasUnsavedChanges());
         ASSERT_EQ(store->outboxAfter(0).size(), 1u) << "a line is handed on once its commit is announced";
@@ -168,7 +168,7 @@ TEST_F(StoreOnWriter, FailedCommitsAreReportedCarriedAndNamedWhenQuitting) {
     EXPECT_FALSE(store->saveStatus().failing);
     EXPECT_EQ(announced, 2) << "one commit carries the failed changes and the new ones";
     EXPECT_EQ(std::get<std::string>(store->committedContents().at("BriskenSaves")), R"({"levelIndex":99})");
-    EXPECT_EQ(std::get<int>(store->committedContents().at("lenght")), 3);
+    EXPECT_EQ(std::get<int64_t>(store->committedContents().at("lenght")), 3);
 
     FaultyFiles::installed().set(file, FaultyFiles::Fault::Full);
     store->setString("BriskenSaves", R"({"levelIndex":300})");
