@@ -177,7 +177,8 @@ void Renderer::drawWorld(const FrameScene& scene) {
             const Color c = _tubeMesh.colors[i];
             if ((c.a >= 1) != (pass == 0) || c.a <= 0) continue;
             const MeshTriangle& t = _tubeMesh.triangles[i];
-            _tubeVertices.insert(_tubeVertices.end(), {{t.a, c}, {t.b, c}, {t.c, c}});
+            const Vector3 normal = faceNormal(t);
+            _tubeVertices.insert(_tubeVertices.end(), {{t.a, normal, c}, {t.b, normal, c}, {t.c, normal, c}});
         }
         if (pass == 0) opaqueTube = _tubeVertices.size();
     }

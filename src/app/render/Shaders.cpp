@@ -9,13 +9,26 @@ layout(location = 2) in vec4 aModelX;
 layout(location = 3) in vec4 aModelY;
 layout(location = 4) in vec4 aModelZ;
 layout(location = 5) in vec4 aTint;
+layout(location = 6) in vec3 aNormal;
 uniform mat4 uViewProjection;
+uniform vec3 uEye;
+uniform vec3 uLight;
+uniform float uAmbient;
 out vec3 vWorld;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
     vec4 p = vec4(aPosition, 1.0);
     vWorld = vec3(dot(aModelX, p), dot(aModelY, p), dot(aModelZ, p));
-    vColor = aColor * aTint;
+    // The face's normal goes through the cofactors of the placement's columns, which keep it square
+    // to the face however the mesh is stretched (even flat).
+    vec3 cx = vec3(aModelX.x, aModelY.x, aModelZ.x), cy = vec3(aModelX.y, aModelY.y, aModelZ.y);
+    vec3 cz = vec3(aModelX.z, aModelY.z, aModelZ.z);
+    vec3 normal = normalize(aNormal.x * cross(cy, cz) + aNormal.y * cross(cz, cx) + aNormal.z * cross(cx, cy));
+    // The face seen looks toward the eye; the eye is on the same side from every corner of a face.
+    if (dot(normal, uEye - vWorld) < 0.0) normal = -normal;
+    float lit = uAmbient + (1.0 - uAmbient) * max(0.0, -dot(normal, uLight));
+    vec4 color = aColor * aTint;
+    vColor = vec4(color.rgb * lit, color.a);
     gl_Position = uViewProjection * vec4(vWorld, 1.0);
 }
 )";
@@ -23,21 +36,15 @@ void main() {
 const char* const WORLD_FRAGMENT_SHADER = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
-in vec4 vColor;
+flat in vec4 vColor;
 uniform vec3 uEye;
-uniform vec3 uLight;
-uniform float uAmbient;
 uniform vec2 uFog;
 uniform vec3 uHorizon;
 out vec4 outColor;
 void main() {
-    vec3 normal = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    vec3 toEye = uEye - vWorld;
-    // Back faces are culled, so the face seen looks toward the eye.
-    if (dot(normal, toEye) < 0.0) normal = -normal;
-    float lit = uAmbient + (1.0 - uAmbient) * max(0.0, -dot(normal, uLight));
-    float fog = clamp((length(toEye) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    outColor = vec4(mix(vColor.rgb * lit, uHorizon, fog * fog), vColor.a);
+    // Faces are lit flat, once a face; only the fog changes across one.
+    float fog = clamp((length(uEye - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    outColor = vec4(mix(vColor.rgb, uHorizon, fog * fog), vColor.a);
 }
 )";
 

@@ -12,6 +12,8 @@ const void* at(size_t offset) { return reinterpret_cast<const void*>(offset); }
 
 }  // namespace
 
+Vector3 faceNormal(const MeshTriangle& t) { return Vector3::cross(t.b - t.a, t.c - t.a); }
+
 bool WorldPass::init(std::string& error) {
     _program = buildProgram(WORLD_VERTEX_SHADER, WORLD_FRAGMENT_SHADER, error);
     if (!_program.get()) return false;
@@ -25,10 +27,11 @@ bool WorldPass::init(std::string& error) {
     _instances = newBuffer();
     _world = newBuffer();
 
-    // Meshes: positions from the mesh's buffer (bound per draw), placement per instance.
+    // Meshes: positions and normals from the mesh's buffer (bound per draw), placement per instance.
     _meshVao = newVertexArray();
     glBindVertexArray(_meshVao.get());
     glEnableVertexAttribArray(WORLD_POSITION);
+    glEnableVertexAttribArray(WORLD_NORMAL);
     glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
     for (unsigned i = 0; i < 4; ++i) {
         glEnableVertexAttribArray(WORLD_MODEL_X + i);
@@ -41,6 +44,8 @@ bool WorldPass::init(std::string& error) {
     const auto stride = static_cast<GLsizei>(sizeof(WorldVertex));
     glEnableVertexAttribArray(WORLD_POSITION);
     glVertexAttribPointer(WORLD_POSITION, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, position)));
+    glEnableVertexAttribArray(WORLD_NORMAL);
+    glVertexAttribPointer(WORLD_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, normal)));
     glEnableVertexAttribArray(WORLD_COLOR);
     glVertexAttribPointer(WORLD_COLOR, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, color)));
     glBindVertexArray(0);
@@ -58,12 +63,16 @@ void WorldPass::begin(const WorldLook& look) {
 }
 
 GpuMesh WorldPass::upload(const PrimitiveMesh& mesh) const {
-    std::vector<Vector3> positions;
-    positions.reserve(mesh.triangles.size() * 3);
-    for (const MeshTriangle& t : mesh.triangles) positions.insert(positions.end(), {t.a, t.b, t.c});
-    GpuMesh out{newBuffer(), static_cast<int>(positions.size())};
+    // Position and normal of each corner.
+    std::vector<Vector3> corners;
+    corners.reserve(mesh.triangles.size() * 6);
+    for (const MeshTriangle& t : mesh.triangles) {
+        const Vector3 n = faceNormal(t);
+        corners.insert(corners.end(), {t.a, n, t.b, n, t.c, n});
+    }
+    GpuMesh out{newBuffer(), static_cast<int>(corners.size() / 2)};
     glBindBuffer(GL_ARRAY_BUFFER, out.buffer.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(positions.size() * sizeof(Vector3)), positions.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vector3)), corners.data(),
                  GL_STATIC_DRAW);
     return out;
 }
@@ -78,7 +87,8 @@ void WorldPass::drawMesh(const GpuMesh& mesh, size_t firstInstance, size_t count
     // The colour attribute stays off: constant white, so the tint alone colours the mesh.
     glVertexAttrib4f(WORLD_COLOR, 1, 1, 1, 1);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer.get());
-    glVertexAttribPointer(WORLD_POSITION, 3, GL_FLOAT, GL_FALSE, sizeof(Vector3), at(0));
+    glVertexAttribPointer(WORLD_POSITION, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vector3), at(0));
+    glVertexAttribPointer(WORLD_NORMAL, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vector3), at(sizeof(Vector3)));
     glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
     const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     const size_t base = firstInstance * sizeof(MeshInstance);

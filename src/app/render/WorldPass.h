@@ -29,13 +29,14 @@ struct MeshInstance {
     Color tint;
 };
 
-// A vertex of a world-space mesh, in its own colour.
+// A vertex of a world-space mesh, with its face's normal (any length), in its own colour.
 struct WorldVertex {
     Vector3 position;
+    Vector3 normal;
     Color color;
 };
 
-// A mesh in a vertex buffer: three vertices per triangle.
+// A mesh in a vertex buffer: three vertices per triangle, each with its face's normal.
 struct GpuMesh {
     GlBuffer buffer;
     int vertices = 0;
@@ -50,6 +51,9 @@ struct WorldLook {
     float fogStart = 0, fogEnd = 1;
     Color horizon;
 };
+
+// The normal of a triangle's face (the length of twice its area), which way round by its winding.
+Vector3 faceNormal(const MeshTriangle& t);
 
 class WorldPass {
 public:
