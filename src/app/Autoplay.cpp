@@ -116,7 +116,8 @@ void Autoplay::afterTick() {
     } else {
         releaseStick();
         if (!_tappedIdle && tapDue()) {
-            tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+            const ScreenService& screen = _rt.service<ScreenService>();
+            tap({screen.width() * 0.5f, screen.height() * 0.5f});
             _tappedIdle = true;
         }
     }
