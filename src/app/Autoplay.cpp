@@ -116,7 +116,8 @@ void Autoplay::afterTick() {
     } else {
         releaseStick();
         if (!_tappedIdle && tapDue()) {
-            tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+            const ScreenService& screen = _rt.service<ScreenService>();
+            tap({screen.width() * 0.5f, screen.height() * 0.5f});
             _tappedIdle = true;
         }
     }
@@ -161,14 +162,15 @@ void Autoplay::gatherMarks() {
     std::vector<Lure> found;
     for (auto& o : _rt.activeScene().objects()) {
         if (!o->activeInHierarchy()) continue;
-        for (auto& c : o->components()) {
-            const TypeInfo* info = c->alive() ? _rt.registry().find(std::type_index(typeid(*c))) : nullptr;
+        for (auto& owned : o->components()) {
+            const Component& c = *owned;
+            const TypeInfo* info = c.alive() ? _rt.registry().find(std::type_index(typeid(c))) : nullptr;
             if (!info || !info->lures) continue;
             found.clear();
-            info->lures(*c, found);
+            info->lures(c, found);
             for (const Lure& lure : found) {
-                lures.emplace_back(c.get(), lure);
-                if (lure.target != c.get()) named.insert(lure.target);
+                lures.emplace_back(&c, lure);
+                if (lure.target != &c) named.insert(lure.target);
             }
         }
     }

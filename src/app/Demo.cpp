@@ -18,7 +18,7 @@ void DemoGlide::update() {
     float t = std::fmod(_travelled, period);
     float z = t < distance ? t : period - t;
     float sway = 0;
-    if (auto stick = Runtime::current().findObjectOfType<Joystick>()) sway = stick->direction().x * 2;
+    if (auto stick = gameObject().runtime().findObjectOfType<Joystick>()) sway = stick->direction().x * 2;
     transform().setPosition(_origin + Vector3{sway, 0, z});
 }
 

@@ -3,12 +3,13 @@
 #include <array>
 #include <cmath>
 
+#include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 
 namespace RoruzaVIRovudarodizor {
 
-using velmora::Input;
+using velmora::InputService;
 using velmora::TouchPhase;
 using velmora::Vector2;
 using velmora::Vector3;
@@ -16,8 +17,8 @@ using velmora::Vector3;
 namespace {
 constexpr std::array<const char*, 7> INPUT_TYPE_NAMES{"LEFT", "RIGHT", "UP", "DOWN", "TAP", "RELEASE", "SWIPE_DELTA_0"};
 
-Vector3 firstTouchPosition() {
-    Vector2 p = Input::getTouch(0).position;
+Vector3 firstTouchPosition(const InputService& input) {
+    Vector2 p = input.touch(0).position;
     return {p.x, p.y, 0};
 }
 }  // namespace
@@ -30,14 +31,15 @@ void InputController::describe(velmora::Fields<InputController>& f) {
 }
 
 void InputController::update() {
-    if (Input::touchCount() == 0) {
+    const InputService& input = gameObject().runtime().service<InputService>();
+    if (input.touchCount() == 0) {
         CalculateInput();
         return;
     }
-    switch (Input::getTouch(0).phase) {
+    switch (input.touch(0).phase) {
         case TouchPhase::Began:
             isDragging = true;
-            lastPoint = curPosition = firstTouchPosition();
+            lastPoint = curPosition = firstTouchPosition(input);
             raise(InputType::TAP);
             CalculateInput();
             break;
@@ -56,8 +58,9 @@ void InputController::update() {
 void InputController::CalculateInput() {
     if (!isDragging) return;
     swipeDelta = Vector3{};
-    if (Input::touchCount() > 0) {
-        curPosition = firstTouchPosition();
+    const InputService& input = gameObject().runtime().service<InputService>();
+    if (input.touchCount() > 0) {
+        curPosition = firstTouchPosition(input);
         swipeDelta = curPosition - lastPoint;
     }
     // Without listeners the start point is kept, so a late subscriber gets the whole movement.
@@ -66,14 +69,15 @@ void InputController::CalculateInput() {
         raise(InputType::SWIPE_DELTA_0);
         return;
     }
+    const velmora::ScreenService& screen = gameObject().runtime().service<velmora::ScreenService>();
     InputType type;
     float delta;
     if (std::fabs(swipeDelta.x) > std::fabs(swipeDelta.y)) {
         type = swipeDelta.x < 0 ? InputType::LEFT : InputType::RIGHT;
-        delta = Map({0, static_cast<float>(velmora::Screen::width())}, {0, 1}, std::fabs(swipeDelta.x));
+        delta = Map({0, static_cast<float>(screen.width())}, {0, 1}, std::fabs(swipeDelta.x));
     } else {
         type = swipeDelta.y > 0 ? InputType::UP : InputType::DOWN;
-        delta = Map({0, static_cast<float>(velmora::Screen::height())}, {0, 1}, std::fabs(swipeDelta.y));
+        delta = Map({0, static_cast<float>(screen.height())}, {0, 1}, std::fabs(swipeDelta.y));
     }
     raise(type, delta);
     lastPoint = curPosition;

@@ -6,9 +6,9 @@
 using namespace velmora;
 
 void AnalyticsInitializer::start() {
-    AnalyticsService& analytics = AnalyticsService::instance();
+    AnalyticsService& analytics = gameObject().runtime().service<AnalyticsService>();
     analytics.setTrackingListener(this);
-    if (Platform::kind() != PlatformKind::IPhone) {
+    if (gameObject().runtime().service<PlatformService>().kind() != PlatformKind::IPhone) {
         analytics.initialize();
         return;
     }
@@ -16,7 +16,9 @@ void AnalyticsInitializer::start() {
     gameObject().runtime().dontDestroyOnLoad(gameObject());
 }
 
-void AnalyticsInitializer::onTrackingNotDetermined() { AnalyticsService::instance().initialize(); }
-void AnalyticsInitializer::onTrackingRestricted() { AnalyticsService::instance().initialize(); }
-void AnalyticsInitializer::onTrackingDenied() { AnalyticsService::instance().initialize(); }
-void AnalyticsInitializer::onTrackingAuthorized() { AnalyticsService::instance().initialize(); }
+void AnalyticsInitializer::onTrackingNotDetermined() {
+    gameObject().runtime().service<AnalyticsService>().initialize();
+}
+void AnalyticsInitializer::onTrackingRestricted() { gameObject().runtime().service<AnalyticsService>().initialize(); }
+void AnalyticsInitializer::onTrackingDenied() { gameObject().runtime().service<AnalyticsService>().initialize(); }
+void AnalyticsInitializer::onTrackingAuthorized() { gameObject().runtime().service<AnalyticsService>().initialize(); }

@@ -80,7 +80,7 @@ class Dealer : public Component {
 public:
     std::vector<std::vector<int>> deals;
     void update() override {
-        if (!Input::primaryPointerDown()) return;
+        if (!gameObject().runtime().service<InputService>().primaryPointerDown()) return;
         std::vector<int> deck(20);
         std::iota(deck.begin(), deck.end(), 0);
         RoruzaVIRovudarodizor::Tools::Shuffle(std::span(deck));

@@ -83,7 +83,7 @@ TEST_F(InputControllerTest, EachFrameRaisesOneDirectionForThatFramesMovementAlon
     listen();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        velmora::Screen::setSize(c.screenWidth, c.screenHeight);
+        rt.service<velmora::ScreenService>().setSize(c.screenWidth, c.screenHeight);
         const Vector2 start{500, 800};
         feed().pointerDown(start);
         frame();

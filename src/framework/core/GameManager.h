@@ -15,7 +15,7 @@
 //           return std::make_unique<MySaveController>();
 //       }
 //       velmora::Ref<LevelController> CreateLevelController() override {
-//           return velmora::Runtime::current().createObject("Level").addComponent<MyLevel>();
+//           return gameObject().runtime().createObject("Level").addComponent<MyLevel>();
 //       }
 //   };
 

@@ -2,7 +2,7 @@
 // The runtime service behind virtual cameras and brains. Its late step (order 200, after the
 // spring bones at 100) places every enabled virtual camera, then runs every enabled brain.
 //
-//   Runtime::current().service<CameraSystem>().highestPriority();   // who would be live
+//   rt.service<CameraSystem>().highestPriority();   // who would be live
 
 #include <cstdint>
 #include <vector>

@@ -139,9 +139,4 @@ bool InputService::apply(const Pending& e) {
     return true;
 }
 
-int Input::touchCount() { return Runtime::current().service<InputService>().touchCount(); }
-Touch Input::getTouch(int index) { return Runtime::current().service<InputService>().touch(index); }
-bool Input::primaryPointerDown() { return Runtime::current().service<InputService>().primaryPointerDown(); }
-Vector2 Input::mousePosition() { return Runtime::current().service<InputService>().mousePosition(); }
-
 }  // namespace velmora

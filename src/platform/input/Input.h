@@ -14,7 +14,7 @@
 //
 //   auto& in = rt.service<InputService>();
 //   in.pointerDown({540, 300});      // finger 0
-//   rt.tick(1.0f / 60);              // Input::getTouch(0).phase == TouchPhase::Began
+//   rt.tick(1.0f / 60);              // in.touch(0).phase == TouchPhase::Began
 //   in.pointerMove({560, 300});
 //   in.pointerUp({560, 300});
 //   rt.tick(1.0f / 60);              // Moved... then Ended one tick later
@@ -104,15 +104,6 @@ private:
     std::vector<int> _cancelFingers;
     Vector2 _mousePosition;
     bool _primaryDown = false;
-};
-
-// Readers on the current runtime for game code.
-struct Input {
-    static int touchCount();
-    // Throws std::out_of_range when there is no touch at `index`.
-    static Touch getTouch(int index);
-    static bool primaryPointerDown();
-    static Vector2 mousePosition();
 };
 
 }  // namespace velmora

@@ -11,6 +11,14 @@ namespace velmora {
 // Points this close to the camera plane would divide by zero; they sit just in front instead.
 constexpr float MIN_DEPTH = 1e-6f;
 
+namespace {
+// The logical screen of the camera's own runtime, in pixels.
+Vector2 screenSize(const Camera& camera) {
+    const ScreenService& screen = camera.gameObject().runtime().service<ScreenService>();
+    return {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+}
+}  // namespace
+
 void Camera::describe(Fields<Camera>& f) {
     f("fieldOfView", &Camera::fieldOfView)("nearClipPlane", &Camera::nearClipPlane)(
         "farClipPlane", &Camera::farClipPlane)("backgroundColor", &Camera::backgroundColor)("isMain", &Camera::isMain);
@@ -34,7 +42,7 @@ Ref<Camera> Camera::main() {
 
 float Camera::focalLength() const {
     float half = std::clamp(fieldOfView, 1e-3f, 179.999f) * 0.5f * DEG_TO_RAD;
-    return static_cast<float>(Screen::height()) * 0.5f / std::tan(half);
+    return screenSize(*this).y * 0.5f / std::tan(half);
 }
 
 Vector3 Camera::worldToCameraPoint(Vector3 world) const {
@@ -45,14 +53,14 @@ Vector3 Camera::worldToScreenPoint(Vector3 world) const {
     Vector3 v = worldToCameraPoint(world);
     float depth = std::fabs(v.z) < MIN_DEPTH ? (v.z < 0 ? -MIN_DEPTH : MIN_DEPTH) : v.z;
     float f = focalLength();
-    return {static_cast<float>(Screen::width()) * 0.5f + v.x / depth * f,
-            static_cast<float>(Screen::height()) * 0.5f + v.y / depth * f, v.z};
+    const Vector2 size = screenSize(*this);
+    return {size.x * 0.5f + v.x / depth * f, size.y * 0.5f + v.y / depth * f, v.z};
 }
 
 Vector3 Camera::screenToWorldPoint(Vector3 screen) const {
     float f = focalLength();
-    Vector3 v{(screen.x - static_cast<float>(Screen::width()) * 0.5f) / f * screen.z,
-              (screen.y - static_cast<float>(Screen::height()) * 0.5f) / f * screen.z, screen.z};
+    const Vector2 size = screenSize(*this);
+    Vector3 v{(screen.x - size.x * 0.5f) / f * screen.z, (screen.y - size.y * 0.5f) / f * screen.z, screen.z};
     return transform().position() + transform().rotation() * v;
 }
 

@@ -13,8 +13,4 @@ void ScreenService::setSize(int width, int height) {
     _height = height;
 }
 
-int Screen::width() { return Runtime::current().service<ScreenService>().width(); }
-int Screen::height() { return Runtime::current().service<ScreenService>().height(); }
-void Screen::setSize(int width, int height) { Runtime::current().service<ScreenService>().setSize(width, height); }
-
 }  // namespace velmora

@@ -2,8 +2,9 @@
 // The logical screen: every screen and UI position is in these pixels, origin bottom-left, Y up.
 // The window scales it to whatever it really is, so game code never sees window pixels.
 //
-//   Vector2 centre{Screen::width() / 2.0f, Screen::height() / 2.0f};
-//   Screen::setSize(720, 1280);     // tests or a different logical layout
+//   const ScreenService& screen = rt.service<ScreenService>();
+//   Vector2 centre{screen.width() / 2.0f, screen.height() / 2.0f};
+//   rt.service<ScreenService>().setSize(720, 1280);     // tests or a different logical layout
 
 #include "platform/core/Runtime.h"
 
@@ -23,13 +24,6 @@ public:
 private:
     int _width = DEFAULT_SCREEN_WIDTH;
     int _height = DEFAULT_SCREEN_HEIGHT;
-};
-
-// Shorthands for the current runtime's screen.
-struct Screen {
-    static int width();
-    static int height();
-    static void setSize(int width, int height);
 };
 
 }  // namespace velmora

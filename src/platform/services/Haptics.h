@@ -3,7 +3,7 @@
 // the frame it was given on, so tests and the front end can read them.
 //
 //   Haptics::light();
-//   auto& pulses = Runtime::current().service<HapticsService>().pulses();
+//   auto& pulses = rt.service<HapticsService>().pulses();
 
 #include <string>
 #include <vector>

@@ -37,7 +37,4 @@ PlatformKind buildPlatformKind() {
 #endif
 }
 
-PlatformKind Platform::kind() { return Runtime::current().service<PlatformService>().kind(); }
-void Platform::setKind(PlatformKind kind) { Runtime::current().service<PlatformService>().setKind(kind); }
-
 }  // namespace velmora

@@ -2,8 +2,8 @@
 // The kind of platform the game runs on. It defaults to the build's operating system; tests set
 // it to try platform-specific paths (the analytics start-up differs on IPhone).
 //
-//   if (Platform::kind() != PlatformKind::IPhone) analytics.initialize();
-//   Platform::setKind(PlatformKind::IPhone);
+//   if (rt.service<PlatformService>().kind() != PlatformKind::IPhone) analytics.initialize();
+//   rt.service<PlatformService>().setKind(PlatformKind::IPhone);
 
 #include <span>
 
@@ -25,12 +25,6 @@ public:
 
 private:
     PlatformKind _kind = buildPlatformKind();
-};
-
-// Shorthands for the current runtime's platform.
-struct Platform {
-    static PlatformKind kind();
-    static void setKind(PlatformKind kind);
 };
 
 }  // namespace velmora

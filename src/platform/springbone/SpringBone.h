@@ -16,7 +16,7 @@
 // first step after `rootBones` is set or changed; `resetRestPose()` takes them again.
 //
 // Collider groups are ordinary components: find them with
-// `Runtime::current().findObjectsOfType<SpringBoneColliderGroup>()` (in the scene) or
+// `gameObject().runtime().findObjectsOfType<SpringBoneColliderGroup>()` (in the scene) or
 // `object.getComponentsInChildren<SpringBoneColliderGroup>()` (under an object). Assigning
 // `colliderGroups` replaces the list for the next step; groups that are none or not active are
 // skipped.
@@ -25,7 +25,7 @@
 //   bone->rootBones = {Ref<Transform>(&braidRoot.transform())};
 //   bone->gravityDir = {0, 1, 0};
 //   bone->gravityPower = 100;                 // the braid stands up
-//   bone->colliderGroups = Runtime::current().findObjectsOfType<SpringBoneColliderGroup>();
+//   bone->colliderGroups = rt.findObjectsOfType<SpringBoneColliderGroup>();
 
 #include <vector>
 

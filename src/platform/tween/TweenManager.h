@@ -8,7 +8,7 @@
 // completes (final value, onUpdate, onComplete) in the first frame in which its accumulated time
 // reaches delay + duration, within 1e-6 s.
 //
-//   Runtime::current().tweens().runningCount();   // tweens and sequences still going
+//   rt.tweens().runningCount();   // tweens and sequences still going
 //
 // Most running tweens are plain: a started top-level float tween without onUpdate. Those ride the
 // lane: a dense entry beside the active list holds what an advance needs, so the tick reads that

@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/input/Input.h"
 
@@ -95,7 +96,9 @@ void Tutorial::SetOptionsByType(TutorialType type) {
     }
 }
 
-bool Tutorial::MouseClicked() const { return velmora::Input::primaryPointerDown(); }
+bool Tutorial::MouseClicked() const {
+    return gameObject().runtime().service<velmora::InputService>().primaryPointerDown();
+}
 
 velmora::Routine Tutorial::WaitAndCall(float waitTimeInSeconds, std::function<void()> call) {
     co_await velmora::wait(waitTimeInSeconds);

@@ -99,21 +99,21 @@ TEST_F(InputTest, PositionsAndDeltasFollowTheFinger) {
     in.pointerDown({100, 200});
     in.pointerMove({110, 200});   // moves in the press frame still read as Began, at the new place
     step();
-    ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::getTouch(0).position, (Vector2{110, 200}));
-    EXPECT_EQ(Input::getTouch(0).deltaPosition, (Vector2{}));
+    ASSERT_EQ(in.touchCount(), 1);
+    EXPECT_EQ(in.touch(0).position, (Vector2{110, 200}));
+    EXPECT_EQ(in.touch(0).deltaPosition, (Vector2{}));
 
     in.pointerMove({130, 180});
     in.pointerMove({140, 170});
     step();
-    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Moved);
-    EXPECT_EQ(Input::getTouch(0).deltaPosition, (Vector2{30, -30}));   // summed over the tick
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(in.touch(0).deltaPosition, (Vector2{30, -30}));   // summed over the tick
 
     in.pointerUp({150, 170});
     step();
-    EXPECT_EQ(Input::getTouch(0).phase, TouchPhase::Ended);
-    EXPECT_EQ(Input::getTouch(0).position, (Vector2{150, 170}));
-    EXPECT_EQ(Input::getTouch(0).deltaPosition, (Vector2{10, 0}));
+    EXPECT_EQ(in.touch(0).phase, TouchPhase::Ended);
+    EXPECT_EQ(in.touch(0).position, (Vector2{150, 170}));
+    EXPECT_EQ(in.touch(0).deltaPosition, (Vector2{10, 0}));
 }
 
 TEST_F(InputTest, PrimaryPointerDownOnlyInItsFrame) {
@@ -121,11 +121,11 @@ TEST_F(InputTest, PrimaryPointerDownOnlyInItsFrame) {
     in.pointerDown({10, 10});
     for (int i = 0; i < 3; ++i) {
         step();
-        seen.push_back(Input::primaryPointerDown());
+        seen.push_back(in.primaryPointerDown());
     }
     in.pointerUp({10, 10});
     step();
-    seen.push_back(Input::primaryPointerDown());
+    seen.push_back(in.primaryPointerDown());
     EXPECT_EQ(seen, (std::vector<bool>{true, false, false, false}));
 }
 
@@ -173,19 +173,19 @@ TEST_F(InputTest, CancelEndsEveryFinger) {
 TEST_F(InputTest, MousePositionFollowsHoverAndPresses) {
     in.pointerMove({40, 50});
     step();
-    EXPECT_EQ(Input::mousePosition(), (Vector2{40, 50}));
-    EXPECT_EQ(Input::touchCount(), 0) << "hovering is not a touch";
+    EXPECT_EQ(in.mousePosition(), (Vector2{40, 50}));
+    EXPECT_EQ(in.touchCount(), 0) << "hovering is not a touch";
     in.pointerDown({60, 70});
     in.pointerMove({80, 90}, 1);   // another finger does not move the mouse
     step();
-    EXPECT_EQ(Input::mousePosition(), (Vector2{60, 70}));
+    EXPECT_EQ(in.mousePosition(), (Vector2{60, 70}));
 }
 
 TEST_F(InputTest, ReadingAMissingTouchNamesIndexAndCount) {
     in.pointerDown({1, 1});
     step();
     try {
-        (void)Input::getTouch(1);
+        (void)in.touch(1);
         FAIL() << "expected out_of_range";
     } catch (const std::out_of_range& e) {
         EXPECT_NE(std::string(e.what()).find("index 1"), std::string::npos) << e.what();

@@ -60,7 +60,7 @@ TEST_F(CameraProjectionTest, FieldOfViewAndScreenSizeScaleTheProjection) {
     Camera& cam = camera({}, {}, 90);
     // 90°: the top edge is at y = depth.
     expectNear(cam.worldToScreenPoint({0, 10, 10}), {540, 1920, 10}, 0.05f, "fov 90 top edge");
-    Screen::setSize(720, 1280);
+    rt.service<ScreenService>().setSize(720, 1280);
     expectNear(cam.worldToScreenPoint({0, 0, 3}), {360, 640, 3}, 1e-3f, "centre of a smaller screen");
     expectNear(cam.worldToScreenPoint({-10, 0, 10}), {360 - 640, 640, 10}, 0.05f, "same pixels per unit on both axes");
 }
@@ -81,11 +81,11 @@ TEST_F(CameraProjectionTest, PointOnTheCameraPlaneGivesFiniteResult) {
 }
 
 TEST_F(CameraProjectionTest, ScreenRefusesSizesBelowOnePixel) {
-    EXPECT_EQ(Screen::width(), 1080);
-    EXPECT_EQ(Screen::height(), 1920);
-    EXPECT_THROW(Screen::setSize(0, 100), std::invalid_argument);
-    EXPECT_THROW(Screen::setSize(100, -1), std::invalid_argument);
-    EXPECT_EQ(Screen::width(), 1080);
+    EXPECT_EQ(rt.service<ScreenService>().width(), 1080);
+    EXPECT_EQ(rt.service<ScreenService>().height(), 1920);
+    EXPECT_THROW(rt.service<ScreenService>().setSize(0, 100), std::invalid_argument);
+    EXPECT_THROW(rt.service<ScreenService>().setSize(100, -1), std::invalid_argument);
+    EXPECT_EQ(rt.service<ScreenService>().width(), 1080);
 }
 
 TEST_F(CameraProjectionTest, MainIsTheFlaggedCameraElseTheFirstActiveEnabledOne) {

@@ -76,12 +76,12 @@ TEST_F(HapticsTest, ALongPlayKeepsTheRecentPulsesOnly) {
 }
 
 TEST_F(HapticsTest, PlatformKindDefaultsToTheBuildAndCanBeSet) {
-    EXPECT_EQ(Platform::kind(), buildPlatformKind());
+    EXPECT_EQ(rt.service<PlatformService>().kind(), buildPlatformKind());
 #if defined(__linux__)
-    EXPECT_EQ(Platform::kind(), PlatformKind::Linux);
+    EXPECT_EQ(rt.service<PlatformService>().kind(), PlatformKind::Linux);
 #endif
-    Platform::setKind(PlatformKind::IPhone);
-    EXPECT_EQ(Platform::kind(), PlatformKind::IPhone);
+    rt.service<PlatformService>().setKind(PlatformKind::IPhone);
+    EXPECT_EQ(rt.service<PlatformService>().kind(), PlatformKind::IPhone);
     EXPECT_STREQ(platformKindName(PlatformKind::Android), "Android");
 }
 

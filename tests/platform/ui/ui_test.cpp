@@ -190,7 +190,7 @@ TEST_F(UiTest, ImagesBlockOrLetThroughByTheirFlags) {
     tap({540, 300});
     EXPECT_TRUE(clicks.empty()) << "a touch-catching image above the button takes the press";
     EXPECT_EQ(rt.service<UiService>().raycast({540, 300}), cover);
-    EXPECT_EQ(Input::touchCount(), 1) << "the game still sees the raw touch";
+    EXPECT_EQ(rt.service<InputService>().touchCount(), 1) << "the game still sees the raw touch";
 
     cover->raycastTarget = false;
     tap({540, 300});

@@ -100,7 +100,7 @@ class ShowOnPress : public velmora::Component {
 public:
     Ref<Tutorial> tutorial;
     void update() override {
-        if (velmora::Input::primaryPointerDown() && tutorial) tutorial->Show();
+        if (gameObject().runtime().service<velmora::InputService>().primaryPointerDown() && tutorial) tutorial->Show();
     }
 };
 
