@@ -28,7 +28,7 @@ void TitleCard::start() {
 
 void TitleCard::update() {
     if (_fading < 0) {
-        if (!Input::primaryPointerDown()) return;
+        if (!gameObject().runtime().service<InputService>().primaryPointerDown()) return;
         _fading = 0;
     }
     _fading += Time::unscaledDeltaTime();
