@@ -27,7 +27,9 @@ struct Frame {
     std::vector<Element> elements;
 };
 
-const std::set<std::string> HUD = {"LevelPanel", "LevelText", "Coins", "CoinIcon", "CoinsText"};
+const std::set<std::string> HUD = {"LevelPanel", "LevelText", "Coins", "CoinIcon", "CoinsText", "SettingsGear"};
+// The HUD's separate pieces, which must not cover one another.
+const std::set<std::string> HUD_PIECES = {"LevelPanel", "Coins", "SettingsGear"};
 const std::set<std::string> GATE_LABELS = {"Amount", "Caption"};
 
 class AppUiLayout : public ::testing::Test {
@@ -67,7 +69,7 @@ private:
 }  // namespace
 
 // The HUD sits clear of the track at both phone sizes on real levels, through gates, the finish
-// hands and the rise: its two pills apart, no gate label under any of its parts, no text taller
+// hands and the rise: its pills and gear apart, no gate label under any of its parts, no text taller
 // than a fifth of the screen, and no development control on a player's screen.
 TEST_F(AppUiLayout, HudStaysClearOfTheTrackAndTextStaysReadable) {
     struct Case {
@@ -101,14 +103,14 @@ TEST_F(AppUiLayout, HudStaysClearOfTheTrackAndTextStaysReadable) {
             }
             hudSeen += !hud.empty();
             gateLabelsSeen += static_cast<int>(gate.size());
-            const Element *level = nullptr, *coins = nullptr;
             for (const Element* a : hud) {
-                if (a->name == "LevelPanel") level = a;
-                if (a->name == "Coins") coins = a;
                 for (const Element* g : gate)
                     EXPECT_FALSE(a->overlaps(*g)) << a->name << " covers the gate's '" << g->text << "'";
+                for (const Element* b : hud)
+                    EXPECT_FALSE(a->name < b->name && HUD_PIECES.count(a->name) && HUD_PIECES.count(b->name) &&
+                                 a->overlaps(*b))
+                        << a->name << " covers " << b->name;
             }
-            EXPECT_FALSE(level && coins && level->overlaps(*coins)) << "the level pill covers the coin pill";
         }
         EXPECT_GT(hudSeen, 0) << "the HUD was on screen";
         EXPECT_GT(gateLabelsSeen, 0) << "gates came into view";
