@@ -14,15 +14,25 @@ async function digest(response) {
   return Array.from(new Uint8Array(hash), (b) => b.toString(16).padStart(2, "0")).join("");
 }
 
+// One file of this build. The browser's HTTP cache often holds it already, from the page that just
+// loaded it under the same address; a stale copy there fails its hash and is fetched again.
+async function fetchChecked(name, hash) {
+  const url = new URL(name, self.registration.scope);
+  if (name !== "index.html") url.searchParams.set("build", BUILD);
+  for (const mode of ["default", "reload"]) {
+    const response = await fetch(url, { cache: mode });
+    if (!response.ok) throw new Error(`${name}: the server answered ${response.status}`);
+    if ((await digest(response)) === hash) return response;
+  }
+  // The server already holds another build: this worker's set cannot be made whole.
+  throw new Error(`${name} is not the file of build ${BUILD}`);
+}
+
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(PREFIX + BUILD);
     await Promise.all(Object.entries(FILES).map(async ([name, hash]) => {
-      const response = await fetch(new URL(name, self.registration.scope), { cache: "no-store" });
-      if (!response.ok) throw new Error(`${name}: the server answered ${response.status}`);
-      // The server already holds a newer build: this worker's set cannot be made whole.
-      if ((await digest(response)) !== hash) throw new Error(`${name} is not the file of build ${BUILD}`);
-      await cache.put(name, response);
+      await cache.put(name, await fetchChecked(name, hash));
     }));
     await self.skipWaiting();
   })().catch(async (e) => {

@@ -42,18 +42,19 @@ const manifest = {
 };
 write("manifest.webmanifest", JSON.stringify(manifest, null, 2) + "\n");
 
-// The build's hash covers every file the page loads; the page asks for each of them under it, so the
-// worker answers one page's requests from one build only.
+// The build's hash covers every file the page loads and the worker itself; the page asks for each file
+// under it, so the worker answers one page's requests from one build only. A worker that failed to
+// install drops its build's cache, which therefore must never be the cache of a working one.
 const pageTemplate = readFileSync(path.join(webDir, "index.html"), "utf8");
+const workerTemplate = readFileSync(path.join(webDir, "sw.js"), "utf8");
 const served = [...GAME_FILES, "manifest.webmanifest", ...ICON_SIZES.flatMap((s) => [`icon-${s}.png`, `icon-${s}-maskable.png`])];
 const hashes = Object.fromEntries(served.map((name) => [name, sha256(readFileSync(path.join(pageDir, name)))]));
-const build = sha256(JSON.stringify(hashes) + sha256(pageTemplate)).slice(0, 16);
+const build = sha256(JSON.stringify(hashes) + sha256(pageTemplate) + sha256(workerTemplate)).slice(0, 16);
 if (!pageTemplate.includes("__VELMORA_BUILD__")) throw new Error("index.html has no __VELMORA_BUILD__ to stamp");
 const page = pageTemplate.replaceAll("__VELMORA_BUILD__", build).replaceAll("__VELMORA_THEME__", manifest.theme_color);
 write("index.html", page);
 hashes["index.html"] = sha256(page);
 
-const workerTemplate = readFileSync(path.join(webDir, "sw.js"), "utf8");
 if (!workerTemplate.includes("__VELMORA_FILES__")) throw new Error("sw.js has no __VELMORA_FILES__ to fill in");
 write("sw.js", workerTemplate.replace("__VELMORA_BUILD__", build).replace("__VELMORA_FILES__", JSON.stringify(hashes)));
 
