@@ -202,9 +202,9 @@ int run(const Options& o, const Replay* replay) {
         return 1;
     }
     std::vector<FrameHook*> hooks;
-    for (FrameHook* h : std::initializer_list<FrameHook*>{replayer.get(), recorder.get(), &dev, autoplay.get(), &pulse,
-                                                          cues.get(), live.get(), &saveNotice, &gateChanges, &payout,
-                                                          &curtain, &scenery})
+    for (FrameHook* h :
+         std::initializer_list<FrameHook*>{replayer.get(), recorder.get(), &dev, autoplay.get(), &pulse, cues.get(),
+                                           live.get(), &saveNotice, &gateChanges, &payout, &curtain, &scenery})
         if (h) hooks.push_back(h);
     // Last: it writes down the frame as every other hook left it.
     if (uiDump.enabled()) hooks.push_back(&uiDump);
