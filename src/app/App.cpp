@@ -117,7 +117,11 @@ int reportReplay(const Replay& replay, const Replayer& replayer, const RunEnd& e
     return 1;
 }
 
-int run(const Options& o, const Replay* replay) {
+// noexcept for the page: there the frame loop leaves run() by unwinding to the browser's event loop
+// and then calls back into run()'s locals every frame. A caller that could catch an exception from
+// run() would, on that unwinding, hand run()'s stack back for reuse and the next frame would find it
+// overwritten; nothing catches one above run() anyway.
+int run(const Options& o, const Replay* replay) noexcept {
     bool headless = o.headless;
     if (!headless && !displayAvailable()) {
         std::puts("No display found; running headless.");
