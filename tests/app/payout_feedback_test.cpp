@@ -229,6 +229,19 @@ TEST_F(PayoutFeedbackTest, TheFinishSwaysLightsTheMarkBurstsCoinsAndFadesToAShop
     });
     EXPECT_TRUE(lit) << "the mark reached glows";
 
+    // The win menu's tint lies under the ladder's labels, its own caption over them.
+    auto winMenu = [&] { return g.shown("WinMenu") && g.find("WinMenu")->activeInHierarchy(); };
+    ASSERT_TRUE(stepUntil(looks, winMenu, 240));
+    const app::FrameScene& won = looks.read();
+    int tints = 0;
+    for (const app::UiItem& item : won.ui) {
+        if (item.name == "WinMenu") tints += item.underWorldLabels;
+        if (item.hasText && item.text.text == "LEVEL COMPLETE!") {
+            EXPECT_FALSE(item.underWorldLabels);
+        }
+    }
+    EXPECT_EQ(tints, 1);
+
     auto curtainUp = [&] { return looks.curtain.cover() > 0; };
     ASSERT_TRUE(stepUntil(looks, curtainUp, 120));
     EXPECT_LT(looks.curtain.cover(), 1) << "a fade, not a black frame at once";
