@@ -35,7 +35,7 @@ int labelRenderSize(float pixelSize) {
 }
 
 float uiCornerRadius(float w, float h, int targetWidth, int targetHeight) {
-    if (w >= 0.98f * static_cast<float>(targetWidth) || h >= 0.98f * static_cast<float>(targetHeight)) return 0;
+    if (w >= static_cast<float>(targetWidth) - 0.5f || h >= static_cast<float>(targetHeight) - 0.5f) return 0;
     const float scale = static_cast<float>(targetHeight) / LOGICAL_HEIGHT;
     return std::min(std::min(w, h) / 2, UI_CORNER_MAX * scale);
 }
