@@ -30,6 +30,7 @@ constexpr float COIN_SPEED = 760;            // logical pixels a second, outward
 constexpr float COIN_FALL = 1500;            // logical pixels a second squared
 constexpr double READOUT_POP = 0.35;         // seconds of the readout's overshooting grow
 constexpr Color READOUT_GOLD{1.0f, 0.86f, 0.25f};
+const char* const WIN_MENU = "WinMenu";
 const char* const COIN_GLYPH = "\u25CF";     // a filled circle
 
 float outBack(float t) {
@@ -83,6 +84,9 @@ void FinishPayout::addOverlay(FrameScene& frame) const {
     const double now = _rt.time().unscaledTime;
     sway(frame, now);
     if (_markAt < 0) return;
+    // The win menu's tint goes under the world's labels, so the lit mark's reward still reads.
+    for (UiItem& item : frame.ui)
+        if (item.name == WIN_MENU) item.underWorldLabels = true;
     lightMark(frame, now);
     burst(frame, now);
     readout(frame, now);

@@ -7,6 +7,7 @@
 #include "platform/core/Runtime.h"
 #include "player/HairController.h"
 #include "player/PlayerController.h"
+#include "shop/HairModificationController.h"
 #include "track/Gate.h"
 
 namespace velmora::app {
@@ -58,8 +59,26 @@ void GateChangeFeedback::afterTick() {
     Ref<HairController> hair = player ? player->hairController() : Ref<HairController>();
     if (hair.get() != _hair.get() || (!hair && _hair)) follow(hair);
     if (!hair) _changes.clear();
+    watchUpgrades();
     const double now = _rt.time().unscaledTime;
     std::erase_if(_changes, [&](const Change& c) { return now - c.at >= RISE_SECONDS; });
+}
+
+void GateChangeFeedback::watchUpgrades() {
+    auto upgrades = _rt.findObjectOfType<Scripts::HairModificationController>();
+    auto settings = upgrades ? upgrades->settings() : Ref<Scripts::HairModificationSettings>();
+    const bool same = upgrades.get() == _upgrades.get();
+    _upgrades = upgrades;
+    if (!settings) return;
+    const int length = settings->getLevel(ModificationType::LENGT),
+              volume = settings->getLevel(ModificationType::VOLUME);
+    // The levels a screen starts with (the saved ones) were bought before; only a rise is a sale.
+    if (same) {
+        if (length > _lengthLevel) changed(settings->getValue(ModificationType::LENGT, _lengthLevel), true);
+        if (volume > _volumeLevel) changed(settings->getValue(ModificationType::VOLUME, _volumeLevel), false);
+    }
+    _lengthLevel = length;
+    _volumeLevel = volume;
 }
 
 void GateChangeFeedback::addOverlay(FrameScene& frame) const {

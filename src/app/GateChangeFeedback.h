@@ -5,7 +5,9 @@
 // drawing changes: the braid's length, width and camera are the game's, untouched.
 //
 // The hook listens to the hair's length and width callbacks (after the braid state, which
-// subscribed first) and times everything in unscaled seconds, so a slowed run still reads.
+// subscribed first) and times everything in unscaled seconds, so a slowed run still reads. An
+// upgrade bought on the upgrade screen reads the same way ("+10 LENGTH", "+10 WIDTH"), seen by its
+// level rising.
 //
 //   GateChangeFeedback gates(rt);
 //   loop: rt.tick(dt); gates.afterTick(); readFrame(rt, frame); gates.addOverlay(frame); draw...
@@ -19,6 +21,9 @@
 
 namespace velmora {
 class Runtime;
+}
+namespace velmora::Scripts {
+class HairModificationController;
 }
 class HairController;
 
@@ -53,11 +58,15 @@ private:
     void follow(Ref<HairController> hair);
     void unfollow();
     void changed(float amount, bool length);
+    // Shows what the upgrade screen sold since the last tick.
+    void watchUpgrades();
 
     Runtime& _rt;
     Ref<HairController> _hair;
     EventToken _lengthToken = 0, _widthToken = 0;
     std::vector<Change> _changes;
+    Ref<Scripts::HairModificationController> _upgrades;
+    int _lengthLevel = 0, _volumeLevel = 0;
 };
 
 }  // namespace velmora::app

@@ -58,7 +58,9 @@ void SceneryHook::addOverlay(FrameScene& frame) const {
     auto byZ = [](const WorldPrimitive& p, float at) { return p.pose.position.z < at; };
     auto from = std::lower_bound(_along.begin(), _along.end(), low, byZ);
     auto to = std::lower_bound(from, _along.end(), high, byZ);
+    const size_t first = frame.scenery.size();
     frame.scenery.insert(frame.scenery.end(), from, to);
+    if (_track) fadeStartBeam(*_track, z, std::span(frame.scenery).subspan(first));
 }
 
 }  // namespace velmora::app

@@ -34,6 +34,8 @@ public:
 
     void start() override;
     static void describe(velmora::Fields<HairModificationController>& f);
+    // The levels and values on sale; null when the screen has none.
+    velmora::Ref<HairModificationSettings> settings() const { return _settings; }
 
 private:
     velmora::Routine startLenghtChange(int lenght);

@@ -229,6 +229,19 @@ TEST_F(PayoutFeedbackTest, TheFinishSwaysLightsTheMarkBurstsCoinsAndFadesToAShop
     });
     EXPECT_TRUE(lit) << "the mark reached glows";
 
+    // The win menu's tint lies under the ladder's labels, its own caption over them.
+    auto winMenu = [&] { return g.shown("WinMenu") && g.find("WinMenu")->activeInHierarchy(); };
+    ASSERT_TRUE(stepUntil(looks, winMenu, 240));
+    const app::FrameScene& won = looks.read();
+    int tints = 0;
+    for (const app::UiItem& item : won.ui) {
+        if (item.name == "WinMenu") tints += item.underWorldLabels;
+        if (item.hasText && item.text.text == "LEVEL COMPLETE!") {
+            EXPECT_FALSE(item.underWorldLabels);
+        }
+    }
+    EXPECT_EQ(tints, 1);
+
     auto curtainUp = [&] { return looks.curtain.cover() > 0; };
     ASSERT_TRUE(stepUntil(looks, curtainUp, 120));
     EXPECT_LT(looks.curtain.cover(), 1) << "a fade, not a black frame at once";
@@ -251,4 +264,54 @@ TEST_F(PayoutFeedbackTest, TheFinishSwaysLightsTheMarkBurstsCoinsAndFadesToAShop
         });
 }
 
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Level 2's upgrade screen with coins to spend: buying LENGTH or VOLUME shows on the braid the
+// player looks at within half a second, as a gate's change does: its text and its glow.
+class UpgradeLooksTest : public RunTest {
+protected:
+    UpgradeLooksTest() {
+        prepare = [](Runtime& rt) {
+            rt.store().setString("BriskenSaves", R"({"levelIndex":1,"isTutorialNeeded":false,"coins":500})");
+            rt.store().setInt("lenght", 1);
+            rt.store().save();
+        };
+    }
+};
+
+TEST_F(UpgradeLooksTest, BuyingAnUpgradeShowsOnTheBraidWithinHalfASecond) {
+    Game& g = launch();
+    Looks looks(*g.rt);
+    g.step(30);
+    looks.afterTick();
+    EXPECT_EQ(labelWith(looks.read(), "+10 LENGTH"), nullptr) << "the level bought before shows nothing";
+    const struct {
+        const char* button;
+        const char* text;
+    } buys[] = {{"Length Buy Button", "+10 LENGTH"}, {"Volume Buy Button", "+10 WIDTH"}};
+    for (const auto& buy : buys) {
+        SCOPED_TRACE(buy.button);
+        const OnScreen before = measure(*g.rt, looks.read());
+        const Color plain = app::braidTube(*g.rt, looks.frame)->color;
+        const int coins = g.manager()->getCoins();
+        GameObject* button = g.find(buy.button);
+        ASSERT_TRUE(button);
+        g.tap(button->getComponent<RectTransform>()->screenRect().center());
+        looks.afterTick();
+        ASSERT_LT(g.manager()->getCoins(), coins) << "bought";
+        g.step(20);
+        looks.afterTick();
+        app::FrameScene& soon = looks.read();
+        EXPECT_NE(labelWith(soon, buy.text), nullptr);
+        EXPECT_NE(app::braidTube(*g.rt, soon)->color, plain) << "the braid glows";
+        const OnScreen after = measure(*g.rt, soon);
+        std::printf("%s: braid/character on screen %.3f -> %.3f a third of a second later\n", buy.button,
+                    before.braid / before.character, after.braid / after.character);
+    }
+}
+
+}  // namespace
 }  // namespace velmora::test

@@ -447,3 +447,68 @@ TEST_F(AppRenderer, AFlyingCoinPassesUnderTheWorldsLabelsAndOtherUiCoversThem) {
     EXPECT_GT(labelPixels(true), 0) << "the label stays readable over the coin";
     EXPECT_EQ(labelPixels(false), 0) << "a panel covers the label";
 }
+
+// A line queued first must not change when a later one in the same draw adds glyphs to the same
+// atlas (which then grows): the first frame, with every glyph new, looks as the next one does.
+TEST_F(AppRenderer, TextStaysWholeWhenALaterLineGrowsItsGlyphAtlas) {
+    if (!renderer->text().available()) GTEST_SKIP() << "no font";
+    const std::string many = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    const struct {
+        const char* path;
+        bool world;
+        SDL_Rect first;   // where "+60" shows
+    } cases[] = {{"world labels", true, {200, 320, 140, 70}}, {"screen text", false, {210, 225, 120, 70}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        renderer = std::make_unique<Renderer>(*target, log);   // every glyph new again
+        scene.labels.clear();
+        scene.ui.clear();
+        if (c.world) {
+            scene.labels = {{{0, 0.6f, 4}, "+60", 0.3f, Color{1, 1, 1, 1}},
+                            {{0, -0.4f, 4}, many, 0.3f, Color{1, 1, 1, 1}}};
+        } else {
+            for (auto [y, text] : {std::pair{1400.0f, std::string("+60")}, std::pair{600.0f, many}}) {
+                UiItem line;
+                line.hasText = true;
+                line.text = UiText{{540, y}, {1080, 200}, text, 100, Color{1, 1, 1, 1}};
+                scene.ui.push_back(line);
+            }
+        }
+        auto region = [&] {
+            std::vector<Uint32> p;
+            for (int y = c.first.y; y < c.first.y + c.first.h; ++y)
+                for (int x = c.first.x; x < c.first.x + c.first.w; ++x) p.push_back(pixel(x, y));
+            return p;
+        };
+        drawn();
+        const std::vector<Uint32> cold = region();
+        drawn();
+        const std::vector<Uint32> warm = region();
+        int differ = 0, lit = 0;
+        for (size_t i = 0; i < cold.size(); ++i) {
+            differ += std::abs(red(cold[i]) - red(warm[i])) > 8 || std::abs(blue(cold[i]) - blue(warm[i])) > 8;
+            lit += red(warm[i]) > 200;
+        }
+        EXPECT_GT(lit, 100) << "the line shows where it is looked for";
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// Plain panels and pills are drawn with rounded corners; one covering the screen stays square.
+TEST_F(AppRenderer, PlainPanelsHaveRoundedCornersAndFullScreenOnesStaySquare) {
+    UiItem panel;
+    panel.hasRect = true;
+    panel.rect = UiRect{{540, 960}, {600, 80}, Color{1, 0, 0, 1}};   // 300 × 40 target pixels from (120, 460)
+    scene.ui = {panel};
+    drawn();
+    EXPECT_GT(red(pixel(270, 480)), 230) << "the middle is filled";
+    EXPECT_GT(red(pixel(122, 480)), 230) << "so is the middle of each end";
+    EXPECT_GT(red(pixel(270, 461)), 230) << "and the straight top edge";
+    for (auto [x, y] : {std::pair{121, 461}, std::pair{418, 498}})
+        EXPECT_LT(red(pixel(x, y)), 80) << "the sky shows at the corner by " << x << ", " << y;
+
+    scene.ui[0].rect = UiRect{{540, 960}, {1080, 1920}, Color{1, 0, 0, 1}};
+    drawn();
+    EXPECT_GT(red(pixel(0, 0)), 230) << "a backdrop fills the screen's corners";
+    EXPECT_GT(red(pixel(539, 959)), 230);
+}

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "app/SceneReader.h"
 #include "app/SceneryHook.h"
 #include "app/render/Scenery.h"
 #include "platform/physics/Physics.h"
@@ -47,6 +48,25 @@ bool same(const WorldPrimitive& a, const WorldPrimitive& b) {
     return a.shape == b.shape && a.size == b.size && a.pose.position == b.pose.position &&
            a.pose.rotation.x == b.pose.rotation.x && a.pose.rotation.y == b.pose.rotation.y &&
            a.pose.rotation.z == b.pose.rotation.z && a.pose.rotation.w == b.pose.rotation.w && a.color == b.color;
+}
+
+// Whether the segment from `a` to `b` passes through `box`.
+bool crosses(Vector3 a, Vector3 b, const Box& box) {
+    float enter = 0, leave = 1;
+    const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+    const float low[3] = {box.low.x, box.low.y, box.low.z}, high[3] = {box.high.x, box.high.y, box.high.z};
+    for (int i = 0; i < 3; ++i) {
+        const float d = to[i] - from[i];
+        if (std::abs(d) < 1e-6f) {
+            if (from[i] < low[i] || from[i] > high[i]) return false;
+            continue;
+        }
+        float t0 = (low[i] - from[i]) / d, t1 = (high[i] - from[i]) / d;
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave;
 }
 
 }  // namespace
@@ -153,4 +173,33 @@ TEST_F(AppSceneryHook, DecoratesTheLevelWithoutTouchingTheScene) {
     FrameScene flat;
     scenery.addOverlay(flat);
     EXPECT_TRUE(flat.scenery.empty());
+}
+
+// From the title card through the first seconds of the run, nothing of the scenery that shows
+// (the start arch's beam above all) lies between the camera and the character.
+TEST_F(AppSceneryHook, NothingShownComesBetweenTheCameraAndTheCharacter) {
+    test::Game& g = launch();
+    SceneryHook scenery(*g.rt);
+    scenery.afterTick();
+    GameObject* player = g.find("Player");
+    ASSERT_TRUE(player);
+    int beamShown = 0;
+    for (int frame = 0; frame < 240; ++frame) {
+        if (frame == 30) g.tapPlay();
+        g.step();
+        FrameScene drawn;
+        readFrame(*g.rt, drawn);
+        ASSERT_TRUE(drawn.hasCamera);
+        scenery.addOverlay(drawn);
+        const Vector3 eye = drawn.camera.position, feet = player->transform().position();
+        for (const WorldPrimitive& p : drawn.scenery) {
+            if (p.color.a < 0.05f) continue;
+            const Box b = boundsOf(p);
+            beamShown += b.low.x < -3 && b.high.x > 3 && b.low.y > feet.y + 3;
+            for (float up : {0.2f, 1.0f, 2.0f})
+                EXPECT_FALSE(crosses(eye, feet + Vector3{0, up, 0}, b))
+                    << "frame " << frame << ": the scenery at z " << p.pose.position.z << ", " << up << " up";
+        }
+    }
+    EXPECT_GT(beamShown, 0) << "the start arch's beam shows on the title card";
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/render/LabelLayout.h"
+#include "app/render/Sprites.h"
 #include "platform/core/Log.h"
 
 namespace velmora::app {
@@ -31,6 +32,12 @@ int labelRenderSize(float pixelSize) {
     if (pixelSize < LABEL_LADDER_FROM) return std::max(MIN_TEXT_PX, static_cast<int>(std::lround(pixelSize)));
     const float steps = std::round(std::log(pixelSize / LABEL_LADDER_FROM) / std::log(LABEL_SIZE_STEP));
     return static_cast<int>(std::lround(LABEL_LADDER_FROM * std::pow(LABEL_SIZE_STEP, steps)));
+}
+
+float uiCornerRadius(float w, float h, int targetWidth, int targetHeight) {
+    if (w >= static_cast<float>(targetWidth) - 0.5f || h >= static_cast<float>(targetHeight) - 0.5f) return 0;
+    const float scale = static_cast<float>(targetHeight) / LOGICAL_HEIGHT;
+    return std::min(std::min(w, h) / 2, UI_CORNER_MAX * scale);
 }
 
 SDL_Color toSdl(Color c) {
@@ -275,6 +282,23 @@ void Renderer::text(const std::string& s, int px, Color color, int outline, Vect
                       l->atlas->uv(p.atlasX + static_cast<int>(p.width), p.atlasY + static_cast<int>(p.height)));
 }
 
+void Renderer::roundedRect(float x, float y, float w, float h, float radius, Color color) {
+    const SpriteCell* disc = _sprites.find(ROUND_SPRITE);
+    if (!disc || radius < 1) {
+        _overlay.quad(screenRect(x, y, w, h, 0), color);
+        return;
+    }
+    // Nine pieces: the disc's quarters at the corners, its middle row and column stretched along
+    // the sides, and its solid centre filling the rest.
+    const Vector2 mid{(disc->uv0.x + disc->uv1.x) / 2, (disc->uv0.y + disc->uv1.y) / 2};
+    const float xs[4] = {x, x + radius, x + w - radius, x + w}, ys[4] = {y, y + radius, y + h - radius, y + h};
+    const float us[4] = {disc->uv0.x, mid.x, mid.x, disc->uv1.x}, vs[4] = {disc->uv0.y, mid.y, mid.y, disc->uv1.y};
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col)
+            _overlay.quad(screenRect(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row], 0), color,
+                          OVERLAY_SPRITE, _sprites.texture(), {us[col], vs[row]}, {us[col + 1], vs[row + 1]});
+}
+
 void Renderer::drawLabels(const FrameScene& scene) {
     // Labels are tested against the depth of the world (and blend over one another farthest first).
     _labelOrder.clear();
@@ -283,6 +307,12 @@ void Renderer::drawLabels(const FrameScene& scene) {
     if (_labelOrder.empty()) return;
     std::stable_sort(_labelOrder.begin(), _labelOrder.end(),
                      [](const auto& a, const auto& b) { return a.first.depth > b.first.depth; });
+    // Every line is laid out before any is queued: a glyph rasterised later in the run could grow
+    // its atlas and move the letters under the quads queued before it.
+    for (const auto& [at, index] : _labelOrder) {
+        const int rendered = labelRenderSize(at.pixelHeight);
+        _text.line(scene.labels[index].text, rendered, outlineFor(rendered));
+    }
     glDepthFunc(GL_LEQUAL);
     _overlay.begin(pixelTransform(_width, _height));
     for (const auto& [at, index] : _labelOrder) {
@@ -309,6 +339,16 @@ void Renderer::drawUi(const FrameScene& scene, bool underWorldLabels) {
         return std::array<float, 4>{(center.x - size.x / 2) * sx, (LOGICAL_HEIGHT - center.y - size.y / 2) * sy,
                                     size.x * sx, size.y * sy};
     };
+    auto pixelSize = [&](const UiText& t) {
+        return std::max(static_cast<int>(std::lround(t.fontSize * sy)), MIN_TEXT_PX);
+    };
+    auto outlined = [](const UiText& t, int px) { return isLight(t.color) ? outlineFor(px) : 0; };
+    // As with the labels: all laid out first, so no atlas grows under quads already queued.
+    for (const UiItem& item : scene.ui)
+        if (item.underWorldLabels == underWorldLabels && item.hasText && item.text.color.a > 0) {
+            const int px = pixelSize(item.text);
+            _text.line(item.text.text, px, outlined(item.text, px));
+        }
     for (const UiItem& item : scene.ui) {
         if (item.underWorldLabels != underWorldLabels) continue;
         // A fully transparent panel (a touch area) shows nothing and costs nothing.
@@ -317,12 +357,12 @@ void Renderer::drawUi(const FrameScene& scene, bool underWorldLabels) {
             if (const SpriteCell* cell = _sprites.find(item.sprite))
                 _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color, OVERLAY_SPRITE, _sprites.texture(), cell->uv0,
                               cell->uv1);
-            else _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color);
+            else roundedRect(x, y, w, h, uiCornerRadius(w, h, _width, _height), item.rect.color);
         }
         if (item.hasText && item.text.color.a > 0) {
             const UiText& t = item.text;
             auto [x, y, w, h] = box(t.center, t.size);
-            int px = std::max(static_cast<int>(std::lround(t.fontSize * sy)), MIN_TEXT_PX);
+            const int px = pixelSize(t);
             Vector2 at{x + w / 2, y + h / 2};
             int anchor = ANCHOR_CENTER;
             if (t.align == UiAlign::Left) {
@@ -334,7 +374,7 @@ void Renderer::drawUi(const FrameScene& scene, bool underWorldLabels) {
                 anchor = ANCHOR_RIGHT;
             }
             // Light text may stand over the bright world; a dark rim keeps it readable.
-            text(t.text, px, t.color, isLight(t.color) ? outlineFor(px) : 0, at, anchor, 1, 0);
+            text(t.text, px, t.color, outlined(t, px), at, anchor, 1, 0);
         }
     }
     _overlay.flush();

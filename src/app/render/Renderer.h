@@ -93,6 +93,8 @@ private:
     // The UI items drawn under the world's labels, or all the others.
     void drawUi(const FrameScene& scene, bool underWorldLabels);
     void text(const std::string& s, int px, Color color, int outline, Vector2 at, int anchor, float scale, float depth);
+    // A plain UI rectangle with rounded corners of `radius` target pixels (none: square).
+    void roundedRect(float x, float y, float w, float h, float radius, Color color);
 
     RenderTarget& _target;
     Log& _log;
@@ -129,6 +131,12 @@ inline constexpr float LABEL_LADDER_FROM = 40;
 inline constexpr float LABEL_SIZE_STEP = 1.1f;
 // The rendered size for a label this many pixels tall.
 int labelRenderSize(float pixelSize);
+
+// Plain UI rectangles are drawn with rounded corners: half their shorter side (a pill) up to this
+// many logical pixels. One as wide or as tall as the screen (a backdrop, a tint) stays square.
+inline constexpr float UI_CORNER_MAX = 48;
+// The corner radius, in target pixels, of a plain UI rectangle this size on a target this size.
+float uiCornerRadius(float w, float h, int targetWidth, int targetHeight);
 
 // Converts a colour in 0..1 to SDL's bytes.
 SDL_Color toSdl(Color c);

@@ -256,7 +256,7 @@ private:
 
     void arch(float z, bool finish) {
         const float post = 0.45f, x = _edge + post / 2, top = ground() + ARCH_CLEARANCE;
-        // The start beam is thin: the run camera looks past it at the character for a moment.
+        // The start beam is thin, and fades before the camera runs under it (fadeStartBeam).
         const float beam = finish ? 0.6f : 0.45f;
         const Color postColor = finish ? hex(0xffffff) : hex(0xf4f1de);
         for (float side : {-1.0f, 1.0f}) {
@@ -305,5 +305,14 @@ SceneryTheme themeOf(Color ground) {
 }
 
 void buildScenery(const TrackLayout& track, std::vector<WorldPrimitive>& out) { Builder(track, out).build(); }
+
+void fadeStartBeam(const TrackLayout& track, float cameraZ, std::span<WorldPrimitive> drawn) {
+    const float z = track.startZ + START_ARCH_AHEAD;
+    const float shown = clamp01((z - cameraZ - START_BEAM_FADE_TO) / (START_BEAM_FADE_FROM - START_BEAM_FADE_TO));
+    if (shown >= 1) return;
+    // The beam's pieces are the ones at the arch's place reaching over the lanes.
+    for (WorldPrimitive& p : drawn)
+        if (p.pose.position.z == z && p.size.x > 2 * track.halfWidth) p.color.a *= shown;
+}
 
 }  // namespace velmora::app

@@ -13,6 +13,7 @@
 //   frame.primitives.insert(frame.primitives.end(), scenery.begin(), scenery.end());
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app/render/FrameScene.h"
@@ -37,10 +38,18 @@ inline constexpr float ARCH_CLEARANCE = 4.2f;
 // Where the start arch stands: this far ahead of the track's start, over the character's first
 // place, so that its beam shows between the character and the first gates.
 inline constexpr float START_ARCH_AHEAD = 10;
+// The start arch's beam spans the track below the following camera's eye, so it would pass in
+// front of the character as the camera runs under it: it fades out as the camera comes from
+// START_BEAM_FADE_FROM to START_BEAM_FADE_TO of it (along the track), before it reaches the
+// character on screen. Its posts stay.
+inline constexpr float START_BEAM_FADE_FROM = 8.5f;
+inline constexpr float START_BEAM_FADE_TO = 6;
 
 // The theme whose ground colour is nearest to `ground`.
 SceneryTheme themeOf(Color ground);
 // Replaces `out` with the scenery of `track`.
 void buildScenery(const TrackLayout& track, std::vector<WorldPrimitive>& out);
+// Fades the start arch's beam among `drawn` (scenery of `track`) for a camera at `cameraZ`.
+void fadeStartBeam(const TrackLayout& track, float cameraZ, std::span<WorldPrimitive> drawn);
 
 }  // namespace velmora::app

@@ -116,6 +116,9 @@ Color ring(Vector2 p, float px) {
     return over(c, Color{1, 1, 1, 0.85f}, cover(std::abs(p.length() - 0.86f) - 0.07f, px));
 }
 
+// A plain white disc: the corners of rounded panels and pills, cut from it nine ways.
+Color disc(Vector2 p, float px) { return over(CLEAR_WHITE, WHITE, cover(circle(p, 1), px)); }
+
 Color knob(Vector2 p, float px) {
     Color c = outlined(Color{0, 0, 0, 0}, circle(p, 0.9f), shaded(p, 0.35f), Color{0, 0, 0, 0.35f}, LINE, px);
     return over(c, Color{1, 1, 1, 0.8f}, cover(circle(p - Vector2{-0.3f, 0.3f}, 0.22f), px));
@@ -206,9 +209,9 @@ struct Entry {
 };
 const std::vector<Entry>& entries() {
     static const std::vector<Entry> all = {
-        {"coin", coin},           {"hand", hand},         {"ring", ring},       {"knob", knob},
-        {"barrettes", barrettes}, {"barrette", barrette}, {"elastic", elastic}, {"hair-ring", hairRing},
-        {"stars", stars},         {"gems", gems},
+        {"coin", coin},          {"hand", hand},           {"ring", ring},         {"knob", knob},
+        {ROUND_SPRITE, disc},    {"barrettes", barrettes}, {"barrette", barrette}, {"elastic", elastic},
+        {"hair-ring", hairRing}, {"stars", stars},         {"gems", gems},
     };
     return all;
 }

@@ -19,6 +19,9 @@ inline constexpr int SPRITE_SIZE = 128;   // pixels along each side of a square 
 inline constexpr int GLOW_WIDTH = 72, GLOW_HEIGHT = 128;
 inline constexpr float GLOW_BORDER = 0.15f;   // of the glow's width: how far the glow reaches in
 
+// The disc the renderer rounds plain UI rectangles with.
+inline constexpr const char* ROUND_SPRITE = "round";
+
 struct SpriteImage {
     int width = 0, height = 0;
     std::vector<Color> pixels;   // row-major, top row first, straight (not premultiplied) alpha
