@@ -89,7 +89,7 @@ bool setUpRuntime(Runtime& rt, const Options& o, std::unique_ptr<DataFolderLock>
     registerPlatformTypes(types);
     registerGameTypes(types);
     registerDemoTypes(types);
-    if (o.testScene) RoruzaVIRovudarodizor::Core::LevelLoader::EnableTestScene(*o.testScene);
+    if (o.testScene) RoruzaVIRovudarodizor::Core::LevelLoader::EnableTestScene(rt, *o.testScene);
     return true;
 }
 

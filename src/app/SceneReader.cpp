@@ -85,7 +85,7 @@ void readCanvas(const GameObject& root, FrameScene& out) {
 
 void readFrame(Runtime& rt, FrameScene& out) {
     out.clear();
-    if (Ref<Camera> cam = Camera::main()) {
+    if (Ref<Camera> cam = Camera::main(rt)) {
         out.hasCamera = true;
         const Transform& t = cam->transform();
         out.camera = CameraView{t.position(), t.rotation(), cam->fieldOfView, cam->nearClipPlane, cam->farClipPlane};

@@ -115,7 +115,7 @@ Routine FinishController::setShopState() {
     if (_cameraController) {
         _cameraController->setShopCamera();
         // A cut, not a blend: the brain starts from where the real camera now stands.
-        Ref<Camera> mainCamera = Camera::main();
+        Ref<Camera> mainCamera = Camera::main(gameObject().runtime());
         if (mainCamera && _cameraController->shopCamera())
             mainCamera->transform().setPosition(_cameraController->getShopCameraPosition());
     }

@@ -43,7 +43,7 @@ void FinishHand::onShown() {
         if (_particlePlace) copy.transform().setPosition(_particlePlace->position());
         copy.setActive(true);
     }
-    Haptics::light();
+    Haptics::light(gameObject().runtime());
     if (auto manager = VelmoraGameManager::Instance()) manager->ShowFinishFeedback();
     playAnimation();
 }

@@ -32,7 +32,7 @@ void CameraController::start() {
 }
 
 void CameraController::setBlendTime(float seconds) {
-    Ref<Camera> main = Camera::main();
+    Ref<Camera> main = Camera::main(gameObject().runtime());
     _brain = main ? main->getComponent<CameraBrain>() : Ref<CameraBrain>();
     if (!_brain) {
         gameObject().runtime().log().warning("CameraController on " + gameObject().name() +

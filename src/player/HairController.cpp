@@ -53,17 +53,17 @@ void HairController::onTriggerEnter(Collider& other) {
     GameObject& o = other.gameObject();
     if (o.getComponent<CurlyObstacle>()) {
         badFeedback();
-        Haptics::failure();
+        Haptics::failure(gameObject().runtime());
         makeAllCurly();
     } else if (o.getComponent<Comb>()) {
         goodFeedback();
         makeAllStraight();
     } else if (o.getComponent<DirtTap>()) {
         badFeedback();
-        Haptics::failure();
+        Haptics::failure(gameObject().runtime());
     } else if (o.getComponent<Waterfall>()) {
         goodFeedback();
-        Haptics::medium();
+        Haptics::medium(gameObject().runtime());
     } else if (auto money = o.getComponent<Money>()) {
         money->collectMoney();
     } else if (auto length = o.getComponent<LengthGates>()) {
@@ -85,7 +85,7 @@ void HairController::onTriggerExit(Collider& other) {
 
 Routine HairController::vibrateRoutine(float vibratePause) {
     while (_vibrating) {
-        Haptics::light();
+        Haptics::light(gameObject().runtime());
         co_await wait(vibratePause);
     }
 }

@@ -160,7 +160,7 @@ void PlayerController::onColorUpdate() {
     float r = _changeCounter->fraction();
     if (std::abs(_changeProgress - r) > PAINT_PULSE_STEP) {
         _changeProgress = r;
-        Haptics::success();
+        Haptics::success(gameObject().runtime());
     }
 }
 

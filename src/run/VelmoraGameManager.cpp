@@ -35,7 +35,7 @@ void VelmoraGameManager::describe(Fields<VelmoraGameManager>& f) {
         "_emptyTutorial", &VelmoraGameManager::_emptyTutorial)("_finishTutorial", &VelmoraGameManager::_finishTutorial);
 }
 
-Ref<VelmoraGameManager> VelmoraGameManager::Instance() { return refCast<VelmoraGameManager>(_instance); }
+Ref<VelmoraGameManager> VelmoraGameManager::Instance() { return refCast<VelmoraGameManager>(registeredInstance()); }
 
 QuilletSaveController& VelmoraGameManager::BriskenSaveController() const {
     return static_cast<QuilletSaveController&>(*_saveController);
@@ -60,8 +60,8 @@ void VelmoraGameManager::OnLevelSceneLoaded() {
     GameManager::OnLevelSceneLoaded();
     if (auto menus = MenuController::instance()) menus->CloseAll();
     const int number = _levelLoader->CurrentLevelNumber();
-    PublisherAnalytics::instance().levelStarted(number);
-    AnalyticsService::instance().progressionEvent(ProgressionStatus::Start, levelName(number));
+    gameObject().runtime().service<PublisherAnalytics>().levelStarted(number);
+    gameObject().runtime().service<AnalyticsService>().progressionEvent(ProgressionStatus::Start, levelName(number));
     if (_gameUI) _gameUI->Init(BriskenSaveController());
 
     const bool firstPlay = BriskenSaveController().IsTutorialNeeded();
@@ -92,8 +92,8 @@ void VelmoraGameManager::lose() {
 
 Routine VelmoraGameManager::WinRoutine() {
     const int number = _levelLoader->CurrentLevelNumber();
-    AnalyticsService::instance().progressionEvent(ProgressionStatus::Complete, levelName(number));
-    PublisherAnalytics::instance().levelCompleted(number);
+    gameObject().runtime().service<AnalyticsService>().progressionEvent(ProgressionStatus::Complete, levelName(number));
+    gameObject().runtime().service<PublisherAnalytics>().levelCompleted(number);
     if (number == PRUNE_AFTER_LEVEL && !_loadSettings) {
         Debug::logWarning("VelmoraGameManager: _loadSettings is not set; the level list keeps all its scenes");
     } else if (number == PRUNE_AFTER_LEVEL) {
@@ -115,8 +115,8 @@ Routine VelmoraGameManager::WinRoutine() {
 
 Routine VelmoraGameManager::FailRoutine() {
     const int number = _levelLoader->CurrentLevelNumber();
-    AnalyticsService::instance().progressionEvent(ProgressionStatus::Fail, levelName(number));
-    PublisherAnalytics::instance().levelFailed(number);
+    gameObject().runtime().service<AnalyticsService>().progressionEvent(ProgressionStatus::Fail, levelName(number));
+    gameObject().runtime().service<PublisherAnalytics>().levelFailed(number);
     showMenu(MenuType::FAIL, true);
     co_await wait(2.0f);
 }

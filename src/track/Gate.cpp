@@ -27,8 +27,8 @@ void Gate::setAmount(float amount) {
 }
 
 void Gate::touch() {
-    if (_amount > 0) Haptics::success();
-    else Haptics::failure();
+    if (_amount > 0) Haptics::success(gameObject().runtime());
+    else Haptics::failure(gameObject().runtime());
     if (_particle) {
         // Left behind in the world so the burst does not shrink away with the gate.
         _particle->transform().setParent(nullptr, true);

@@ -31,7 +31,7 @@ void Money::onTriggerEnter(Collider& other) {
 void Money::collectMoney() {
     Ref<VelmoraGameManager> manager = VelmoraGameManager::Instance();
     if (manager) manager->ShowMoneyFeedback();
-    Haptics::light();
+    Haptics::light(gameObject().runtime());
     if (manager) manager->HandleCollectCoins(transform(), _moneyNumber);
     else Debug::logWarning(gameObject().name() + ": no game manager, the coins are not paid");
     playParticle();

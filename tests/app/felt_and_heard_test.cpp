@@ -202,8 +202,8 @@ TEST_F(AppHapticStandIn, PulsesShowAsAGlowThatFades) {
     pulse.afterTick();
     EXPECT_EQ(pulse.strength(), 0.0f);
 
-    Haptics::light();
-    Haptics::success();
+    Haptics::light(*g.rt);
+    Haptics::success(*g.rt);
     g.step();
     pulse.afterTick();
     EXPECT_EQ(pulse.strength(), 1.0f);
@@ -236,10 +236,10 @@ TEST_F(AppSoundCues, PulsesCoinsAndTheFinishSound) {
     EXPECT_TRUE(sound.played.empty()) << "nothing happened yet";
     EXPECT_EQ(sound.switched, std::vector<bool>{true});
 
-    Haptics::light();
-    Haptics::success();
-    Haptics::failure();
-    Haptics::medium();
+    Haptics::light(*g.rt);
+    Haptics::success(*g.rt);
+    Haptics::failure(*g.rt);
+    Haptics::medium(*g.rt);
     g.step();
     cues.afterTick();
     EXPECT_EQ(sound.played,
@@ -281,7 +281,7 @@ TEST_F(AppSoundCues, SoundOnZeroPlaysNothing) {
     RecordedSound sound;
     SoundCues cues(*g.rt, sound);
     g.rt->store().setInt(SOUND_ON_KEY, 0);
-    Haptics::success();
+    Haptics::success(*g.rt);
     g.manager()->addCoins(25);
     g.step();
     cues.afterTick();
@@ -289,7 +289,7 @@ TEST_F(AppSoundCues, SoundOnZeroPlaysNothing) {
     EXPECT_EQ(sound.switched, std::vector<bool>{false});
 
     g.rt->store().setInt(SOUND_ON_KEY, 1);
-    Haptics::failure();
+    Haptics::failure(*g.rt);
     g.step();
     cues.afterTick();
     EXPECT_EQ(sound.switched, (std::vector<bool>{false, true}));

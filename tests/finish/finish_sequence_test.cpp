@@ -118,7 +118,7 @@ TEST_F(FinishSequenceTest, TimingsFromTheStarterContact) {
     g.step();
     EXPECT_EQ(rise->priority(), 1) << "the cut 0.3 s later";
     EXPECT_EQ(shopCam->priority(), 15);
-    const Vector3 cut = Camera::main()->transform().position();
+    const Vector3 cut = Camera::main(*game().rt)->transform().position();
     EXPECT_NEAR(cut.x, 4, 1e-4);
     EXPECT_NEAR(cut.y, 3, 1e-4);
     EXPECT_NEAR(cut.z, -8, 1e-4);

@@ -158,10 +158,10 @@ TEST_F(LevelEndToEndTest, ShopCamerasShowTheWornDecorationsOfEachCategory) {
         ((*shop).*c.open)();
         for (int frame = 0; frame < 90; ++frame) {
             g.step();
-            const Vector3 eye = Camera::main()->transform().position() - feet;
+            const Vector3 eye = Camera::main(*g.rt)->transform().position() - feet;
             ASSERT_GT(std::hypot(eye.x, eye.z), CHARACTER_COLUMN) << "frame " << frame << " of the blend";
         }
-        const Ref<Camera> cam = Camera::main();
+        const Ref<Camera> cam = Camera::main(*g.rt);
         const float panelTop = g.find(c.panel)->getComponent<RectTransform>()->screenRect().max.y;
         for (Transform* worn : g.find("Decorations")->transform().children()) {
             auto d = worn->gameObject().getComponent<Decoration>();
@@ -213,7 +213,7 @@ TEST_F(LevelEndToEndTest, LadderRewardsReadClearOfTheHudDuringTheRise) {
     std::vector<ScreenRect> hud;
     for (const char* name : {"LevelPanel", "Coins"})
         hud.push_back(g.find(name)->getComponent<RectTransform>()->screenRect());
-    const Ref<Camera> cam = Camera::main();
+    const Ref<Camera> cam = Camera::main(*g.rt);
     for (Transform* mark : g.find("Height Marks")->transform().children()) {
         if (mark->childCount() == 0) continue;   // the pole
         Transform& reward = mark->child(0);

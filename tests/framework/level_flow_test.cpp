@@ -43,7 +43,7 @@ struct FlowLevel : LevelController {
 // A small manager over the test record; it counts what the framework calls.
 class FlowManager : public Core::GameManager<FlowSave> {
 public:
-    static Ref<FlowManager> instance() { return velmora::refCast<FlowManager>(_instance); }
+    static Ref<FlowManager> instance() { return velmora::refCast<FlowManager>(registeredInstance()); }
     LevelLoader* loader() const { return _levelLoader.get(); }
     Ref<LevelController> levelController() const { return _levelController; }
     int saveControllers = 0, createdLevels = 0, levelLoads = 0;
@@ -291,7 +291,7 @@ TEST_F(LevelFlowTest, SecondManagerIsDestroyedAtCreation) {
 TEST_F(LevelFlowTest, TestSceneSwitchPlaysOneSceneAndReportsTheFakeNumber) {
     rt.store().setString(SAVE_KEY, R"({"levelIndex":4,"coins":0})");
     settings(R"(["L0","L1","L2"])", 42);
-    LevelLoader::EnableTestScene(1);
+    LevelLoader::EnableTestScene(rt, 1);
     boot();
     EXPECT_TRUE(manager().loader()->LoadTestScene());
     EXPECT_EQ(scene(), "L1");
@@ -304,7 +304,7 @@ TEST_F(LevelFlowTest, TestSceneSwitchPlaysOneSceneAndReportsTheFakeNumber) {
 
 TEST_F(LevelFlowTest, TestSceneIndexOutsideTheListIsAClearError) {
     settings(R"(["L0","L1","L2"])");
-    LevelLoader::EnableTestScene(3);
+    LevelLoader::EnableTestScene(rt, 3);
     boot();
     EXPECT_EQ(scene(), "Boot");
     EXPECT_EQ(errors("Test scene index 3 is outside the 3 level scenes"), 1);

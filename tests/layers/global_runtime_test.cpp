@@ -21,17 +21,9 @@ bool allowedForGood(const std::string& path) {
 
 // Facades and constructors that still read the current runtime.
 const std::set<std::string> STILL_ASKING = {
-    "framework/components/CameraController.cpp",
     "framework/core/LevelLoader.cpp",
     "framework/save/Save.h",
-    "platform/camera/VirtualCamera.cpp",
-    "platform/physics/Colliders.cpp",
-    "platform/render/Camera.cpp",
-    "platform/services/Analytics.cpp",
-    "platform/services/Haptics.cpp",
-    "platform/storage/KeyValueStore.cpp",
     "platform/tween/Tween.cpp",
-    "platform/tween/TweenManager.cpp",
 };
 
 TEST(GlobalRuntime, OnlyTheCoreAndTheEntryAskForTheCurrentRuntime) {

@@ -14,7 +14,7 @@ protected:
     bool loadDirector(const Json& overrides = Json::object()) {
         if (!loadCharacter(overrides)) return false;
         director = cameras();
-        brain = Camera::main()->getComponent<CameraBrain>();
+        brain = Camera::main(rt)->getComponent<CameraBrain>();
         return director && brain;
     }
     std::vector<int> priorities() {

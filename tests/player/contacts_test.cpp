@@ -49,7 +49,7 @@ protected:
         return -1;
     }
     float z() { return player()->transform().position().z; }
-    Ref<CameraBrain> brain() { return Camera::main()->getComponent<CameraBrain>(); }
+    Ref<CameraBrain> brain() { return Camera::main(*game().rt)->getComponent<CameraBrain>(); }
 };
 
 TEST_F(ContactsTest, EveryContactIsLoggedAndUnknownOnesChangeNothing) {

@@ -1,7 +1,7 @@
 #include "framework/components/CameraController.h"
 
+#include "platform/core/InstanceSlot.h"
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 
 namespace RoruzaVIRovudarodizor {
 
@@ -12,9 +12,7 @@ struct CameraControllerSlot : velmora::Service {
 };
 }  // namespace
 
-CameraController& CameraController::Instance() {
-    return velmora::Runtime::current().service<CameraControllerSlot>().instance;
-}
+CameraController& CameraController::Instance() { return velmora::tickedService<CameraControllerSlot>().instance; }
 
 void CameraController::ChangeCameraTo(velmora::Ref<velmora::VirtualCamera> camera,
                                       velmora::Ref<velmora::Transform> lookAt) {

@@ -25,6 +25,7 @@
 #include "framework/core/LevelLoader.h"
 #include "framework/save/Save.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/InstanceSlot.h"
 #include "platform/core/Runtime.h"
 #include "platform/routine/Routine.h"
 #include "ui/menu/Menu.h"
@@ -40,12 +41,13 @@ protected:
     virtual velmora::Ref<LevelController> CreateLevelController() = 0;
 
     void awake() override {
-        if (_instance && _instance.get() != this) {
+        velmora::Ref<GameManager>& registered = velmora::InstanceSlot<GameManager>::of(gameObject().runtime());
+        if (registered && registered.get() != this) {
             gameObject().runtime().destroy(gameObject());
             return;
         }
         Init();
-        _instance = velmora::Ref<GameManager>(this);
+        registered = velmora::Ref<GameManager>(this);
         gameObject().runtime().dontDestroyOnLoad(gameObject());
     }
 
@@ -94,8 +96,9 @@ protected:
         co_await velmora::wait(2.0f);
     }
 
-    // The registered manager of this record type; none until the first has finished waking up.
-    static inline velmora::Ref<GameManager> _instance;
+    // The registered manager of this record type in the runtime being ticked; none until the
+    // first has finished waking up.
+    static velmora::Ref<GameManager> registeredInstance() { return velmora::InstanceSlot<GameManager>::ticked(); }
     // The level controller of the scene loaded last.
     velmora::Ref<LevelController> _levelController;
     std::unique_ptr<LevelLoader> _levelLoader;

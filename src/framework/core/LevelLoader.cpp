@@ -30,8 +30,8 @@ LevelLoader::LevelLoader(GetLevelIndexFunction getLevelIndexFunction,
 
 LevelLoader::~LevelLoader() { _runtime.sceneLoaded.remove(_sceneLoadedToken); }
 
-void LevelLoader::EnableTestScene(int index) {
-    velmora::Runtime::current().service<LevelLoaderOptions>().testSceneIndex = index;
+void LevelLoader::EnableTestScene(velmora::Runtime& runtime, int index) {
+    runtime.service<LevelLoaderOptions>().testSceneIndex = index;
 }
 
 void LevelLoader::LoadCurrentScene() {

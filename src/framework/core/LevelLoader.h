@@ -8,7 +8,7 @@
 // manager builds it; then every load takes that scene, the level index is never advanced and
 // CurrentLevelNumber is the settings' fakeLevelNumber.
 //
-//   LevelLoader::EnableTestScene(2);            // optional, before the manager wakes up
+//   LevelLoader::EnableTestScene(runtime, 2);            // optional, before the manager wakes up
 //   LevelLoader loader([&] { return save.GetLevelIndex(); }, [&] { save.IncreaseLevelIndex(); });
 //   loader.OnLevelLoadedEvent.add([] { ... });
 //   loader.LoadCurrentScene();
@@ -46,8 +46,8 @@ public:
     LevelLoader(const LevelLoader&) = delete;
     LevelLoader& operator=(const LevelLoader&) = delete;
 
-    // Makes loaders built from now on in the current runtime play levelScenes[index] only.
-    static void EnableTestScene(int index);
+    // Makes loaders built from now on in `runtime` play levelScenes[index] only.
+    static void EnableTestScene(velmora::Runtime& runtime, int index);
 
     // Invoked after every scene load.
     velmora::Event<> OnLevelLoadedEvent;

@@ -13,7 +13,8 @@ void VirtualCamera::describe(Fields<VirtualCamera>& f) {
 void VirtualCamera::setPriority(int priority) {
     if (priority == _priority) return;
     _priority = priority;
-    if (Runtime::hasCurrent()) _activationSerial = Runtime::current().service<CameraSystem>().nextSerial();
+    // A camera that is not live takes a fresh serial as it goes live.
+    if (isActiveAndEnabled()) _activationSerial = gameObject().runtime().service<CameraSystem>().nextSerial();
 }
 
 void VirtualCamera::onEnable() {

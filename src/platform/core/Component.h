@@ -68,6 +68,8 @@ public:
     virtual void onDestroy() {}
     virtual void onTriggerEnter(Collider&) {}
     virtual void onTriggerExit(Collider&) {}
+    // Runs as the component joins an object of a runtime, before any other hook.
+    virtual void attached() {}
 
     // Lookups on this component's object and below it (see GameObject).
     template <class T> Ref<T> getComponent() const;

@@ -36,7 +36,9 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
-    if (_runtime) _runtime->componentAttached(c);
+    if (!_runtime) return c;
+    c.attached();
+    _runtime->componentAttached(c);
     return c;
 }
 

@@ -25,6 +25,7 @@ Runtime::Runtime()
       _store(KeyValueStore::openMemory()),
       _persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
     _scenes.push_back(std::make_unique<Scene>("Untitled"));
+    _store->setLog(&_log);
     s_current = this;
     _assets = std::make_unique<Assets>(*this);
 }
@@ -47,7 +48,10 @@ Runtime& Runtime::current() {
 bool Runtime::hasCurrent() { return s_current != nullptr; }
 
 KeyValueStore& Runtime::store() { return *_store; }
-void Runtime::setStore(std::unique_ptr<KeyValueStore> store) { _store = std::move(store); }
+void Runtime::setStore(std::unique_ptr<KeyValueStore> store) {
+    _store = std::move(store);
+    if (_store) _store->setLog(&_log);
+}
 
 // ---- objects ---------------------------------------------------------------------------------
 

@@ -8,7 +8,8 @@
 //   4. pending starts                             9. lateUpdate, then services' late step
 //   5. trigger events (services' trigger step)   10. deferred frees
 // `destroy` disables at once (Refs read none from then on) and frees at the end of the tick.
-// There is one current runtime at a time; components reach it through Runtime::current().
+// Components reach their runtime through their own object; Runtime::current() (the runtime being
+// ticked, else the one made last) is for the core and the front end's entry only.
 //
 //   Runtime rt;
 //   GameObject& o = rt.createObject("Player");

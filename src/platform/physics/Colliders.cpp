@@ -8,8 +8,9 @@ namespace velmora {
 
 // ---- colliders ----------------------------------------------------------------------------
 
-Collider::Collider(WorldShape::Kind kind)
-    : _kind(kind), _serial(Runtime::hasCurrent() ? Runtime::current().service<PhysicsWorld>().nextSerial() : 0) {}
+Collider::Collider(WorldShape::Kind kind) : _kind(kind) {}
+
+void Collider::attached() { _serial = gameObject().runtime().service<PhysicsWorld>().nextSerial(); }
 
 Ref<Rigidbody> Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
 

@@ -103,9 +103,10 @@ public:
     virtual WorldShape worldShape() const = 0;
     // The body that carries this collider (on its object or a parent), or none.
     Ref<Rigidbody> attachedRigidbody() const;
-    // Creation serial: the stable order of trigger dispatch.
+    // Creation serial (taken as it joins its object): the stable order of trigger dispatch.
     uint64_t serial() const { return _serial; }
 
+    void attached() override;
     void onEnable() override;
     void onDisable() override;
 
@@ -123,7 +124,7 @@ protected:
 private:
     friend class PhysicsWorld;
     WorldShape::Kind _kind;
-    uint64_t _serial;
+    uint64_t _serial = 0;
     PhysicsWorld* _world = nullptr;   // the world it is registered with
     int _worldIndex = -1;       // slot in the world's entries while registered
     uint64_t _bodyStamp = 0;    // step in which a body's subtree last claimed this collider

@@ -24,11 +24,11 @@ void Camera::describe(Fields<Camera>& f) {
         "farClipPlane", &Camera::farClipPlane)("backgroundColor", &Camera::backgroundColor)("isMain", &Camera::isMain);
 }
 
-Ref<Camera> Camera::main() {
+Ref<Camera> Camera::main(Runtime& runtime) {
     // Asked for every drawn frame: walks the cameras in place rather than listing them.
     Camera* first = nullptr;
     Camera* found = nullptr;
-    Runtime::current().forEachObjectOfType<Camera>([&](Camera& cam) {
+    runtime.forEachObjectOfType<Camera>([&](Camera& cam) {
         if (!cam.enabled()) return true;
         if (cam.isMain) {
             found = &cam;

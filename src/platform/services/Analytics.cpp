@@ -157,16 +157,14 @@ bool AnalyticsJournal::rotate() {
 }
 
 void AnalyticsJournal::warnOnce(const std::string& text) {
-    if (!_warned && Runtime::hasCurrent()) Runtime::current().log().warning(text);
+    if (!_warned) runtime().log().warning(text);
     _warned = true;
 }
 
 bool AnalyticsJournal::append(Json line) {
     if (_directory.empty()) return false;
-    if (Runtime::hasCurrent()) {
-        line["frame"] = Runtime::current().time().frameCount;
-        line["time"] = Runtime::current().time().time;
-    }
+    line["frame"] = runtime().time().frameCount;
+    line["time"] = runtime().time().time;
     if (_outbox) {
         _outbox->addToOutbox(line.dump());
         // Its own commit, or the enclosing Transaction's; the line reaches the file after it.
@@ -214,19 +212,15 @@ std::vector<std::string> AnalyticsJournal::lines() const {
     return out;
 }
 
-static void journal(Json line) {
-    if (Runtime::hasCurrent()) Runtime::current().service<AnalyticsJournal>().append(std::move(line));
-}
+static void journal(Runtime& runtime, Json line) { runtime.service<AnalyticsJournal>().append(std::move(line)); }
 
 // ---- the service client ------------------------------------------------------------------------
-
-AnalyticsService& AnalyticsService::instance() { return Runtime::current().service<AnalyticsService>(); }
 
 void AnalyticsService::initialize() {
     ++_initializeCount;
     if (_initialized) return;
     _initialized = true;
-    journal(Json{{"client", "service"}, {"event", "initialize"}});
+    journal(runtime(), Json{{"client", "service"}, {"event", "initialize"}});
 }
 
 void AnalyticsService::setTrackingListener(AppTrackingListener* listener) {
@@ -244,6 +238,7 @@ AppTrackingListener* AnalyticsService::listener() const {
 void AnalyticsService::deliverTrackingAuthorization(TrackingAuthorization status) {
     keepRecent(_delivered, status);
     journal(
+        runtime(),
         Json{{"client", "service"}, {"event", "trackingAuthorization"}, {"status", trackingAuthorizationName(status)}});
     AppTrackingListener* l = listener();
     if (!l) return;
@@ -257,33 +252,31 @@ void AnalyticsService::deliverTrackingAuthorization(TrackingAuthorization status
 
 void AnalyticsService::progressionEvent(ProgressionStatus status, const std::string& name) {
     keepRecent(_progression, ProgressionEvent{status, name, _initialized});
-    journal(Json{{"client", "service"},
-                 {"event", "progression"},
-                 {"status", progressionStatusName(status)},
-                 {"name", name},
-                 {"initialized", _initialized}});
+    journal(runtime(), Json{{"client", "service"},
+                            {"event", "progression"},
+                            {"status", progressionStatusName(status)},
+                            {"name", name},
+                            {"initialized", _initialized}});
 }
 
 void AnalyticsService::resourceEvent(ResourceFlow flow, const std::string& currency, float amount,
                                      const std::string& itemType, const std::string& itemId) {
     keepRecent(_resources, ResourceEvent{flow, currency, amount, itemType, itemId, _initialized});
-    journal(Json{{"client", "service"},
-                 {"event", "resource"},
-                 {"flow", resourceFlowName(flow)},
-                 {"currency", currency},
-                 {"amount", amount},
-                 {"itemType", itemType},
-                 {"itemId", itemId},
-                 {"initialized", _initialized}});
+    journal(runtime(), Json{{"client", "service"},
+                            {"event", "resource"},
+                            {"flow", resourceFlowName(flow)},
+                            {"currency", currency},
+                            {"amount", amount},
+                            {"itemType", itemType},
+                            {"itemId", itemId},
+                            {"initialized", _initialized}});
 }
 
 // ---- the publisher's client --------------------------------------------------------------------
 
-PublisherAnalytics& PublisherAnalytics::instance() { return Runtime::current().service<PublisherAnalytics>(); }
-
 void PublisherAnalytics::send(PublisherEventKind kind, int level) {
     keepRecent(_events, PublisherEvent{kind, level});
-    journal(Json{{"client", "publisher"}, {"event", publisherEventName(kind)}, {"level", level}});
+    journal(runtime(), Json{{"client", "publisher"}, {"event", publisherEventName(kind)}, {"level", level}});
 }
 
 void PublisherAnalytics::levelStarted(int level) { send(PublisherEventKind::LevelStarted, level); }

@@ -24,11 +24,11 @@
 // readers read the .1 file first, then the current one (`AnalyticsJournal::lines`). In memory
 // each client keeps its most recent ANALYTICS_EVENTS_KEPT events of a kind.
 //
-//   auto& service = AnalyticsService::instance();
+//   auto& service = gameObject().runtime().service<AnalyticsService>();
 //   service.setTrackingListener(this);            // an AppTrackingListener
 //   service.initialize();
 //   service.progressionEvent(ProgressionStatus::Start, "Level 1");
-//   PublisherAnalytics::instance().levelStarted(1);
+//   gameObject().runtime().service<PublisherAnalytics>().levelStarted(1);
 
 #include <filesystem>
 #include <string>
@@ -128,8 +128,6 @@ struct ResourceEvent {
 
 class AnalyticsService : public Service {
 public:
-    static AnalyticsService& instance();
-
     // Idempotent; each call is recorded (initializeCount) but only the first writes a line.
     void initialize();
     bool isInitialized() const { return _initialized; }
@@ -169,8 +167,6 @@ struct PublisherEvent {
 // The publisher's client: level started, completed and failed with the level number.
 class PublisherAnalytics : public Service {
 public:
-    static PublisherAnalytics& instance();
-
     void levelStarted(int level);
     void levelCompleted(int level);
     void levelFailed(int level);

@@ -16,7 +16,7 @@ const char* hapticKindName(HapticKind kind) {
 
 void HapticsService::pulse(HapticKind kind) {
     if (!_enabled) return;
-    int frame = Runtime::hasCurrent() ? Runtime::current().time().frameCount : 0;
+    const int frame = runtime().time().frameCount;
     // The most recent pulses are kept; past the limit the oldest half goes, so a long play stays small.
     if (_pulses.size() >= HAPTIC_PULSES_KEPT)
         _pulses.erase(_pulses.begin(), _pulses.begin() + static_cast<std::ptrdiff_t>(HAPTIC_PULSES_KEPT / 2));
@@ -36,9 +36,9 @@ std::vector<HapticKind> HapticsService::kinds() const {
     return out;
 }
 
-void Haptics::light() { Runtime::current().service<HapticsService>().pulse(HapticKind::Light); }
-void Haptics::medium() { Runtime::current().service<HapticsService>().pulse(HapticKind::Medium); }
-void Haptics::success() { Runtime::current().service<HapticsService>().pulse(HapticKind::Success); }
-void Haptics::failure() { Runtime::current().service<HapticsService>().pulse(HapticKind::Failure); }
+void Haptics::light(Runtime& runtime) { runtime.service<HapticsService>().pulse(HapticKind::Light); }
+void Haptics::medium(Runtime& runtime) { runtime.service<HapticsService>().pulse(HapticKind::Medium); }
+void Haptics::success(Runtime& runtime) { runtime.service<HapticsService>().pulse(HapticKind::Success); }
+void Haptics::failure(Runtime& runtime) { runtime.service<HapticsService>().pulse(HapticKind::Failure); }
 
 }  // namespace velmora

@@ -2,7 +2,7 @@
 // Haptic pulses. There is no motor on a desktop: the service records every pulse in order, with
 // the frame it was given on, so tests and the front end can read them.
 //
-//   Haptics::light();
+//   Haptics::light(gameObject().runtime());
 //   auto& pulses = rt.service<HapticsService>().pulses();
 
 #include <string>
@@ -43,12 +43,12 @@ private:
     bool _enabled = true;
 };
 
-// Shorthands for the current runtime's haptics.
+// Shorthands for a runtime's haptics.
 struct Haptics {
-    static void light();
-    static void medium();
-    static void success();
-    static void failure();
+    static void light(Runtime& runtime);
+    static void medium(Runtime& runtime);
+    static void success(Runtime& runtime);
+    static void failure(Runtime& runtime);
 };
 
 }  // namespace velmora

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include "platform/core/Log.h"
-#include "platform/core/Runtime.h"
 #include "platform/storage/BrowserStorage.h"
 #include "platform/storage/Checkpointer.h"
 #include "platform/storage/StoreRecovery.h"
@@ -100,12 +99,6 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
         return SQLITE_OK;
     }
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-void report(LogLevel level, const std::string& text, std::vector<std::string>* warnings = nullptr) {
-    if (warnings) warnings->push_back(text);
-    else if (Runtime::hasCurrent()) Runtime::current().log().write(level, text);
-    else std::fprintf(stderr, "[%s] %s\n", level == LogLevel::Error ? "error" : "warning", text.c_str());
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, const std::string& suffix) {
@@ -398,7 +391,7 @@ int64_t countEntries(sqlite3* db) {
 // still hold (the journal over the main file, under a mended header); a fresh store otherwise.
 std::unique_ptr<KeyValueStore::Connection> setAsideAndRecover(const std::filesystem::path& file,
                                                               const StoreFiles& found, const std::string& fault,
-                                                              std::vector<std::string>* warnings, std::string& notice) {
+                                                              std::vector<std::string>& warnings, std::string& notice) {
     const std::filesystem::path target = brokenName(file);
     const std::string kept = keepAsFound(file, target, found);
     OpenFailure failure;
@@ -415,11 +408,9 @@ std::unique_ptr<KeyValueStore::Connection> setAsideAndRecover(const std::filesys
     const bool restored = connection != nullptr;
     if (!connection) connection = openConnection(file.string(), false, true, failure);
     if (!connection) throw StorageError("Cannot start a fresh store " + file.string() + ": " + failure.message);
-    report(LogLevel::Warning,
-           "The store " + file.string() + " could not be opened as it stood (" + fault + "); its files were kept as " +
-               "found: " + kept +
-               (restored ? "; the progress they held was restored from them" : "; a fresh store was started"),
-           warnings);
+    warnings.push_back("The store " + file.string() + " could not be opened as it stood (" + fault +
+                       "); its files were kept as found: " + kept +
+                       (restored ? "; the progress they held was restored from them" : "; a fresh store was started"));
     notice = restored ? "Your saved progress was damaged and has been restored"
                       : "Your saved progress could not be read and was reset; a copy was kept";
     return connection;
@@ -448,13 +439,14 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
         if (!connection && failure.fileIsBroken) fault = failure.message;
     }
     std::string notice;
-    if (!fault.empty()) connection = setAsideAndRecover(file, found, fault, warnings, notice);
+    // Without a list of the caller's, the warnings wait for the log of the runtime that takes the store.
+    std::vector<std::string> held;
+    std::vector<std::string>& told = warnings ? *warnings : held;
+    if (!fault.empty()) connection = setAsideAndRecover(file, found, fault, told, notice);
     if (!connection) throw StorageError("Cannot open the store " + file.string() + ": " + failure.message);
     if (connection->readOnly)
-        report(LogLevel::Warning,
-               "The store " + file.string() + " can be read but not written (" + causeOf(SQLITE_READONLY) +
-                   "); progress is not saved until it can be written",
-               warnings);
+        told.push_back("The store " + file.string() + " can be read but not written (" + causeOf(SQLITE_READONLY) +
+                       "); progress is not saved until it can be written");
     auto store = std::make_unique<KeyValueStore>(Passkey{}, std::move(connection), file);
 #ifndef __EMSCRIPTEN__
     store->_checkpointer = std::make_unique<Checkpointer>(file);
@@ -463,8 +455,21 @@ std::unique_ptr<KeyValueStore> KeyValueStore::openFile(const std::filesystem::pa
     (void)commits;
 #endif
     store->_openNotice = std::move(notice);
+    store->_heldWarnings = std::move(held);
     store->_opened = std::chrono::steady_clock::now();
     return store;
+}
+
+void KeyValueStore::setLog(Log* log) {
+    _log = log;
+    if (!_log) return;
+    for (const std::string& text : _heldWarnings) _log->warning(text);
+    _heldWarnings.clear();
+}
+
+void KeyValueStore::report(LogLevel level, const std::string& text) const {
+    if (_log) _log->write(level, text);
+    else std::fprintf(stderr, "[%s] %s\n", level == LogLevel::Error ? "error" : "warning", text.c_str());
 }
 
 SaveStatus KeyValueStore::saveStatus() const {

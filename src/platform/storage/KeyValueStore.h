@@ -50,6 +50,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/Log.h"
 #include "platform/storage/StoreChanges.h"
 #include "platform/storage/StoreWriter.h"
 
@@ -103,8 +104,8 @@ public:
     // else a fresh store starts. The warning names the files and their copies, and saveStatus()
     // carries a notice for the player for OPEN_NOTICE_SECONDS. A file that can be read but not
     // written (the file or its directory write-protected) opens read-only: saves fail (and say so)
-    // until it can be written again. Warnings go to `warnings` when given, else to the current
-    // runtime's log. Throws StorageError when the file cannot be opened at all (no permission, a
+    // until it can be written again. Warnings go to `warnings` when given, else to the log the
+    // store is handed (setLog). Throws StorageError when the file cannot be opened at all (no permission, a
     // directory or FIFO, another game holding it past the open timeout).
     // With CommitThread::Writer commits are made off the caller's thread (not in the browser,
     // where the page has no threads).
@@ -187,6 +188,9 @@ public:
     Event<> committed;
     // The database file; empty for a memory store.
     const std::filesystem::path& file() const { return _file; }
+    // Where the store tells of failures (the runtime holding it hands over its own); without one
+    // they go to standard error. Warnings of the open wait for it.
+    void setLog(Log* log);
 
 private:
     // The staged value, else the stored one; none when the key is missing.
@@ -203,7 +207,10 @@ private:
     bool reopenWritable(std::string& why);
     bool endScope();
     std::string name() const;
+    void report(LogLevel level, const std::string& text) const;
 
+    Log* _log = nullptr;
+    std::vector<std::string> _heldWarnings;   // of the open, until there is a log
     std::unique_ptr<Connection> _db;   // none when reopening the file failed
     std::filesystem::path _file;
     StoreChanges _staged;   // waiting for a save

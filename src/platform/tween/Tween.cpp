@@ -11,10 +11,9 @@ namespace velmora {
 
 namespace {
 
-bool validSeconds(float seconds, const char* what) {
+bool validSeconds(const TweenManager& manager, float seconds, const char* what) {
     if (std::isfinite(seconds) && seconds >= 0) return true;
-    TweenManager::warn(std::string(what) + ": " + std::to_string(seconds) +
-                       " is not a number of seconds >= 0; using 0");
+    manager.warn(std::string(what) + ": " + std::to_string(seconds) + " is not a number of seconds >= 0; using 0");
     return false;
 }
 
@@ -37,7 +36,7 @@ Tween& Tween::setUnscaled(bool unscaled) {
 }
 
 Tween& Tween::setDelay(float seconds) {
-    if (TweenRecord* r = record()) r->delay = validSeconds(seconds, "Tween.setDelay") ? seconds : 0;
+    if (TweenRecord* r = record()) r->delay = validSeconds(*_manager, seconds, "Tween.setDelay") ? seconds : 0;
     return *this;
 }
 
@@ -85,7 +84,7 @@ bool Sequence::place(float at, const Tween& tween, const char* what) {
     if (!s) return false;
     const char* why = nullptr;
     if (_manager->adopt(*s, at, tween, why)) return true;
-    TweenManager::warn(std::string("Sequence.") + what + ": " + why + " (ignored)");
+    _manager->warn(std::string("Sequence.") + what + ": " + why + " (ignored)");
     return false;
 }
 
@@ -111,11 +110,11 @@ Sequence& Sequence::appendInterval(float seconds) {
     TweenRecord* s = record();
     if (!s) return *this;
     if (s->started) {
-        TweenManager::warn("Sequence.appendInterval: the sequence has already started (ignored)");
+        _manager->warn("Sequence.appendInterval: the sequence has already started (ignored)");
         return *this;
     }
     s->lastStart = s->duration;
-    s->duration += validSeconds(seconds, "Sequence.appendInterval") ? seconds : 0;
+    s->duration += validSeconds(*_manager, seconds, "Sequence.appendInterval") ? seconds : 0;
     return *this;
 }
 
@@ -129,7 +128,7 @@ Sequence& Sequence::insertCallback(float at, std::function<void()> fn) {
     if (!s) return *this;
     const char* why = nullptr;
     if (!_manager->addCallback(*s, at, std::move(fn), why))
-        TweenManager::warn(std::string("Sequence.insertCallback: ") + why + " (ignored)");
+        _manager->warn(std::string("Sequence.insertCallback: ") + why + " (ignored)");
     return *this;
 }
 
@@ -137,8 +136,8 @@ Sequence& Sequence::setLoops(int loops) {
     TweenRecord* s = record();
     if (!s) return *this;
     if (loops == 0 || loops < -1) {
-        TweenManager::warn("Sequence.setLoops: " + std::to_string(loops) +
-                           " is not a loop count (1 or more, or -1 for endless; ignored)");
+        _manager->warn("Sequence.setLoops: " + std::to_string(loops) +
+                       " is not a loop count (1 or more, or -1 for endless; ignored)");
         return *this;
     }
     s->loops = loops;
@@ -182,7 +181,7 @@ TweenManager& manager() { return Runtime::current().tweens(); }
 template <class SetTo>
 Tween onTransform(const char* name, TweenKind kind, const Ref<Transform>& target, float duration, SetTo setTo) {
     if (!target) {
-        TweenManager::warn(std::string("tween::") + name + ": the target transform is none (no tween made)");
+        manager().warn(std::string("tween::") + name + ": the target transform is none (no tween made)");
         return {};
     }
     TweenManager& m = manager();
@@ -248,7 +247,7 @@ Tween scale(Ref<Transform> target, float to, float duration) {
 
 Tween to(std::function<float()> get, std::function<void(float)> set, float to, float duration, Ref<Object> target) {
     if (!get || !set) {
-        TweenManager::warn("tween::to: the getter or the setter is empty (no tween made)");
+        manager().warn("tween::to: the getter or the setter is empty (no tween made)");
         return {};
     }
     TweenManager& m = manager();

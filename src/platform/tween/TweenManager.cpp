@@ -32,8 +32,8 @@ void TweenManager::logError(const std::string& text) const {
     if (_log) _log->error(text);
 }
 
-void TweenManager::warn(const std::string& text) {
-    if (Runtime::hasCurrent()) Runtime::current().log().warning(text);
+void TweenManager::warn(const std::string& text) const {
+    if (_log) _log->warning(text);
 }
 
 uint32_t TweenManager::allocate() {

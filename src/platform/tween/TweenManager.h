@@ -128,8 +128,8 @@ public:
     // when it cannot.
     bool adopt(TweenRecord& sequence, double at, const Tween& child, const char*& why);
     bool addCallback(TweenRecord& sequence, double at, std::function<void()> fn, const char*& why);
-    // Writes a warning to the current runtime's log.
-    static void warn(const std::string& text);
+    // Writes a warning to the log of the runtime that owns this manager.
+    void warn(const std::string& text) const;
 
 private:
     // How the tick advances an entry.

@@ -31,7 +31,8 @@ void MenuData::describe(velmora::Fields<MenuData>& f) {
 void MenuController::describe(velmora::Fields<MenuController>& f) { f("menuData", &MenuController::menuData); }
 
 void MenuController::awake() {
-    if (_instance && _instance.get() != this) {
+    velmora::Ref<MenuController>& registered = velmora::InstanceSlot<MenuController>::of(gameObject().runtime());
+    if (registered && registered.get() != this) {
         gameObject().runtime().destroy(gameObject());
         return;
     }
@@ -50,7 +51,7 @@ void MenuController::awake() {
         }
         menus.emplace_back(entry.type, entry.menuObject);
     }
-    _instance = velmora::Ref<MenuController>(this);
+    registered = velmora::Ref<MenuController>(this);
 }
 
 velmora::Ref<Menu> MenuController::GetMenuByType(MenuType type) const {

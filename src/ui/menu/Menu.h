@@ -17,6 +17,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
+#include "platform/core/InstanceSlot.h"
 
 namespace RoruzaVIRovudarodizor::UI::Menu {
 
@@ -50,7 +51,7 @@ struct MenuData {
 class MenuController : public velmora::Component {
 public:
     // The registered registry, or none (also once its object has been destroyed).
-    static velmora::Ref<MenuController> instance() { return _instance; }
+    static velmora::Ref<MenuController> instance() { return velmora::InstanceSlot<MenuController>::ticked(); }
 
     // The menu registered under `type`, or none.
     velmora::Ref<Menu> GetMenuByType(MenuType type) const;
@@ -65,7 +66,6 @@ public:
     std::vector<MenuData> menuData;
 
 private:
-    static inline velmora::Ref<MenuController> _instance;
     // Kind → menu in the order the entries were added; a handful of entries, so a list is enough.
     std::vector<std::pair<MenuType, velmora::Ref<Menu>>> menus;
 };

@@ -89,20 +89,20 @@ TEST_F(CameraProjectionTest, ScreenRefusesSizesBelowOnePixel) {
 }
 
 TEST_F(CameraProjectionTest, MainIsTheFlaggedCameraElseTheFirstActiveEnabledOne) {
-    EXPECT_FALSE(Camera::main());
+    EXPECT_FALSE(Camera::main(rt));
     Camera& off = camera();
     off.gameObject().setActive(false);
     Camera& disabled = camera();
     disabled.setEnabled(false);
-    EXPECT_FALSE(Camera::main()) << "inactive and disabled cameras do not count";
+    EXPECT_FALSE(Camera::main(rt)) << "inactive and disabled cameras do not count";
 
     Camera& first = camera();
     Camera& second = camera();
-    EXPECT_EQ(Camera::main().get(), &first);
+    EXPECT_EQ(Camera::main(rt).get(), &first);
     second.isMain = true;
-    EXPECT_EQ(Camera::main().get(), &second);
+    EXPECT_EQ(Camera::main(rt).get(), &second);
     second.gameObject().setActive(false);
-    EXPECT_EQ(Camera::main().get(), &first);
+    EXPECT_EQ(Camera::main(rt).get(), &first);
     rt.destroy(first.gameObject());
-    EXPECT_FALSE(Camera::main());
+    EXPECT_FALSE(Camera::main(rt));
 }

@@ -49,12 +49,12 @@ public:
 }  // namespace
 
 TEST_F(HapticsTest, PulsesAreRecordedInOrderWithTheirFrame) {
-    Haptics::success();
+    Haptics::success(rt);
     step(3);
-    Haptics::light();
-    Haptics::failure();
-    Haptics::medium();
-    Haptics::light();
+    Haptics::light(rt);
+    Haptics::failure(rt);
+    Haptics::medium(rt);
+    Haptics::light(rt);
     auto& h = rt.service<HapticsService>();
     EXPECT_EQ(h.kinds(), (std::vector<HapticKind>{HapticKind::Success, HapticKind::Light, HapticKind::Failure,
                                                   HapticKind::Medium, HapticKind::Light}));
@@ -68,8 +68,8 @@ TEST_F(HapticsTest, PulsesAreRecordedInOrderWithTheirFrame) {
 
 // A long play keeps only the recent pulses, the latest always among them.
 TEST_F(HapticsTest, ALongPlayKeepsTheRecentPulsesOnly) {
-    for (size_t i = 0; i < 3 * HAPTIC_PULSES_KEPT; ++i) Haptics::light();
-    Haptics::failure();
+    for (size_t i = 0; i < 3 * HAPTIC_PULSES_KEPT; ++i) Haptics::light(rt);
+    Haptics::failure(rt);
     auto& h = rt.service<HapticsService>();
     EXPECT_LE(h.pulses().size(), HAPTIC_PULSES_KEPT);
     EXPECT_EQ(h.pulses().back().kind, HapticKind::Failure);
@@ -86,7 +86,7 @@ TEST_F(HapticsTest, PlatformKindDefaultsToTheBuildAndCanBeSet) {
 }
 
 TEST_F(AnalyticsTest, ServiceClientRecordsWhatItWasGiven) {
-    auto& a = AnalyticsService::instance();
+    auto& a = rt.service<AnalyticsService>();
     EXPECT_FALSE(a.isInitialized());
     a.initialize();
     a.initialize();
@@ -111,7 +111,7 @@ TEST_F(AnalyticsTest, ServiceClientRecordsWhatItWasGiven) {
 
 TEST_F(AnalyticsTest, EventsBeforeInitialisationAreKeptAndMarked) {
     rt.service<AnalyticsJournal>().setDirectory(dir);
-    auto& a = AnalyticsService::instance();
+    auto& a = rt.service<AnalyticsService>();
     a.progressionEvent(ProgressionStatus::Start, "Level 1");
     a.initialize();
     a.progressionEvent(ProgressionStatus::Complete, "Level 1");
@@ -127,7 +127,7 @@ TEST_F(AnalyticsTest, EventsBeforeInitialisationAreKeptAndMarked) {
 TEST_F(AnalyticsTest, TrackingAnswersReachTheListenerUntilItIsDestroyed) {
     auto& o = object("Analytics");
     auto init = o.addComponent<Initializer>();
-    auto& a = AnalyticsService::instance();
+    auto& a = rt.service<AnalyticsService>();
     a.setTrackingListener(init.get());
     for (auto s : {TrackingAuthorization::NotDetermined, TrackingAuthorization::Restricted,
                    TrackingAuthorization::Denied, TrackingAuthorization::Authorized})
@@ -142,7 +142,7 @@ TEST_F(AnalyticsTest, TrackingAnswersReachTheListenerUntilItIsDestroyed) {
 }
 
 TEST_F(AnalyticsTest, PublisherClientRecordsLevelEvents) {
-    auto& p = PublisherAnalytics::instance();
+    auto& p = rt.service<PublisherAnalytics>();
     p.levelStarted(3);
     p.levelFailed(3);
     p.levelStarted(3);
@@ -156,10 +156,10 @@ TEST_F(AnalyticsTest, PublisherClientRecordsLevelEvents) {
 TEST_F(AnalyticsTest, EachEventIsOneCompactJsonLine) {
     rt.service<AnalyticsJournal>().setDirectory(dir);
     step(5);
-    PublisherAnalytics::instance().levelStarted(7);
-    AnalyticsService::instance().progressionEvent(ProgressionStatus::Start, "Level 7");
-    AnalyticsService::instance().resourceEvent(ResourceFlow::Source, "Cristal", 2.5f, "Reward", "Finish");
-    AnalyticsService::instance().deliverTrackingAuthorization(TrackingAuthorization::Authorized);
+    rt.service<PublisherAnalytics>().levelStarted(7);
+    rt.service<AnalyticsService>().progressionEvent(ProgressionStatus::Start, "Level 7");
+    rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Source, "Cristal", 2.5f, "Reward", "Finish");
+    rt.service<AnalyticsService>().deliverTrackingAuthorization(TrackingAuthorization::Authorized);
 
     std::ifstream in(dir / ANALYTICS_FILE_NAME);
     std::string first;
@@ -182,7 +182,7 @@ TEST_F(AnalyticsTest, EachEventIsOneCompactJsonLine) {
 
 TEST_F(AnalyticsTest, NamesWithQuotesStayValidJson) {
     rt.service<AnalyticsJournal>().setDirectory(dir);
-    AnalyticsService::instance().progressionEvent(ProgressionStatus::Start, "Level \"7\"\n{");
+    rt.service<AnalyticsService>().progressionEvent(ProgressionStatus::Start, "Level \"7\"\n{");
     auto lines = fileLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["name"], "Level \"7\"\n{");
@@ -192,7 +192,7 @@ TEST_F(AnalyticsTest, AppendsToAnExistingFile) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / ANALYTICS_FILE_NAME) << R"({"client":"publisher","event":"levelStarted","level":1})" << '\n';
     rt.service<AnalyticsJournal>().setDirectory(dir);
-    PublisherAnalytics::instance().levelCompleted(1);
+    rt.service<PublisherAnalytics>().levelCompleted(1);
     auto lines = fileLines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1]["event"], "levelCompleted");
@@ -210,7 +210,7 @@ TEST_F(AnalyticsTest, AFileThatIsNoPlainFileNeitherBlocksNorFillsMemory) {
         rt.log().clear();
         auto& journal = rt.service<AnalyticsJournal>();
         journal.setDirectory(dir);
-        PublisherAnalytics::instance().levelStarted(1);
+        rt.service<PublisherAnalytics>().levelStarted(1);
         EXPECT_EQ(journal.linesWritten(), 0);
         EXPECT_TRUE(journal.lines().empty());
         EXPECT_EQ(rt.log().count(LogLevel::Warning, "analytics: cannot write"), 1);
@@ -227,12 +227,12 @@ TEST_F(AnalyticsTest, LinesLeaveThroughTheOutboxWithTheirCommit) {
     auto& journal = rt.service<AnalyticsJournal>();
     journal.setDirectory(dir);
     journal.useOutbox(*store);
-    PublisherAnalytics::instance().levelStarted(1);
+    rt.service<PublisherAnalytics>().levelStarted(1);
     ASSERT_EQ(fileLines().size(), 1u);
     EXPECT_EQ(fileLines()[0]["seq"], 1);
     {
         KeyValueStore::Transaction purchase(*store);
-        AnalyticsService::instance().resourceEvent(ResourceFlow::Sink, "Cristal", 40, "Level up lenght", "Buy");
+        rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Sink, "Cristal", 40, "Level up lenght", "Buy");
         store->setInt("lenght", 1);
         store->save();
         EXPECT_EQ(fileLines().size(), 1u) << "no Buy before its purchase is committed";
@@ -271,14 +271,14 @@ TEST_P(AnalyticsOutboxTest, OutboxStopsTakingLinesWhileTheFileCannotBeWritten) {
     journal.setDirectory(dir / "blocker");
     journal.useOutbox(store);
     for (int level = 1; level <= 8; ++level) {
-        PublisherAnalytics::instance().levelStarted(level);
+        rt.service<PublisherAnalytics>().levelStarted(level);
         store.flush();
     }
     const auto waiting = store.outboxAfter(0);
     ASSERT_EQ(waiting.size(), 5u);
     EXPECT_NE(waiting.back().second.find(R"("level":5)"), std::string::npos) << "the first lines are kept";
     EXPECT_EQ(warnings("new lines are left out"), 1);
-    EXPECT_EQ(PublisherAnalytics::instance().events().size(), 8u) << "the client still records them all";
+    EXPECT_EQ(rt.service<PublisherAnalytics>().events().size(), 8u) << "the client still records them all";
 
     journal.setDirectory(dir);
     store.setInt("coins", 1);   // the next commit hands the kept lines on
@@ -288,7 +288,7 @@ TEST_P(AnalyticsOutboxTest, OutboxStopsTakingLinesWhileTheFileCannotBeWritten) {
     ASSERT_EQ(lines.size(), 5u);
     for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[i]["level"], i + 1);
     EXPECT_TRUE(rt.log().contains("3 line(s) were left out"));
-    PublisherAnalytics::instance().levelCompleted(6);
+    rt.service<PublisherAnalytics>().levelCompleted(6);
     store.flush();
     ASSERT_EQ(fileLines().size(), 6u);
     EXPECT_EQ(fileLines()[5]["event"], "levelCompleted");
@@ -299,9 +299,9 @@ INSTANTIATE_TEST_SUITE_P(CommitThreads, AnalyticsOutboxTest,
                          ::testing::Values(KeyValueStore::CommitThread::Caller, KeyValueStore::CommitThread::Writer));
 
 TEST_F(AnalyticsTest, WithoutADataDirectoryNothingIsWritten) {
-    PublisherAnalytics::instance().levelStarted(1);
+    rt.service<PublisherAnalytics>().levelStarted(1);
     EXPECT_EQ(rt.service<AnalyticsJournal>().linesWritten(), 0);
-    EXPECT_EQ(PublisherAnalytics::instance().events().size(), 1u);
+    EXPECT_EQ(rt.service<PublisherAnalytics>().events().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
@@ -309,21 +309,21 @@ TEST_F(AnalyticsTest, UnwritableFileWarnsOnceAndKeepsRecording) {
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "blocker") << "a file, not a directory";
     rt.service<AnalyticsJournal>().setDirectory(dir / "blocker");
-    PublisherAnalytics::instance().levelStarted(1);
-    PublisherAnalytics::instance().levelFailed(1);
+    rt.service<PublisherAnalytics>().levelStarted(1);
+    rt.service<PublisherAnalytics>().levelFailed(1);
     EXPECT_EQ(warnings("analytics: cannot write"), 1);
-    EXPECT_EQ(PublisherAnalytics::instance().events().size(), 2u);
+    EXPECT_EQ(rt.service<PublisherAnalytics>().events().size(), 2u);
     EXPECT_EQ(rt.service<AnalyticsJournal>().linesWritten(), 0);
 }
 
 TEST_F(AnalyticsTest, EachEventIsOnDiskBeforeTheNextOneAndTheFileStaysOpen) {
     auto& journal = rt.service<AnalyticsJournal>();
     journal.setDirectory(dir);
-    PublisherAnalytics::instance().levelStarted(1);
+    rt.service<PublisherAnalytics>().levelStarted(1);
     ASSERT_EQ(fileLines().size(), 1u) << "written through at once, not held in a buffer";
     // The open file follows a rename; a journal that reopened per event would start a new file.
     std::filesystem::rename(dir / ANALYTICS_FILE_NAME, dir / "moved.jsonl");
-    PublisherAnalytics::instance().levelCompleted(1);
+    rt.service<PublisherAnalytics>().levelCompleted(1);
     EXPECT_FALSE(std::filesystem::exists(dir / ANALYTICS_FILE_NAME));
     std::ifstream moved(dir / "moved.jsonl");
     int count = 0;
@@ -335,7 +335,7 @@ TEST_F(AnalyticsTest, FileIsRotatedPastItsSizeKeepingThePreviousOne) {
     auto& journal = rt.service<AnalyticsJournal>();
     journal.setDirectory(dir);
     journal.setRotateBytes(400);
-    for (int level = 1; level <= 40; ++level) PublisherAnalytics::instance().levelStarted(level);
+    for (int level = 1; level <= 40; ++level) rt.service<PublisherAnalytics>().levelStarted(level);
     EXPECT_EQ(journal.linesWritten(), 40);
     EXPECT_LE(std::filesystem::file_size(dir / ANALYTICS_FILE_NAME), 400u);
     EXPECT_LE(std::filesystem::file_size(dir / ANALYTICS_PREVIOUS_FILE_NAME), 400u);
@@ -348,13 +348,13 @@ TEST_F(AnalyticsTest, FileIsRotatedPastItsSizeKeepingThePreviousOne) {
 
     // A journal started over the rotated files goes on appending after them.
     rt.service<AnalyticsJournal>().setDirectory(dir);
-    PublisherAnalytics::instance().levelCompleted(40);
+    rt.service<PublisherAnalytics>().levelCompleted(40);
     EXPECT_EQ(Json::parse(journal.lines().back())["event"], "levelCompleted");
 }
 
 TEST_F(AnalyticsTest, InMemoryRecordsStayBoundedAndKeepTheLatest) {
-    auto& service = AnalyticsService::instance();
-    auto& publisher = PublisherAnalytics::instance();
+    auto& service = rt.service<AnalyticsService>();
+    auto& publisher = rt.service<PublisherAnalytics>();
     const int total = static_cast<int>(ANALYTICS_EVENTS_KEPT) * 3 + 7;
     for (int i = 0; i < total; ++i) {
         service.progressionEvent(ProgressionStatus::Start, "Level " + std::to_string(i));

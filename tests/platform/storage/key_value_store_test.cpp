@@ -298,6 +298,12 @@ class KeyValueStoreFailure : public velmora::test::RuntimeTest {
 protected:
     // Stores opened from here on go through the fault layer.
     KeyValueStoreFailure() { FaultyFiles::installed(); }
+    // A store that tells this runtime's log why its saves fail.
+    std::unique_ptr<KeyValueStore> openLogged(const std::filesystem::path& file) {
+        auto store = KeyValueStore::openFile(file);
+        store->setLog(&rt.log());
+        return store;
+    }
 };
 
 TEST_F(KeyValueStoreFailure, FailedSaveKeepsTheChangesSaysWhyAndTheNextSaveWritesThem) {
@@ -307,12 +313,12 @@ TEST_F(KeyValueStoreFailure, FailedSaveKeepsTheChangesSaysWhyAndTheNextSaveWrite
         ScratchDir dir;
         const auto file = dir / velmora::STORE_FILE_NAME;
         {
-            auto first = KeyValueStore::openFile(file);
+            auto first = openLogged(file);
             first->setInt("coins", 1);
             ASSERT_TRUE(first->save());
         }
         if (c.atOpen) c.apply(file);
-        auto game = KeyValueStore::openFile(file);
+        auto game = openLogged(file);
         EXPECT_EQ(game->saveStatus().failing, c.atOpen) << "a store that cannot be written says so at once";
         EXPECT_EQ(game->getInt("coins"), 1) << "what was saved still reads";
         if (!c.atOpen) c.apply(file);
@@ -332,7 +338,7 @@ TEST_F(KeyValueStoreFailure, FailedSaveKeepsTheChangesSaysWhyAndTheNextSaveWrite
 
         c.clear(file);
         {
-            auto other = KeyValueStore::openFile(file);
+            auto other = openLogged(file);
             EXPECT_EQ(other->getInt("coins"), 1) << "a failed commit writes nothing";
             EXPECT_FALSE(other->hasKey("BriskenSaves"));
         }
@@ -340,7 +346,7 @@ TEST_F(KeyValueStoreFailure, FailedSaveKeepsTheChangesSaysWhyAndTheNextSaveWrite
         EXPECT_FALSE(game->saveStatus().failing);
         EXPECT_FALSE(game->hasUnsavedChanges());
         game.reset();
-        auto reopened = KeyValueStore::openFile(file);
+        auto reopened = openLogged(file);
         EXPECT_FALSE(reopened->hasKey("coins"));
         EXPECT_EQ(reopened->getString("BriskenSaves"), "{}");
     }
@@ -350,7 +356,7 @@ TEST_F(KeyValueStoreFailure, FailedSaveKeepsTheChangesSaysWhyAndTheNextSaveWrite
 TEST_F(KeyValueStoreFailure, ClosingWhileSavesFailSaysWhatWasNotSaved) {
     ScratchDir dir;
     const auto file = dir / velmora::STORE_FILE_NAME;
-    auto game = KeyValueStore::openFile(file);
+    auto game = openLogged(file);
     game->setString("BriskenSaves", R"({"levelIndex":98})");
     ASSERT_TRUE(game->save());
     FaultyFiles::installed().set(file, FaultyFiles::Fault::Full);
@@ -365,7 +371,7 @@ TEST_F(KeyValueStoreFailure, ClosingWhileSavesFailSaysWhatWasNotSaved) {
     EXPECT_EQ(errors(R"("lenght" = 4)"), 1);
     EXPECT_EQ(errors("the disk is full"), 1);
 
-    auto quiet = KeyValueStore::openFile(file);
+    auto quiet = openLogged(file);
     quiet->setInt("lenght", 5);
     rt.log().clear();
     quiet.reset();
@@ -378,7 +384,7 @@ TEST_F(KeyValueStoreFailure, WriteProtectedFileOpensReadOnlyAndIsWrittenOnceItMa
     ScratchDir dir;
     const auto file = dir / velmora::STORE_FILE_NAME;
     {
-        auto first = KeyValueStore::openFile(file);
+        auto first = openLogged(file);
         first->setInt("lenght", 1);
         first->save();
     }
@@ -393,13 +399,13 @@ TEST_F(KeyValueStoreFailure, WriteProtectedFileOpensReadOnlyAndIsWrittenOnceItMa
     std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_TRUE(game->save()) << rt.log().entries().back().text;
     game.reset();
-    EXPECT_EQ(KeyValueStore::openFile(file)->getInt("lenght"), 2);
+    EXPECT_EQ(openLogged(file)->getInt("lenght"), 2);
 }
 
 TEST_F(KeyValueStoreFailure, FailedCommitAtScopeEndIsOwedToTheNextSave) {
     ScratchDir dir;
     const auto file = dir / velmora::STORE_FILE_NAME;
-    auto game = KeyValueStore::openFile(file);
+    auto game = openLogged(file);
     FaultyFiles::installed().set(file, FaultyFiles::Fault::Full);
     {
         KeyValueStore::Transaction purchase(*game);
@@ -417,7 +423,7 @@ TEST_F(KeyValueStoreFailure, FailedCommitAtScopeEndIsOwedToTheNextSave) {
     {
         KeyValueStore::Transaction retry(*game);
     }
-    auto other = KeyValueStore::openFile(file);
+    auto other = openLogged(file);
     EXPECT_EQ(other->getInt("lenght"), 2) << "a commit asked for earlier is still owed";
     EXPECT_EQ(other->getInt("volume"), 1);
     EXPECT_FALSE(game->saveStatus().failing);
@@ -429,7 +435,7 @@ TEST_F(KeyValueStoreFailure, FailedCommitAtScopeEndIsOwedToTheNextSave) {
 TEST_F(KeyValueStoreFailure, RefusedWriteBackIsShownUntilOneWorks) {
     ScratchDir dir;
     const auto file = dir / velmora::STORE_FILE_NAME;
-    auto game = KeyValueStore::openFile(file);
+    auto game = openLogged(file);
     game->writeBackDone(true);
     EXPECT_FALSE(game->saveStatus().failing);
     game->writeBackDone(false, "QuotaExceededError");
@@ -595,14 +601,20 @@ TEST(KeyValueStoreBrokenFile, UnopenablePathThrowsAndTouchesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(file));
 }
 
-TEST(KeyValueStoreBrokenFile, WarningGoesToTheRuntimeLogWhenNoListIsGiven) {
-    velmora::Runtime rt;
-    rt.log().setEcho(false);
+// Without a list the warning waits for the runtime that takes the store, and reaches no other.
+TEST(KeyValueStoreBrokenFile, WarningGoesToTheLogOfTheRuntimeThatTakesTheStore) {
+    velmora::Runtime taker;
+    velmora::Runtime other;
+    taker.log().setEcho(false);
+    other.log().setEcho(false);
     ScratchDir dir;
     const auto file = dir / velmora::STORE_FILE_NAME;
     velmora::test::writeFile(file, std::string(64, 'z'));
-    KeyValueStore::openFile(file);
-    EXPECT_EQ(rt.log().count(velmora::LogLevel::Warning, "velmora.db.broken-"), 1);
+    auto store = KeyValueStore::openFile(file);
+    EXPECT_EQ(taker.log().count(velmora::LogLevel::Warning, "velmora.db.broken-"), 0);
+    taker.setStore(std::move(store));
+    EXPECT_EQ(taker.log().count(velmora::LogLevel::Warning, "velmora.db.broken-"), 1);
+    EXPECT_EQ(other.log().count(velmora::LogLevel::Warning, "velmora.db.broken-"), 0);
 }
 
 // ---- two games on one file --------------------------------------------------------------------

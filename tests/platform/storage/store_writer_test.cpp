@@ -141,6 +141,7 @@ TEST_F(StoreOnWriter, ClosingCommitsEverythingQueuedAndLineNumbersAreNeverReused
 // with the next commit, and quitting while it lasts names what is lost.
 TEST_F(StoreOnWriter, FailedCommitsAreReportedCarriedAndNamedWhenQuitting) {
     auto store = KeyValueStore::openFile(file, nullptr, WRITER);
+    store->setLog(&rt.log());
     int announced = 0;
     store->committed.add([&] { ++announced; });
     store->setString("BriskenSaves", R"({"levelIndex":98})");

@@ -45,7 +45,7 @@ TEST_F(SettingsPanelTest, GearSwitchesSoundAndVibrationAndTheStoreKeepsThem) {
     EXPECT_EQ(textOf("HapticsText"), "VIBRATION: OFF");
     auto& haptics = g.rt->service<HapticsService>();
     haptics.clearRecord();
-    Haptics::medium();
+    Haptics::medium(*g.rt);
     EXPECT_TRUE(haptics.pulses().empty()) << "no pulse while vibration is off";
     tapOn("SettingsClose");
     EXPECT_FALSE(g.shown("SettingsBox"));
@@ -56,7 +56,7 @@ TEST_F(SettingsPanelTest, GearSwitchesSoundAndVibrationAndTheStoreKeepsThem) {
     EXPECT_EQ(textOf("SoundText"), "SOUND: OFF");
     tapOn("HapticsSwitch");
     EXPECT_EQ(again.rt->store().getInt(HAPTICS_ON_KEY, 0), 1);
-    Haptics::light();
+    Haptics::light(*g.rt);
     EXPECT_EQ(again.rt->service<HapticsService>().count(HapticKind::Light), 1) << "on again";
 }
 
