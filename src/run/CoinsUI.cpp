@@ -22,23 +22,44 @@ void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
         // Nothing to fly from or to; the balance still changes on time.
         rt.log().warning("CoinsUI: no camera, paying object, coin template or icon; the coin does not fly");
     } else {
-        Vector3 screenPoint = camera->worldToScreenPoint(bottle->position());
-        GameObject& coin = rt.instantiate(*flyCoinTemplate, &transform(), true);
-        coin.setActive(true);
-        coin.transform().setPosition(screenPoint);
-        coin.transform().setLocalScale({2, 2, 2});
-        Ref<GameObject> coinRef(&coin);
-        tween::sequence()
-            .append(tween::move(coin.transform(), coinIconRectTransform->transform().position(), flyTime))
-            .setEase(Ease::OutSine)
-            .appendCallback([coinRef] {
-                if (coinRef) coinRef->runtime().destroy(*coinRef);
-            });
+        const Vector3 screenPoint = camera->worldToScreenPoint(bottle->position());
+        if (showsNewCoin(screenPoint)) launchCoin(screenPoint);
     }
     Ref<Text> label = coinsNumberText;
     tween::sequence().appendInterval(coinIncreaseDelay).appendCallback([label, currentNumber] {
         if (label) label->text = std::to_string(currentNumber);
     });
+}
+
+int CoinsUI::coinsInFlight() {
+    std::erase_if(_flying, [](const Ref<GameObject>& coin) { return !coin; });
+    return static_cast<int>(_flying.size());
+}
+
+bool CoinsUI::showsNewCoin(Vector3 screenPoint) {
+    if (coinsInFlight() >= MAX_COINS_IN_FLIGHT) return false;
+    // Under a pixel apart the two flights are drawn on the same pixels for their whole way.
+    const bool underLast = _lastLaunchFrame == gameObject().runtime().time().frameCount &&
+                           (screenPoint - _lastLaunchPoint).sqrLength() < 1.0f;
+    return !underLast;
+}
+
+void CoinsUI::launchCoin(Vector3 screenPoint) {
+    Runtime& rt = gameObject().runtime();
+    _lastLaunchFrame = rt.time().frameCount;
+    _lastLaunchPoint = screenPoint;
+    GameObject& coin = rt.instantiate(*flyCoinTemplate, &transform(), true);
+    coin.setActive(true);
+    coin.transform().setPosition(screenPoint);
+    coin.transform().setLocalScale({2, 2, 2});
+    Ref<GameObject> coinRef(&coin);
+    _flying.push_back(coinRef);
+    tween::sequence()
+        .append(tween::move(coin.transform(), coinIconRectTransform->transform().position(), flyTime))
+        .setEase(Ease::OutSine)
+        .appendCallback([coinRef] {
+            if (coinRef) coinRef->runtime().destroy(*coinRef);
+        });
 }
 
 void CoinsUI::UpdateCoins(int currentNumber) {

@@ -2,8 +2,13 @@
 // The HUD's coin counter. A payment flies a copy of the coin template from where the paying
 // object is seen on screen to the coin icon (flyTime, OutSine) and sets the balance label
 // coinIncreaseDelay seconds after the payment; both run on scaled time and outlive the HUD.
+// Every payment sets the label, but a coin is drawn only while it adds to the picture: one that
+// would start in the same frame from the same screen point as the last flies hidden under it, and
+// at most MAX_COINS_IN_FLIGHT fly at once.
 //
 //   coinsUI->HandleCoinCollected(pickup->transform(), save.getCoins());
+
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
@@ -29,8 +34,20 @@ public:
 
     static void describe(velmora::Fields<CoinsUI>& f);
 
+    static constexpr int MAX_COINS_IN_FLIGHT = 64;
+    // Copies of the coin template now flying.
+    int coinsInFlight();
+
 private:
+    // Whether a coin starting at `screenPoint` now would be seen.
+    bool showsNewCoin(velmora::Vector3 screenPoint);
+    void launchCoin(velmora::Vector3 screenPoint);
+
     // The camera the coins fly from, found at the first payment and again once it is gone: a
     // search per coin would walk the whole scene for each of many coins taken in one frame.
     velmora::Ref<velmora::Camera> _camera;
+    // The copies launched and not yet ended; one destroyed with its parent leaves on its own.
+    std::vector<velmora::Ref<velmora::GameObject>> _flying;
+    int _lastLaunchFrame = -1;
+    velmora::Vector3 _lastLaunchPoint;
 };

@@ -7,6 +7,7 @@
 #include "platform/services/Haptics.h"
 #include "player/PlayerController.h"
 #include "run/VelmoraGameManager.h"
+#include "track/PickupBursts.h"
 
 using namespace velmora;
 
@@ -41,8 +42,11 @@ void Money::collectMoney() {
 void Money::playParticle() {
     if (!_particlePosition) _particlePosition = transform();
     if (!_particle) return;
-    GameObject& burst = gameObject().runtime().instantiate(_particle->gameObject());
-    burst.transform().setPosition(_particlePosition->position());
+    Runtime& rt = gameObject().runtime();
+    const Vector3 at = _particlePosition->position();
+    if (!rt.service<PickupBursts>().firstThisFrame(at, _particle->gameObject().name())) return;
+    GameObject& burst = rt.instantiate(_particle->gameObject());
+    burst.transform().setPosition(at);
     burst.transform().setRotation(Quaternion::identity());
     burst.setActive(true);
 }

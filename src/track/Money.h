@@ -1,7 +1,8 @@
 #pragma once
 // A money pickup: spins about the world's up axis on scaled time and, when collected, asks for a
 // money praise, gives a light pulse, pays `_moneyNumber` coins through the game manager, leaves a
-// burst at `_particlePosition` (or at itself) and switches itself off.
+// burst at `_particlePosition` (or at itself; one burst for pickups taken on one spot in one
+// frame, see PickupBursts) and switches itself off.
 //
 //   money->collectMoney();   // from the hair; the character's body triggers it itself
 

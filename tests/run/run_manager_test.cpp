@@ -4,6 +4,7 @@
 
 #include "framework/core/SceneLoaderSettings.h"
 #include "platform/services/Platform.h"
+#include "run/CoinsUI.h"
 #include "run/RunFixture.h"
 #include "ui/menu/Menu.h"
 
@@ -250,6 +251,42 @@ TEST_F(RunManagerTest, PaidCoinsFlyToTheIconAndTheLabelChangesLater) {
     EXPECT_EQ(g.stored(), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":15})");
 }
 
+// Many payments in one frame, as from pickups crowded on one spot: each is paid, saved and shown
+// on the label, but a coin that would fly exactly under the last one is not drawn, and no more
+// than the cap fly at once.
+TEST_F(RunManagerTest, CrowdedPaymentsAllCountButOnlyVisibleCoinsFly) {
+    useProbeLevels();
+    Game& g = launch();
+    auto counter = g.rt->findObjectOfType<CoinsUI>();
+    ASSERT_TRUE(counter);
+    Text& label = *counter->coinsNumberText;
+    GameObject& here = g.rt->createObject("Here");
+    GameObject& there = g.rt->createObject("There");
+    there.transform().setPosition({1, 0, 0});
+    for (int i = 0; i < 3; ++i) g.manager()->HandleCollectCoins(&here.transform(), 5);
+    g.manager()->HandleCollectCoins(&there.transform(), 5);
+    EXPECT_EQ(g.stored(), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":20})");
+    EXPECT_EQ(counter->coinsInFlight(), 2) << "one coin from each spot";
+    g.step();
+    g.manager()->HandleCollectCoins(&here.transform(), 5);
+    EXPECT_EQ(counter->coinsInFlight(), 3) << "a later frame's coin from the same spot is seen";
+    g.step(36);
+    EXPECT_EQ(label.text, "25");
+    g.step(30);
+    EXPECT_EQ(counter->coinsInFlight(), 0);
+
+    std::vector<Ref<GameObject>> spots;
+    for (int i = 0; i < CoinsUI::MAX_COINS_IN_FLIGHT + 6; ++i) {
+        spots.emplace_back(&g.rt->createObject("Spot"));
+        spots.back()->transform().setPosition({0.1f * static_cast<float>(i), 0, 0});
+        g.manager()->HandleCollectCoins(&spots.back()->transform(), 1);
+    }
+    EXPECT_EQ(counter->coinsInFlight(), CoinsUI::MAX_COINS_IN_FLIGHT);
+    EXPECT_EQ(g.manager()->getCoins(), 25 + CoinsUI::MAX_COINS_IN_FLIGHT + 6);
+    g.step(70);
+    EXPECT_EQ(label.text, std::to_string(25 + CoinsUI::MAX_COINS_IN_FLIGHT + 6));
+    EXPECT_EQ(counter->coinsInFlight(), 0);
+}
 TEST_F(RunManagerTest, LevelStartFillsTheHudFromTheSavedRecordWithoutAFlyingCoin) {
     useProbeLevels(10);
     launch(1);

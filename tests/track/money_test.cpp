@@ -1,4 +1,5 @@
 #include <string>
+#include <vector>
 
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
@@ -82,6 +83,25 @@ TEST_F(MoneyRunTest, TheBurstAppearsAtTheMarkerWhenThereIsOne) {
         }
     }
     EXPECT_EQ(bursts(g), 1);
+}
+
+// Pickups stacked on one spot and taken in one frame each pay and switch off, but their bursts
+// would be drawn over one another: one is made per spot and frame.
+TEST_F(MoneyRunTest, PickupsTakenOnOneSpotInOneFrameLeaveOneBurst) {
+    Game& g = launch();
+    const int coins = g.manager()->getCoins();
+    std::vector<Money*> stack;
+    for (int i = 0; i < 3; ++i) stack.push_back(&place(g, false));
+    Money& aside = place(g, false);
+    aside.transform().setPosition({3, 0.5f, 12});
+    for (Money* m : stack) m->collectMoney();
+    aside.collectMoney();
+    EXPECT_EQ(g.manager()->getCoins(), coins + 20);
+    for (Money* m : stack) EXPECT_FALSE(m->gameObject().activeSelf());
+    EXPECT_EQ(bursts(g), 2) << "one on the stack, one aside";
+    g.step();
+    place(g, false).collectMoney();
+    EXPECT_EQ(bursts(g), 3) << "a pickup taken there in a later frame bursts again";
 }
 
 TEST_F(MoneyRunTest, TheBodyCollectsButOtherCollidersDoNot) {

@@ -341,12 +341,13 @@ private:
     std::vector<int> _reshaped;           // shape fields set since the last step
     MovedTransforms* _movedList = nullptr;   // the runtime's, once a collider registered
     std::vector<int> _movedNow;           // moved in this step
+    std::vector<int> _leftSlots;          // freed since the last step: their kept pairs go with the moved ones'
     std::vector<int> _bodyEntries;        // colliders under a detecting body, this step
     std::vector<int> _lastBodyEntries;
     bool _bodiesChanged = false;          // colliders or bodies came or went since the last look
     std::vector<uint8_t> _bodyDetects;    // each body's detectCollisions at the last look
     std::vector<RestKey> _merge;          // coming to rest in this step; then the merge's scratch
-    std::vector<uint64_t> _movedBits;     // by slot: moved in this step, while its pairs are sifted
+    std::vector<uint64_t> _movedBits;     // by slot: moved in this step or left, while its pairs are sifted
     std::vector<Overlap> _overlaps;       // touching pairs with a body on a side, by serials
     std::vector<Overlap> _kept;           // scratch of merging new overlaps into the kept ones
     std::vector<Overlap> _pairs;          // this step's qualifying pairs

@@ -91,8 +91,9 @@ void PhysicsWorld::remove(Collider& c) {
     if (i < 0 || i >= static_cast<int>(_entries.size()) || _entries[i].collider != &c) return;
     Entry& e = _entries[i];
     leavePlace(e);
-    // The pairs of the last step hold it by address: it may be freed before the next step.
-    std::erase_if(_overlaps, [&](const Overlap& p) { return p.slotA == i || p.slotB == i; });
+    // The pairs of the last step hold it by address: it may be freed before the next step, which
+    // drops them before it reads any (one sweep for all that left, not one per collider).
+    _leftSlots.push_back(i);
     if (e.reshapeListed) std::erase(_reshaped, i);
     unlinkHere(i);
     e = Entry{};
@@ -130,6 +131,7 @@ void PhysicsWorld::clear() {
     if (_movedList) _movedList->clear();
     _watch.clear();
     _freeSlots.clear();
+    _leftSlots.clear();
     _count = 0;
     _bodies.clear();
     _resting.clear();
@@ -458,11 +460,13 @@ bool PhysicsWorld::qualifies(const Overlap& p) {
 
 void PhysicsWorld::markMoved(bool on) {
     _movedBits.resize((_entries.size() + 63) / 64);
-    for (int m : _movedNow) {
+    auto mark = [&](int m) {
         const uint64_t bit = uint64_t{1} << (m % 64);
         uint64_t& word = _movedBits[static_cast<size_t>(m) / 64];
         word = on ? word | bit : word & ~bit;
-    }
+    };
+    for (int m : _movedNow) mark(m);
+    for (int m : _leftSlots) mark(m);
 }
 
 void PhysicsWorld::collectPairs(std::vector<Overlap>& out) {
@@ -471,6 +475,7 @@ void PhysicsWorld::collectPairs(std::vector<Overlap>& out) {
     markMoved(true);
     std::erase_if(_overlaps, [&](const Overlap& p) { return movedNow(p.slotA) || movedNow(p.slotB); });
     markMoved(false);
+    _leftSlots.clear();
     const size_t kept = _overlaps.size();
     settle();
     _awakeKeys.clear();

@@ -112,6 +112,36 @@ TEST_F(PhysicsWorldTest, ASlotTakenAgainBeforeAStepRestsOnce) {
     EXPECT_TRUE(kept.activeInHierarchy());
 }
 
+// Pickups under a body that stands still, taken in one step: the kept pairs of those that left
+// go (their colliders are freed), the one left keeps its contact, and a collider that takes a
+// freed slot at once is met anew.
+TEST_F(PhysicsWorldTest, CollidersLeavingAroundAStillBodyDropOnlyTheirOwnPairs) {
+    GameObject& runner = sphere("Runner", {0, 0, 0});
+    runner.addComponent<Rigidbody>()->isKinematic = true;
+    std::vector<Ref<GameObject>> pickups;
+    for (int i = 0; i < 6; ++i) pickups.emplace_back(&sphere("Pickup" + std::to_string(i), {0, 0, 0.1f * i}));
+    step(40);   // all rest, and the pairs are kept from step to step
+    EXPECT_EQ(takeEvents().size(), 12u);
+    pickups[1]->setActive(false);
+    rt.destroy(*pickups[2]);
+    pickups[3]->getComponent<SphereCollider>()->setEnabled(false);
+    rt.destroy(*pickups[4]);
+    sphere("Late", {0, 0, 0.2f});
+    step();
+    auto seen = takeEvents();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Late enter Runner", "Pickup3 exit Runner", "Runner enter Late",
+                                              "Runner exit Pickup1", "Runner exit Pickup3"}));
+    step(3);
+    EXPECT_TRUE(takeEvents().empty()) << "the pickups still there stay in contact";
+    runner.transform().setPosition({0, 0, 20});
+    step();
+    seen = takeEvents();
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Late exit Runner", "Pickup0 exit Runner", "Pickup5 exit Runner",
+                                              "Runner exit Late", "Runner exit Pickup0", "Runner exit Pickup5"}));
+}
+
 // Colliders that stood still long enough to rest, then move, grow or gain a body: each change
 // is seen in the step after it, as it was before any of them rested.
 TEST_F(PhysicsWorldTest, RestingCollidersThatChangeAreSeenAtOnce) {
