@@ -37,7 +37,6 @@ int CoinsUI::coinsInFlight() {
 }
 
 bool CoinsUI::showsNewCoin(Vector3 screenPoint) {
-    if (coinsInFlight() >= MAX_COINS_IN_FLIGHT) return false;
     // Under a pixel apart the two flights are drawn on the same pixels for their whole way.
     const bool underLast = _lastLaunchFrame == gameObject().runtime().time().frameCount &&
                            (screenPoint - _lastLaunchPoint).sqrLength() < 1.0f;

@@ -2,9 +2,8 @@
 // The HUD's coin counter. A payment flies a copy of the coin template from where the paying
 // object is seen on screen to the coin icon (flyTime, OutSine) and sets the balance label
 // coinIncreaseDelay seconds after the payment; both run on scaled time and outlive the HUD.
-// Every payment sets the label, but a coin is drawn only while it adds to the picture: one that
-// would start in the same frame from the same screen point as the last flies hidden under it, and
-// at most MAX_COINS_IN_FLIGHT fly at once.
+// Every payment sets the label and flies a coin, but for one that would start in the same frame
+// from the same screen point as the last: it would fly hidden under it all the way.
 //
 //   coinsUI->HandleCoinCollected(pickup->transform(), save.getCoins());
 
@@ -34,7 +33,6 @@ public:
 
     static void describe(velmora::Fields<CoinsUI>& f);
 
-    static constexpr int MAX_COINS_IN_FLIGHT = 64;
     // Copies of the coin template now flying.
     int coinsInFlight();
 

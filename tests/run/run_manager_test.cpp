@@ -254,7 +254,7 @@ TEST_F(RunManagerTest, PaidCoinsFlyToTheIconAndTheLabelChangesLater) {
 // Many payments in one frame, as from pickups crowded on one spot: each is paid, saved and shown
 // on the label, but a coin that would fly exactly under the last one is not drawn, and no more
 // than the cap fly at once.
-TEST_F(RunManagerTest, CrowdedPaymentsAllCountButOnlyVisibleCoinsFly) {
+TEST_F(RunManagerTest, CrowdedPaymentsAllCountAndCoinsHiddenUnderAnotherDoNotFly) {
     useProbeLevels();
     Game& g = launch();
     auto counter = g.rt->findObjectOfType<CoinsUI>();
@@ -275,18 +275,21 @@ TEST_F(RunManagerTest, CrowdedPaymentsAllCountButOnlyVisibleCoinsFly) {
     g.step(30);
     EXPECT_EQ(counter->coinsInFlight(), 0);
 
+    // Coins from spots apart each fly, however many.
+    constexpr int SPOTS = 70;
     std::vector<Ref<GameObject>> spots;
-    for (int i = 0; i < CoinsUI::MAX_COINS_IN_FLIGHT + 6; ++i) {
+    for (int i = 0; i < SPOTS; ++i) {
         spots.emplace_back(&g.rt->createObject("Spot"));
         spots.back()->transform().setPosition({0.1f * static_cast<float>(i), 0, 0});
         g.manager()->HandleCollectCoins(&spots.back()->transform(), 1);
     }
-    EXPECT_EQ(counter->coinsInFlight(), CoinsUI::MAX_COINS_IN_FLIGHT);
-    EXPECT_EQ(g.manager()->getCoins(), 25 + CoinsUI::MAX_COINS_IN_FLIGHT + 6);
+    EXPECT_EQ(counter->coinsInFlight(), SPOTS);
+    EXPECT_EQ(g.manager()->getCoins(), 25 + SPOTS);
     g.step(70);
-    EXPECT_EQ(label.text, std::to_string(25 + CoinsUI::MAX_COINS_IN_FLIGHT + 6));
+    EXPECT_EQ(label.text, std::to_string(25 + SPOTS));
     EXPECT_EQ(counter->coinsInFlight(), 0);
 }
+
 TEST_F(RunManagerTest, LevelStartFillsTheHudFromTheSavedRecordWithoutAFlyingCoin) {
     useProbeLevels(10);
     launch(1);
