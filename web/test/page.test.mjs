@@ -110,8 +110,8 @@ function countPixels(picture, box, match) {
   return n;
 }
 
-const HUD_LEVEL = { left: 0.25, right: 0.75, top: 0.02, bottom: 0.1 };    // the "LEVEL n" panel
-const HUD_COINS = { left: 0.45, right: 0.99, top: 0.1, bottom: 0.17 };    // the coin counter, icon and number
+const HUD_LEVEL = { left: 0.01, right: 0.3, top: 0.01, bottom: 0.07 };    // the "LEVEL n" pill, top left
+const HUD_COINS = { left: 0.6, right: 0.99, top: 0.01, bottom: 0.07 };    // the coin pill, icon and number, top right
 const CHARACTER = { left: 0.3, right: 0.95, top: 0.42, bottom: 0.7 };     // where the run camera keeps the character
 const white = (r, g, b) => r > 230 && g > 230 && b > 230;
 const coinYellow = (r, g, b) => r > 230 && g > 180 && g < 230 && b < 80;
@@ -382,7 +382,7 @@ test("touch drags sent as a phone sends them steer the character, the first fing
       type, touchPoints: fingers.map(([x, y, id]) => ({ x: box.x + x * box.width, y: box.y + y * box.height, id })),
     });
     // PLAY on the upgrade screen, then the track. The first tap also asks for the whole screen.
-    await touch("touchStart", [[0.5, 0.544, 1]]);
+    await touch("touchStart", [[0.5, 0.72, 1]]);   // the middle of PLAY
     await touch("touchEnd", []);
     await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: LOAD_TIMEOUT_MS });
     await playFrames(page, 10);
