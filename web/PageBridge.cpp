@@ -1,9 +1,10 @@
 // What the page and the running game tell each other. The page may ask, for its own checks, the text
 // the store holds under a key, read the way the game reads it (staged changes included); the answer
-// goes to Module.storedText, so no buffer outlives the call. The page tells the game how each
-// write-back of its files to the browser's storage ended, so that a refused one is shown to the player.
-// For its checks of touch and of a hidden page, the page may also read the game's clocks and where
-// the on-screen joystick points; the answer goes to Module.gameState.
+// goes to Module.storedText, so no buffer outlives the call, and whether changes wait unsaved to
+// Module.storeUnsaved, so that the page can tell when what it read has reached the browser's storage. The page tells
+// the game how each write-back of its files to the browser's storage ended, so that a refused one is shown to the
+// player. For its checks of touch and of a hidden page, the page may also read the game's clocks and where the
+// on-screen joystick points; the answer goes to Module.gameState.
 #include <emscripten.h>
 
 #include <string>
@@ -15,7 +16,13 @@
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraReadStoredText(const char* key) {
     const bool running = velmora::Runtime::hasCurrent();
     const std::string text = running ? velmora::Runtime::current().store().getString(key) : std::string();
-    EM_ASM({ Module.storedText = $1 ? UTF8ToString($0) : null; }, text.c_str(), running);
+    const bool unsaved = running && velmora::Runtime::current().store().hasUnsavedChanges();
+    EM_ASM(
+        {
+            Module.storedText = $1 ? UTF8ToString($0) : null;
+            Module.storeUnsaved = !!$2;
+        },
+        text.c_str(), running, unsaved);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void velmoraStorageWritten(int ok, const char* detail) {

@@ -117,11 +117,8 @@ int reportReplay(const Replay& replay, const Replayer& replayer, const RunEnd& e
     return 1;
 }
 
-// noexcept for the page: there the frame loop leaves run() by unwinding to the browser's event loop
-// and then calls back into run()'s locals every frame. A caller that could catch an exception from
-// run() would, on that unwinding, hand run()'s stack back for reuse and the next frame would find it
-// overwritten; nothing catches one above run() anyway.
-int run(const Options& o, const Replay* replay) noexcept {
+// By value: in the browser the run outlives the caller.
+FrameLoop run(Options o, std::optional<Replay> replay) {
     bool headless = o.headless;
     if (!headless && !displayAvailable()) {
         std::puts("No display found; running headless.");
@@ -144,19 +141,19 @@ int run(const Options& o, const Replay* replay) noexcept {
     if (!target) target = openHeadless(o.width, o.height, o.msaa.value_or(0), error);
     if (!target) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
-        return 1;
+        co_return 1;
     }
     Screenshots shots(o.screenshots, o.every);
     if (!shots.prepare(error)) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
-        return 1;
+        co_return 1;
     }
 
     std::unique_ptr<DataFolderLock> folderLock;
     Runtime rt;
     if (!setUpRuntime(rt, o, folderLock, error)) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
-        return 1;
+        co_return 1;
     }
     DevCommands dev(rt, o.winLevel, headless, o.coins);
     DevControls devControls(rt, o.dev);
@@ -164,7 +161,7 @@ int run(const Options& o, const Replay* replay) noexcept {
     try {
         if (replay && !startFromRecordedStore(rt, replay->header.store, error)) {
             std::fprintf(stderr, "velmora: --replay: %s\n", error.c_str());
-            return 1;
+            co_return 1;
         }
         if (!o.record.empty()) {
             recorder = std::make_unique<Recorder>(rt, dev);
@@ -172,18 +169,18 @@ int run(const Options& o, const Replay* replay) noexcept {
                                       target->info(), o.dev};
             if (!recorder->open(o.record, header, error)) {
                 std::fprintf(stderr, "velmora: --record: %s\n", error.c_str());
-                return 1;
+                co_return 1;
             }
         }
     } catch (const StorageError& e) {
         std::fprintf(stderr, "velmora: %s: %s\n", replay ? "--replay" : "--record", e.what());
-        return 1;
+        co_return 1;
     }
     int frames = 0;
     StoreLog storeLog(rt.store(), [&frames] { return frames; });
     if (!o.storeLog.empty() && !storeLog.open(o.storeLog, error)) {
         std::fprintf(stderr, "velmora: --store-log: %s\n", error.c_str());
-        return 1;
+        co_return 1;
     }
     std::unique_ptr<Replayer> replayer = replay ? std::make_unique<Replayer>(*replay, rt, dev) : nullptr;
     // Headless runs never open an audio device.
@@ -203,7 +200,7 @@ int run(const Options& o, const Replay* replay) noexcept {
     UiDump uiDump(o.uiDump, o.every, target->width(), target->height(), rt.log());
     if (!uiDump.open(error)) {
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
-        return 1;
+        co_return 1;
     }
     std::vector<FrameHook*> hooks;
     for (FrameHook* h :
@@ -287,10 +284,12 @@ int run(const Options& o, const Replay* replay) noexcept {
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return true;
     };
-    runFrameLoop(frameStep, [&last] { last = std::chrono::steady_clock::now(); });
+    do {
+        if (co_await FrameLoop::next()) last = std::chrono::steady_clock::now();
+    } while (frameStep());
     // What the last frames saved is committed, logged and exported before anything closes.
     rt.store().flush();
-    if (failure) return failure;
+    if (failure) co_return failure;
     if (frames > 0 && !shots.save(target->capture(), frames, error))
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
     if (!o.contactSheet.empty() && !writeContactSheet(shots.written(), o.contactSheet, error))
@@ -303,7 +302,7 @@ int run(const Options& o, const Replay* replay) noexcept {
             end = captureRunEnd(rt, frames, frames > 0 ? target->capture() : nullptr);
         } catch (const StorageError& e) {
             std::fprintf(stderr, "velmora: the end of the run could not be read: %s\n", e.what());
-            return 1;
+            co_return 1;
         }
         finalFrame = ", final frame " + end.frameHash;
         if (recorder && !recorder->finish(end, error)) {
@@ -317,7 +316,7 @@ int run(const Options& o, const Replay* replay) noexcept {
                 o.scene.c_str(), rt.activeScene().name().c_str(), headless ? "headless" : "window",
                 shots.written().size(), shots.enabled() ? " to " : "", shots.enabled() ? o.screenshots.c_str() : "",
                 finalFrame.c_str());
-    return status;
+    co_return status;
 }
 
 }  // namespace
@@ -346,5 +345,5 @@ int runApp(int argc, char** argv) {
         cl.options.dev = replay->header.dev;
         cl.options.frames = static_cast<int>(replay->frames.size());
     }
-    return run(cl.options, replay ? &*replay : nullptr);
+    return play(run(std::move(cl.options), std::move(replay)));
 }

@@ -1,6 +1,7 @@
 #include "app/FrameLoop.h"
 
 #include <algorithm>
+#include <memory>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -9,17 +10,19 @@
 
 namespace velmora::app {
 
+bool FrameLoop::resume() {
+    if (!_handle.done()) _handle.resume();
+    return !_handle.done();
+}
+
+int FrameLoop::result() {
+    promise_type& p = _handle.promise();
+    if (p.error) std::rethrow_exception(std::exchange(p.error, {}));
+    return p.status;
+}
+
 #ifdef __EMSCRIPTEN__
 namespace {
-
-void browserFrame(void* arg) {
-    if ((*static_cast<std::function<bool()>*>(arg))()) return;
-    emscripten_cancel_main_loop();
-    // A page has no quit: the game stopped on an error, which the page shows.
-    EM_ASM({
-        if (Module.onGameStopped) Module.onGameStopped();
-    });
-}
 
 EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, void* arg) {
     if (event->hidden) {
@@ -27,24 +30,41 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
         return EM_FALSE;
     }
     // The time the page was away is not played: the next frame is one frame after this moment.
-    if (auto& resumed = *static_cast<std::function<void()>*>(arg)) resumed();
+    static_cast<FrameLoop*>(arg)->pageShownAgain();
     emscripten_resume_main_loop();
     return EM_FALSE;
 }
 
+void browserFrame(void* arg) {
+    auto* loop = static_cast<FrameLoop*>(arg);
+    if (loop->resume()) return;
+    emscripten_cancel_main_loop();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+    // The run is over: its frame, and all it kept, goes with this.
+    const std::unique_ptr<FrameLoop> ended(loop);
+    ended->result();
+    // A page has no quit: the game stopped on an error, which the page shows.
+    EM_ASM({
+        if (Module.onGameStopped) Module.onGameStopped();
+    });
+}
+
 }  // namespace
 
-void runFrameLoop(std::function<bool()> frame, std::function<void()> resumed) {
-    // Frame rate 0: the browser's own animation frames. The last argument leaves instead of returning
-    // and keeps the caller's stack, where the arguments live, in place for the callbacks; a local of
-    // this function would not survive the leaving.
-    emscripten_set_visibilitychange_callback(&resumed, EM_FALSE, visibilityChanged);
-    emscripten_set_main_loop_arg(browserFrame, &frame, 0, 1);
+int play(FrameLoop loop) {
+    if (loop.ended()) return loop.result();   // it stopped before its first frame
+    // The page's callbacks hold the loop until it ends; main returns at once and leaves the page running.
+    FrameLoop* held = std::make_unique<FrameLoop>(std::move(loop)).release();
+    emscripten_set_visibilitychange_callback(held, EM_FALSE, visibilityChanged);
+    // Frame rate 0: the browser's own animation frames.
+    emscripten_set_main_loop_arg(browserFrame, held, 0, 0);
+    return 0;
 }
 #else
-void runFrameLoop(std::function<bool()> frame, std::function<void()>) {
-    while (frame()) {
+int play(FrameLoop loop) {
+    while (loop.resume()) {
     }
+    return loop.result();
 }
 #endif
 

@@ -2,12 +2,60 @@
 
 #include "app/FrameLoop.h"
 
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 using namespace velmora::app;
 
-TEST(AppFrameLoop, RunsUntilTheFrameSaysStop) {
-    int calls = 0;
-    runFrameLoop([&] { return ++calls < 5; });
-    EXPECT_EQ(calls, 5);
+namespace {
+
+// A run that sets itself up, then plays frames until the fifth says stop, writing down each step;
+// `throwAt` makes that frame throw, `failSetUp` ends the run before its first frame.
+FrameLoop countedRun(std::vector<std::string>& steps, int throwAt, bool failSetUp) {
+    int frames = 0;
+    steps.push_back("set up");
+    if (failSetUp) co_return 2;
+    do {
+        if (co_await FrameLoop::next()) steps.push_back("shown again");
+        if (++frames == throwAt) throw std::runtime_error("frame " + std::to_string(frames));
+        steps.push_back("frame " + std::to_string(frames));
+    } while (frames < 5);
+    co_return 7;
+}
+
+}  // namespace
+
+TEST(AppFrameLoop, PlaysTheRunFrameByFrameToItsStatus) {
+    std::vector<std::string> steps;
+    FrameLoop loop = countedRun(steps, 0, false);
+    // Set up at once, then one frame for each resumption.
+    EXPECT_EQ(steps, std::vector<std::string>{"set up"});
+    ASSERT_TRUE(loop.resume());
+    loop.pageShownAgain();
+    ASSERT_TRUE(loop.resume());
+    EXPECT_EQ(steps, (std::vector<std::string>{"set up", "frame 1", "shown again", "frame 2"}));
+    // Told once: the frame after it plays as any other.
+    ASSERT_TRUE(loop.resume());
+    EXPECT_EQ(steps.back(), "frame 3");
+    EXPECT_EQ(play(std::move(loop)), 7);
+    EXPECT_EQ(steps.back(), "frame 5");
+    EXPECT_EQ(steps.size(), 7u);
+}
+
+TEST(AppFrameLoop, ARunThatStopsEarlyOrThrowsEndsThePlay) {
+    std::vector<std::string> steps;
+    EXPECT_EQ(play(countedRun(steps, 0, true)), 2);
+    EXPECT_EQ(steps, std::vector<std::string>{"set up"});
+
+    steps.clear();
+    try {
+        play(countedRun(steps, 3, false));
+        ADD_FAILURE() << "what the frame threw was lost";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "frame 3");
+    }
+    EXPECT_EQ(steps.back(), "frame 2");
 }
 
 // A gap from a hidden tab must not come back as one huge step that jumps the run past what lies ahead.

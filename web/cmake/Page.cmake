@@ -6,6 +6,8 @@ if(NOT EXISTS "${VELMORA_WEB_FONT}")
   message(FATAL_ERROR "No font at ${VELMORA_WEB_FONT}: install fonts-dejavu-core")
 endif()
 
+# Built at the release -O3: at -Os the wasm is 5 % smaller (2.6 % with brotli) and the game's work a
+# frame about 60 % longer, and a size pass at link time alone saves under 1 %.
 target_sources(velmora PRIVATE "${CMAKE_SOURCE_DIR}/web/PageBridge.cpp")
 set_target_properties(velmora PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${VELMORA_WEB_PAGE_DIR}" SUFFIX ".js")
 # The font keeps its native path, so the text code needs no browser case.

@@ -71,13 +71,29 @@ async function waitForFrames(page, count) {
   await page.waitForFunction((n) => window.Module?.state?.frames >= n, count, { timeout: LOAD_TIMEOUT_MS });
 }
 
-// Every write-back to the browser's storage has finished, at least `written` of them without fault.
+// Everything the game holds is saved and written back to the browser's storage, at least `written`
+// write-backs without fault.
 async function waitForStorage(page, written) {
   await page.waitForFunction((n) => {
     const s = window.Module.storage;
-    return !s.running && !s.again && s.written >= n;
+    window.Module.ccall("velmoraReadStoredText", null, ["string"], [""]);
+    return !window.Module.storeUnsaved && !s.running && !s.again && s.written >= n;
   }, written, { timeout: LOAD_TIMEOUT_MS });
   assert.equal(await page.evaluate(() => window.Module.storage.failures), 0, "a write-back to the browser's storage failed");
+}
+
+// Hides the page as a phone does when the player leaves, at a moment when the game holds nothing
+// unsaved and no write-back runs; checked and hidden in one task, so no frame plays in between.
+async function hideWhenSaved(page) {
+  await page.waitForFunction(() => {
+    const s = window.Module.storage;
+    window.Module.ccall("velmoraReadStoredText", null, ["string"], [""]);
+    if (window.Module.storeUnsaved || s.running || s.again) return false;
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+    return true;
+  }, null, { timeout: LOAD_TIMEOUT_MS });
 }
 
 // The canvas as a person sees it, decoded in the page into RGBA rows.
@@ -110,8 +126,8 @@ function countPixels(picture, box, match) {
   return n;
 }
 
-const HUD_LEVEL = { left: 0.02, right: 0.26, top: 0.01, bottom: 0.065 };   // the "LEVEL n" pill, top left
-const HUD_COINS = { left: 0.66, right: 0.99, top: 0.01, bottom: 0.065 };   // the coin pill, icon and number
+const HUD_LEVEL = { left: 0.01, right: 0.3, top: 0.01, bottom: 0.07 };    // the "LEVEL n" pill, top left
+const HUD_COINS = { left: 0.6, right: 0.99, top: 0.01, bottom: 0.07 };    // the coin pill, icon and number, top right
 const CHARACTER = { left: 0.3, right: 0.95, top: 0.42, bottom: 0.7 };     // where the run camera keeps the character
 const white = (r, g, b) => r > 230 && g > 230 && b > 230;
 const coinYellow = (r, g, b) => r > 230 && g > 180 && g < 230 && b < 80;
@@ -134,6 +150,14 @@ async function lookAtGame(page, file) {
     await page.waitForTimeout(250);
   }
   return seen;
+}
+
+// The autoplay has pressed PLAY and holds the joystick: the level is being played, so the win key counts.
+async function autoplaySteers(page) {
+  await page.waitForFunction(() => {
+    window.Module.ccall("velmoraReadGameState", null, [], []);
+    return window.Module.gameState?.stickHeld;
+  }, null, { timeout: LOAD_TIMEOUT_MS });
 }
 
 async function readProgress(page, condition) {
@@ -182,14 +206,18 @@ test("the page plays the first level and keeps the progress across a reload", as
     await page.keyboard.press("w");
     const played = await readProgress(page, "p.levelIndex >= 1");
     assert.ok(played.coins >= collecting.coins, `coins were lost on winning: ${JSON.stringify(played)}`);
+    // The autoplay plays on into the next level (and may buy an upgrade there): the player leaves the
+    // page once all is saved, so that the game holds still at what the browser's storage keeps.
+    await hideWhenSaved(page);
     await waitForStorage(page, 1);
+    const left = await storedProgress(page);
 
     // A fresh load without autoplay: what it reads is what the browser's storage kept.
     await page.goto(`${server.url}/`);
     await waitForFrames(page, 5);
     const reloaded = await storedProgress(page);
     assert.equal(reloaded.levelIndex, played.levelIndex, "the level index did not survive the reload");
-    assert.equal(reloaded.coins, played.coins, "the coins did not survive the reload");
+    assert.equal(reloaded.coins, left.coins, "the coins did not survive the reload");
 
     const report = {
       firstFrameMs: Math.round(firstFrameMs), loadWallMs: Date.now() - started, autoplayFps: Math.round(fps * 10) / 10,
@@ -237,7 +265,7 @@ test("a refused save to the browser's storage is shown until the next one works"
       FS.syncfs = (populate, done) => populate ? window.keptSyncfs.call(FS, populate, done)
         : done(new Error("QuotaExceededError: the quota has been exceeded"));
     });
-    await waitForFrames(page, 200);   // past the upgrade screen: the autoplay has pressed PLAY
+    await autoplaySteers(page);
     await page.keyboard.press("w");
     const won = await readProgress(page, "p.levelIndex >= 1");
     await logged("to the browser's storage failed: QuotaExceededError");
@@ -382,7 +410,7 @@ test("touch drags sent as a phone sends them steer the character, the first fing
       type, touchPoints: fingers.map(([x, y, id]) => ({ x: box.x + x * box.width, y: box.y + y * box.height, id })),
     });
     // PLAY on the upgrade screen, then the track. The first tap also asks for the whole screen.
-    await touch("touchStart", [[0.5, 0.72, 1]]);
+    await touch("touchStart", [[0.5, 0.72, 1]]);   // the middle of PLAY
     await touch("touchEnd", []);
     await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: LOAD_TIMEOUT_MS });
     await playFrames(page, 10);
