@@ -1,7 +1,8 @@
 #include "app/render/WorldPass.h"
 
 #include <cstddef>
-#include <vector>
+#include <map>
+#include <tuple>
 
 #include "app/render/Shaders.h"
 
@@ -62,18 +63,44 @@ void WorldPass::begin(const WorldLook& look) {
     glUniform3f(_horizonAt, look.horizon.r, look.horizon.g, look.horizon.b);
 }
 
-GpuMesh WorldPass::upload(const PrimitiveMesh& mesh) const {
-    // Position and normal of each corner.
-    std::vector<Vector3> corners;
-    corners.reserve(mesh.triangles.size() * 6);
-    for (const MeshTriangle& t : mesh.triangles) {
-        const Vector3 n = faceNormal(t);
-        corners.insert(corners.end(), {t.a, n, t.b, n, t.c, n});
+IndexedMesh indexMesh(const PrimitiveMesh& mesh) {
+    IndexedMesh out;
+    out.vertices.reserve(mesh.triangles.size() * 2);
+    out.indices.resize(mesh.triangles.size() * 3);
+    // First each triangle's own last corner, so that every place some face ends at has a vertex...
+    std::map<std::tuple<float, float, float>, uint32_t> at;
+    for (size_t i = 0; i < mesh.triangles.size(); ++i) {
+        const MeshTriangle& t = mesh.triangles[i];
+        const auto index = static_cast<uint32_t>(out.vertices.size() / 2);
+        out.vertices.insert(out.vertices.end(), {t.c, faceNormal(t)});
+        out.indices[i * 3 + 2] = index;
+        at.try_emplace({t.c.x, t.c.y, t.c.z}, index);
     }
-    GpuMesh out{newBuffer(), static_cast<int>(corners.size() / 2)};
+    // ...then the first two corners point at one of those, or at a new vertex where none ends.
+    for (size_t i = 0; i < mesh.triangles.size(); ++i) {
+        const MeshTriangle& t = mesh.triangles[i];
+        for (size_t k = 0; k < 2; ++k) {
+            const Vector3 p = k == 0 ? t.a : t.b;
+            auto [it, added] = at.try_emplace({p.x, p.y, p.z}, static_cast<uint32_t>(out.vertices.size() / 2));
+            if (added) out.vertices.insert(out.vertices.end(), {p, Vector3{}});
+            out.indices[i * 3 + k] = it->second;
+        }
+    }
+    return out;
+}
+
+GpuMesh WorldPass::upload(const PrimitiveMesh& mesh) const {
+    const IndexedMesh indexed = indexMesh(mesh);
+    GpuMesh out{newBuffer(), newBuffer(), static_cast<int>(indexed.vertices.size() / 2),
+                static_cast<int>(indexed.indices.size())};
     glBindBuffer(GL_ARRAY_BUFFER, out.buffer.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(Vector3)), corners.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexed.vertices.size() * sizeof(Vector3)),
+                 indexed.vertices.data(), GL_STATIC_DRAW);
+    // The element buffer belongs to the vertex array bound; none is, so the upload leaves no mark.
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexed.indices.size() * sizeof(uint32_t)),
+                 indexed.indices.data(), GL_STATIC_DRAW);
     return out;
 }
 
@@ -82,8 +109,9 @@ void WorldPass::setInstances(std::span<const MeshInstance> instances) {
 }
 
 void WorldPass::drawMesh(const GpuMesh& mesh, size_t firstInstance, size_t count, bool mirrored) {
-    if (count == 0 || mesh.vertices == 0) return;
+    if (count == 0 || mesh.corners == 0) return;
     glBindVertexArray(_meshVao.get());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
     // The colour attribute stays off: constant white, so the tint alone colours the mesh.
     glVertexAttrib4f(WORLD_COLOR, 1, 1, 1, 1);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer.get());
@@ -98,7 +126,7 @@ void WorldPass::drawMesh(const GpuMesh& mesh, size_t firstInstance, size_t count
     glVertexAttribPointer(WORLD_TINT, 4, GL_FLOAT, GL_FALSE, stride, at(base + offsetof(MeshInstance, tint)));
     // Meshes wind outward; seen through the camera's projection that is clockwise on screen.
     glFrontFace(mirrored ? GL_CCW : GL_CW);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertices, static_cast<GLsizei>(count));
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.corners, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     glFrontFace(GL_CW);
 }
 

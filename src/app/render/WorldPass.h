@@ -14,8 +14,10 @@
 //   world.drawMesh(mesh, 0, 12, false);
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "app/render/Gl.h"
 #include "app/render/Primitives.h"
@@ -36,11 +38,22 @@ struct WorldVertex {
     Color color;
 };
 
-// A mesh in a vertex buffer: three vertices per triangle, each with its face's normal.
+// A mesh in a vertex buffer, drawn by index. Faces are lit flat from their last corner (GL's
+// provoking vertex), so each triangle has a vertex of its own there, with its face's normal; its
+// other two corners share any vertex at the same place. That shades about a third as many
+// vertices as three per triangle would, which is most of what a software GL spends a frame on.
 struct GpuMesh {
-    GlBuffer buffer;
-    int vertices = 0;
+    GlBuffer buffer, indices;
+    int vertices = 0;   // distinct vertices in `buffer`
+    int corners = 0;    // indices, three a triangle
 };
+
+// The vertices (position, then normal) and indices `GpuMesh` holds for a mesh.
+struct IndexedMesh {
+    std::vector<Vector3> vertices;
+    std::vector<uint32_t> indices;
+};
+IndexedMesh indexMesh(const PrimitiveMesh& mesh);
 
 // What the world program needs beyond the meshes.
 struct WorldLook {
