@@ -3,19 +3,9 @@
 // frames the page drew are counted over a stretch of play. Prints the figure; it sets no threshold,
 // since it depends on the machine. Run by `make web-fps` after `make web`.
 //   VELMORA_FPS_RESOLUTION (default 1080x1920), VELMORA_FPS_SECONDS (default 20)
-import { createRequire } from "node:module";
-import { execFileSync } from "node:child_process";
-import { cpus, loadavg, tmpdir } from "node:os";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
+import { cpus, loadavg } from "node:os";
 import { startServer } from "./server.mjs";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "../..");
-const pageDir = process.env.VELMORA_WEB_PAGE ?? path.join(root, "build/web");
-const cache = process.env.VELMORA_WEB_CACHE ?? path.join(process.env.HOME ?? tmpdir(), ".cache/velmora/web");
-const require = createRequire(path.join(cache, "node", "package.json"));
-const { chromium } = require("playwright-core");
+import { pageDir, chromium, BROWSER_ARGS, findBrowser } from "./browser.mjs";
 
 const resolution = process.env.VELMORA_FPS_RESOLUTION ?? "1080x1920";
 const seconds = Number(process.env.VELMORA_FPS_SECONDS ?? 20);
@@ -24,24 +14,11 @@ const TIMEOUT_MS = 120_000;
 // Frames left out at the start: shader compiling and the first level's loading.
 const WARM_UP_FRAMES = 120;
 
-function findBrowser() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {
-      // not on PATH; try the next name
-    }
-  }
-  throw new Error("No Chromium found on PATH; set CHROMIUM to its executable");
-}
-
 const server = await startServer(pageDir);
 const browser = await chromium.launch({
   executablePath: findBrowser(),
   headless: true,
-  args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync"],
+  args: BROWSER_ARGS,
 });
 try {
   // A phone's screen: the canvas fills a viewport of half its size at two device pixels a CSS pixel.

@@ -5,41 +5,19 @@
 // while hidden and plays in one tab at a time. Run by `make web-test` after `make web`.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { createRequire } from "node:module";
 import { execFileSync } from "node:child_process";
 import { writeFileSync, mkdirSync, mkdtempSync, rmSync, cpSync, readFileSync, appendFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { fileURLToPath } from "node:url";
 import { startServer } from "./server.mjs";
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "../..");
-const pageDir = process.env.VELMORA_WEB_PAGE ?? path.join(root, "build/web");
-const cache = process.env.VELMORA_WEB_CACHE ?? path.join(process.env.HOME ?? tmpdir(), ".cache/velmora/web");
-const require = createRequire(path.join(cache, "node", "package.json"));
-const { chromium } = require("playwright-core");
+import { root, pageDir, chromium, BROWSER_ARGS, findBrowser } from "./browser.mjs";
 
 const artifacts = process.env.VELMORA_WEB_ARTIFACTS ?? path.join(root, "build/web-test");
 const SAVES_KEY = "BriskenSaves";
 const LOAD_TIMEOUT_MS = 60_000;
 
-function findBrowser() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
-    try {
-      return execFileSync("sh", ["-c", `command -v ${name}`], { encoding: "utf8" }).trim();
-    } catch {
-      // not on PATH; try the next name
-    }
-  }
-  throw new Error("No Chromium found on PATH; set CHROMIUM to its executable");
-}
-
 let server;
 let browser;
-const BROWSER_ARGS = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync"];
 
 before(async () => {
   server = await startServer(pageDir);
@@ -47,7 +25,6 @@ before(async () => {
   browser = await chromium.launch({
     executablePath: findBrowser(),
     headless: true,
-    // This machine has no network beyond loopback: keep the browser from trying.
     args: BROWSER_ARGS,
   });
 });
