@@ -1,5 +1,6 @@
 #include "run/CoinsUI.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Runtime.h"
@@ -32,8 +33,14 @@ void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
 }
 
 int CoinsUI::coinsInFlight() {
-    std::erase_if(_flying, [](const Ref<GameObject>& coin) { return !coin; });
+    dropLanded();
     return static_cast<int>(_flying.size());
+}
+
+void CoinsUI::dropLanded() {
+    constexpr std::size_t FEWEST_BEFORE_SWEEP = 64;
+    std::erase_if(_flying, [](const Ref<GameObject>& coin) { return !coin; });
+    _sweepAt = std::max(FEWEST_BEFORE_SWEEP, 2 * _flying.size());
 }
 
 bool CoinsUI::showsNewCoin(Vector3 screenPoint) {
@@ -52,6 +59,7 @@ void CoinsUI::launchCoin(Vector3 screenPoint) {
     coin.transform().setPosition(screenPoint);
     coin.transform().setLocalScale({2, 2, 2});
     Ref<GameObject> coinRef(&coin);
+    if (_flying.size() >= _sweepAt) dropLanded();
     _flying.push_back(coinRef);
     tween::sequence()
         .append(tween::move(coin.transform(), coinIconRectTransform->transform().position(), flyTime))

@@ -40,12 +40,16 @@ private:
     // Whether a coin starting at `screenPoint` now would be seen.
     bool showsNewCoin(velmora::Vector3 screenPoint);
     void launchCoin(velmora::Vector3 screenPoint);
+    void dropLanded();
 
     // The camera the coins fly from, found at the first payment and again once it is gone: a
     // search per coin would walk the whole scene for each of many coins taken in one frame.
     velmora::Ref<velmora::Camera> _camera;
     // The copies launched and not yet ended; one destroyed with its parent leaves on its own.
+    // Landed ones are dropped whenever the list has doubled since the last sweep: the HUD lives
+    // for the whole session, and each entry would otherwise keep its coin's reference block.
     std::vector<velmora::Ref<velmora::GameObject>> _flying;
+    std::size_t _sweepAt = 0;
     int _lastLaunchFrame = -1;
     velmora::Vector3 _lastLaunchPoint;
 };

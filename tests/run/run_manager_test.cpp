@@ -290,6 +290,34 @@ TEST_F(RunManagerTest, CrowdedPaymentsAllCountAndCoinsHiddenUnderAnotherDoNotFly
     EXPECT_EQ(counter->coinsInFlight(), 0);
 }
 
+// The HUD lasts the whole session: once a coin has landed, nothing of it may stay behind there,
+// or every payment of a long session keeps a little memory for good.
+TEST_F(RunManagerTest, TheHudKeepsNothingOfCoinsThatHaveLanded) {
+    useProbeLevels();
+    Game& g = launch();
+    auto counter = g.rt->findObjectOfType<CoinsUI>();
+    ASSERT_TRUE(counter);
+    GameObject& coins = *g.find("Coins");
+    const int fixedChildren = coins.transform().childCount();
+    constexpr int SPOTS = 100;
+    std::vector<Ref<GameObject>> spots;
+    for (int i = 0; i < SPOTS; ++i) {
+        spots.emplace_back(&g.rt->createObject("Spot"));
+        spots.back()->transform().setPosition({0.1f * static_cast<float>(i), 0, 0});
+    }
+    Ref<GameObject> firstCoin;
+    for (int round = 0; round < 3; ++round) {
+        for (auto& spot : spots) g.manager()->HandleCollectCoins(&spot->transform(), 1);
+        ASSERT_EQ(coins.transform().childCount(), fixedChildren + SPOTS);
+        if (round == 0) firstCoin = &coins.transform().child(fixedChildren).gameObject();
+        g.step(70);
+        EXPECT_EQ(coins.transform().childCount(), fixedChildren) << "every coin of round " << round << " landed";
+    }
+    EXPECT_FALSE(firstCoin);
+    EXPECT_EQ(firstCoin.controlBlock()->refs, 1u) << "only this test still refers to the first coin";
+    EXPECT_EQ(counter->coinsInFlight(), 0);
+}
+
 TEST_F(RunManagerTest, LevelStartFillsTheHudFromTheSavedRecordWithoutAFlyingCoin) {
     useProbeLevels(10);
     launch(1);
