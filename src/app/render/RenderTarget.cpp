@@ -96,6 +96,14 @@ bool RenderTarget::createFramebuffers(int width, int height, int samples, std::s
     return true;
 }
 
+void RenderTarget::useDefaultFramebuffer(int width, int height) {
+    GLint samples = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    _info = {renderer ? renderer : "unknown", samples > 1 ? samples : 0, width, height};
+}
+
 void RenderTarget::releaseFramebuffers() {
     if (_resolveFbo != _drawFbo) glDeleteFramebuffers(1, &_resolveFbo);
     glDeleteFramebuffers(1, &_drawFbo);
@@ -212,8 +220,16 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+        // The page draws straight into its canvas, multisampled by the browser where it offers it:
+        // an own framebuffer would cost the software rasteriser a resolve and a copy of every frame.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
+#else
         // The frame is drawn (and multisampled) in the target's own framebuffer, then copied.
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
         _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                    SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
         if (!_window) {
@@ -225,13 +241,20 @@ public:
             error = std::string("cannot create an OpenGL ES 3 context for the window: ") + SDL_GetError();
             return false;
         }
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+        useDefaultFramebuffer(width, height);
+        return true;
+#else
         // The frame loop holds the frame rate itself.
         SDL_GL_SetSwapInterval(0);
-#endif
         return createFramebuffers(width, height, samples, error);
+#endif
     }
 
+#ifdef __EMSCRIPTEN__
+    // The browser shows the canvas once the frame's callback returns.
+    void present() override {}
+#else
     void present() override {
         resolve();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer());
@@ -242,6 +265,7 @@ public:
                           w == width() && h == height() ? GL_NEAREST : GL_LINEAR);
         SDL_GL_SwapWindow(_window);
     }
+#endif
     bool isWindow() const override { return true; }
     SDL_Point windowSize() const override {
         SDL_Point p{width(), height()};

@@ -2,7 +2,7 @@
 // Where frames go: a window with an OpenGL ES 3 context (WebGL 2 in the browser), or an off-screen
 // EGL context on Mesa's software GL. Both draw into the target's own framebuffer (multisampled in
 // a window when the context offers it), which is resolved for reading back and, in a window,
-// copied to the screen.
+// copied to the screen. The page draws straight into its canvas, which the browser multisamples.
 //
 // `SdlSession` starts SDL (video only when a window is wanted), SDL2_ttf and SDL2_image, and
 // shuts them down in reverse. Targets are made by `openWindow` / `openHeadless`; a target that
@@ -70,6 +70,8 @@ protected:
     RenderTarget() = default;
     // Makes the framebuffers once the context is current; false with `error` set.
     bool createFramebuffers(int width, int height, int samples, std::string& error);
+    // Draws straight into the context's own framebuffer, multisampled as the context was made.
+    void useDefaultFramebuffer(int width, int height);
     // Resolves the multisampled frame into the one read back; a no-op without multisampling.
     void resolve();
     unsigned readFramebuffer() const { return _resolveFbo; }
