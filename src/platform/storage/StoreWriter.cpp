@@ -16,8 +16,10 @@ void StoreWriter::submit(StoreChanges changes) {
 
 std::vector<StoreWriter::Report> StoreWriter::takeReports() {
     std::vector<Report> out;
+    if (!_reported.load(std::memory_order_acquire)) return out;
     std::lock_guard<std::mutex> lock(_mutex);
     out.swap(_reports);
+    _reported.store(false, std::memory_order_relaxed);
     return out;
 }
 
@@ -48,10 +50,15 @@ void StoreWriter::attempt(std::unique_lock<std::mutex>& lock) {
     lock.unlock();
     Outcome outcome = _write(_carried);
     _carrying = !outcome.ok;
-    if (outcome.ok) _carried = {};
+    StoreChanges committed;
+    if (outcome.ok) {
+        committed = std::move(_carried);
+        _carried = {};
+    }
     lock.lock();
     _busy = false;
-    _reports.push_back({_tried, std::move(outcome)});
+    _reports.push_back({_tried, std::move(outcome), std::move(committed)});
+    _reported.store(true, std::memory_order_release);
 }
 
 void StoreWriter::run() {
