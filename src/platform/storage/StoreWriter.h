@@ -46,7 +46,8 @@ public:
     StoreWriter(const StoreWriter&) = delete;
     StoreWriter& operator=(const StoreWriter&) = delete;
 
-    // Queues one set for its own commit; never waits on the file.
+    // Queues one set for its own commit; never waits on the file, nor on the writer thread: while
+    // that holds the queue, the set waits with the caller and goes with the next call.
     void submit(StoreChanges changes);
     // The reports since the last call, oldest first.
     std::vector<Report> takeReports();
@@ -59,12 +60,18 @@ public:
 private:
     void run();
     void attempt(std::unique_lock<std::mutex>& lock);
+    // Moves the sets waiting with the caller to the queue, and wakes the thread if it sleeps.
+    void handOver(std::unique_lock<std::mutex>& lock);
+    void handOverWaiting();
 
     Write _write;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _idle;
     std::deque<StoreChanges> _queue;
+    // Given while the thread held the lock; only the caller's thread touches it.
+    std::deque<StoreChanges> _waiting;
+    bool _sleeping = false;
     std::vector<Report> _reports;
     // Whether _reports holds any: asked without the lock, since the caller asks at every save.
     std::atomic<bool> _reported{false};
