@@ -17,7 +17,7 @@ void CoinsUI::describe(Fields<CoinsUI>& f) {
 
 void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
     Runtime& rt = gameObject().runtime();
-    if (!_camera) _camera = rt.findObjectOfType<Camera>();
+    if (!_camera) findCamera();
     Ref<Camera> camera = _camera;
     if (!camera || !bottle || !flyCoinTemplate || !coinIconRectTransform) {
         // Nothing to fly from or to; the balance still changes on time.
@@ -26,11 +26,21 @@ void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
         const Vector3 screenPoint = camera->worldToScreenPoint(bottle->position());
         if (showsNewCoin(screenPoint)) launchCoin(screenPoint);
     }
+    const int frame = rt.time().frameCount;
+    if (frame == _labelFrame && _labelNumber) {
+        *_labelNumber = currentNumber;
+        return;
+    }
+    _labelFrame = frame;
+    _labelNumber = std::make_shared<int>(currentNumber);
     Ref<Text> label = coinsNumberText;
-    tween::sequence().appendInterval(coinIncreaseDelay).appendCallback([label, currentNumber] {
-        if (label) label->text = std::to_string(currentNumber);
+    std::shared_ptr<int> shown = _labelNumber;
+    tween::sequence().appendInterval(coinIncreaseDelay).appendCallback([label, shown] {
+        if (label) label->text = std::to_string(*shown);
     });
 }
+
+void CoinsUI::findCamera() { _camera = gameObject().runtime().findObjectOfType<Camera>(); }
 
 int CoinsUI::coinsInFlight() {
     dropLanded();

@@ -7,6 +7,7 @@
 //
 //   coinsUI->HandleCoinCollected(pickup->transform(), save.getCoins());
 
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -30,6 +31,9 @@ public:
     void HandleCoinCollected(velmora::Ref<velmora::Transform> bottle, int currentNumber);
     // The label shows `currentNumber` at once.
     void UpdateCoins(int currentNumber);
+    // Looks for the camera the coins fly from; at a level start, so that the first payment (maybe
+    // of many in one frame) is spared the search.
+    void findCamera();
 
     static void describe(velmora::Fields<CoinsUI>& f);
 
@@ -52,4 +56,8 @@ private:
     std::size_t _sweepAt = 0;
     int _lastLaunchFrame = -1;
     velmora::Vector3 _lastLaunchPoint;
+    // Payments in one frame set the label at one moment, where only the last number is seen: they
+    // share one timer, which shows the number this cell holds then.
+    int _labelFrame = -1;
+    std::shared_ptr<int> _labelNumber;
 };

@@ -14,7 +14,9 @@ void GameUI::Init(const QuilletSaveController& saveController) {
     // The number comes from the save record, not from the level loader.
     if (levelNumberText)
         levelNumberText->text = "LEVEL " + std::to_string(saturatingAdd(saveController.GetLevelIndex(), 1));
-    if (coinsUI) coinsUI->UpdateCoins(saveController.getCoins());
+    if (!coinsUI) return;
+    coinsUI->UpdateCoins(saveController.getCoins());
+    coinsUI->findCamera();
 }
 
 void GameUI::UpdateCoins(const QuilletSaveController& saveController) {

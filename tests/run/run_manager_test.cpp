@@ -270,7 +270,9 @@ TEST_F(RunManagerTest, CrowdedPaymentsAllCountAndCoinsHiddenUnderAnotherDoNotFly
     g.step();
     g.manager()->HandleCollectCoins(&here.transform(), 5);
     EXPECT_EQ(counter->coinsInFlight(), 3) << "a later frame's coin from the same spot is seen";
-    g.step(36);
+    g.step(35);
+    EXPECT_EQ(label.text, "20") << "the first frame's payments show the balance the last of them made";
+    g.step();
     EXPECT_EQ(label.text, "25");
     g.step(30);
     EXPECT_EQ(counter->coinsInFlight(), 0);

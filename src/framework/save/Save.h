@@ -112,7 +112,7 @@ private:
 
     bool SaveDataToJson(std::string fileName) {
         velmora::KeyValueStore& store = velmora::Runtime::current().store();
-        store.setString(fileName, velmora::recordToJson(_save));
+        store.setString(fileName, velmora::recordToJson(_save, _fields));
         return store.save();
     }
 
@@ -141,6 +141,8 @@ private:
     }
 
     std::string _savesName;
+    // Described once: the record is written at every change.
+    const velmora::Fields<T> _fields = velmora::describeFields<T>();
 };
 
 }  // namespace RoruzaVIRovudarodizor::Save

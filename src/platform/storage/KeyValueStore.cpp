@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include <unistd.h>
 
@@ -583,10 +584,10 @@ void KeyValueStore::setInteger(const std::string& key, int64_t value) {
     _staged.values[key] = std::move(v);
 }
 
-void KeyValueStore::setString(const std::string& key, const std::string& value) {
+void KeyValueStore::setString(const std::string& key, std::string value) {
     Value v;
     v.kind = ValueKind::Text;
-    v.bytes = value;
+    v.bytes = std::move(value);
     _staged.values[key] = std::move(v);
 }
 
@@ -770,10 +771,13 @@ bool KeyValueStore::commitStaged() {
 
 namespace {
 
-void applyTo(std::map<std::string, KeyValueStore::Value, std::less<>>& state, const StoreChanges& changes) {
-    for (const auto& [key, value] : changes.values) {
-        if (value) state[key] = *value;
-        else state.erase(key);
+// Lays `changes` over `state`, moving the values out of a set given as an rvalue.
+template <class Changes>
+void applyTo(std::map<std::string, KeyValueStore::Value, std::less<>>& state, Changes&& changes) {
+    for (auto& entry : changes.values) {
+        if (!entry.second) state.erase(entry.first);
+        else if constexpr (std::is_rvalue_reference_v<Changes&&>) state[entry.first] = std::move(*entry.second);
+        else state[entry.first] = *entry.second;
     }
 }
 
@@ -782,27 +786,24 @@ void applyTo(std::map<std::string, KeyValueStore::Value, std::less<>>& state, co
 void KeyValueStore::submitStaged() {
     deliverCommits();
     applyTo(_view, _staged);
-    _inFlight.push_back(_staged);
+    _inFlight.push_back(_staged.values.size());
     _writer->submit(std::move(_staged));
     _staged = {};
 }
 
 void KeyValueStore::deliverCommits() {
     if (!_writer) return;
-    for (const StoreWriter::Report& r : _writer->takeReports()) {
+    for (StoreWriter::Report& r : _writer->takeReports()) {
         if (!r.outcome.ok) {
             size_t kept = 0;
-            for (size_t i = 0; i < _inFlight.size() && _announced + i < r.through; ++i)
-                kept += _inFlight[i].values.size();
+            for (size_t i = 0; i < _inFlight.size() && _announced + i < r.through; ++i) kept += _inFlight[i];
             fail(r.outcome.code, r.outcome.step, r.outcome.detail, kept);
             continue;
         }
         // One commit covers every set up to `through` (a failed one travels with the next).
-        for (; _announced < r.through && !_inFlight.empty(); ++_announced) {
-            applyTo(_committedView, _inFlight.front());
-            for (auto& line : _inFlight.front().outbox) _outboxCommitted.push_back(std::move(line));
-            _inFlight.pop_front();
-        }
+        for (auto& line : r.committed.outbox) _outboxCommitted.push_back(std::move(line));
+        applyTo(_committedView, std::move(r.committed));
+        for (; _announced < r.through && !_inFlight.empty(); ++_announced) _inFlight.pop_front();
         _status = {};
         committed.invoke();
     }

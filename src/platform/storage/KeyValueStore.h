@@ -132,7 +132,7 @@ public:
     void setInt(const std::string& key, int value);
     // Any integer, as contents() gives it (getInt reads one beyond an int as the fallback).
     void setInteger(const std::string& key, int64_t value);
-    void setString(const std::string& key, const std::string& value);
+    void setString(const std::string& key, std::string value);
     // Stages an exact copy of the value under `from`, whatever its kind, under `to`; false (and
     // nothing staged) when `from` is missing.
     bool copyValue(const std::string& from, const std::string& to);
@@ -223,11 +223,11 @@ private:
     // Folds the journal into the file off the frame; none for a memory store and in the browser.
     std::unique_ptr<Checkpointer> _checkpointer;
     // With a writer thread: the state every save so far makes, the state the announced commits
-    // made, the saves given to the writer and not yet announced (oldest first), the outbox lines
-    // committed and not yet handed on, and the next outbox number.
+    // made, how many changes each save given to the writer and not yet announced holds (oldest
+    // first), the outbox lines committed and not yet handed on, and the next outbox number.
     std::map<std::string, Value, std::less<>> _view;
     std::map<std::string, Value, std::less<>> _committedView;
-    std::deque<StoreChanges> _inFlight;
+    std::deque<size_t> _inFlight;
     uint64_t _announced = 0;
     std::vector<std::pair<int64_t, std::string>> _outboxCommitted;
     int64_t _nextSeq = 1;

@@ -17,6 +17,8 @@
 // complete record are ignored.
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,9 +42,64 @@ struct RecordReadResult {
     }
 };
 
+// Appends `text` as a JSON string. Plain printable ASCII goes as it is; anything else (escapes,
+// UTF-8, which the library checks) goes through the library.
+inline void appendJsonString(std::string& out, const std::string& text) {
+    const bool plain = std::all_of(text.begin(), text.end(),
+                                   [](char c) { return c >= 0x20 && c < 0x7f && c != '"' && c != '\\'; });
+    if (!plain) {
+        out += Json(text).dump();
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+// Appends `value` as the library would dump it; the scalars a record mostly holds are written
+// here, without the library's serializer, which is set up anew for every dump.
+inline void appendJson(std::string& out, const Json& value) {
+    char digits[24];
+    switch (value.type()) {
+        case Json::value_t::boolean: out += value.get<bool>() ? "true" : "false"; return;
+        case Json::value_t::number_integer: {
+            const auto end = std::to_chars(digits, digits + sizeof digits, value.get<int64_t>()).ptr;
+            out.append(digits, end);
+            return;
+        }
+        case Json::value_t::number_unsigned: {
+            const auto end = std::to_chars(digits, digits + sizeof digits, value.get<uint64_t>()).ptr;
+            out.append(digits, end);
+            return;
+        }
+        case Json::value_t::string: appendJsonString(out, value.get_ref<const std::string&>()); return;
+        default: out += value.dump();
+    }
+}
+
+// Room reserved per member, so that a record is written without growing its text.
+inline constexpr size_t RECORD_BYTES_PER_FIELD = 32;
+
+// The same text as writeFields(record, fields).dump(), written straight into one string: a record
+// is saved at every change, so this runs once for each coin taken.
+template <class T>
+std::string recordToJson(const T& record, const Fields<T>& fields) {
+    std::string out;
+    out.reserve(RECORD_BYTES_PER_FIELD * fields.list().size());
+    out += '{';
+    for (const auto& field : fields.list()) {
+        if (out.size() > 1) out += ',';
+        appendJsonString(out, field.name);
+        out += ':';
+        appendJson(out, field.write(record));
+    }
+    out += '}';
+    return out;
+}
+
 template <class T>
 std::string recordToJson(const T& record) {
-    return writeFields(record, describeFields<T>()).dump();
+    return recordToJson(record, describeFields<T>());
 }
 
 template <class T>

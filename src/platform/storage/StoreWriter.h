@@ -6,8 +6,10 @@
 //
 //   StoreWriter writer([&](const StoreChanges& c) { return commitToFile(c); });
 //   writer.submit(std::move(changes));     // returns at once
-//   for (const auto& r : writer.takeReports()) ...   // sets 1..r.through tried; r.outcome.ok: all in the file
+//   for (auto& r : writer.takeReports()) ...   // sets 1..r.through tried; r.outcome.ok: all in the file,
+//                                              // and r.committed is what they wrote
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -32,6 +34,9 @@ public:
     struct Report {
         uint64_t through = 0;   // the sets given so far (counted from 1) that this try covered
         Outcome outcome;
+        // When it worked: the sets it covered, laid one over the other, handed back so that the
+        // caller keeps no copy of what is in flight.
+        StoreChanges committed;
     };
     using Write = std::function<Outcome(const StoreChanges&)>;
 
@@ -41,7 +46,8 @@ public:
     StoreWriter(const StoreWriter&) = delete;
     StoreWriter& operator=(const StoreWriter&) = delete;
 
-    // Queues one set for its own commit; never waits on the file.
+    // Queues one set for its own commit; never waits on the file, nor on the writer thread: while
+    // that holds the queue, the set waits with the caller and goes with the next call.
     void submit(StoreChanges changes);
     // The reports since the last call, oldest first.
     std::vector<Report> takeReports();
@@ -54,13 +60,21 @@ public:
 private:
     void run();
     void attempt(std::unique_lock<std::mutex>& lock);
+    // Moves the sets waiting with the caller to the queue, and wakes the thread if it sleeps.
+    void handOver(std::unique_lock<std::mutex>& lock);
+    void handOverWaiting();
 
     Write _write;
     std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _idle;
     std::deque<StoreChanges> _queue;
+    // Given while the thread held the lock; only the caller's thread touches it.
+    std::deque<StoreChanges> _waiting;
+    bool _sleeping = false;
     std::vector<Report> _reports;
+    // Whether _reports holds any: asked without the lock, since the caller asks at every save.
+    std::atomic<bool> _reported{false};
     uint64_t _tried = 0;
     bool _busy = false;
     bool _stop = false;

@@ -66,6 +66,33 @@ TEST(RecordJson, RoundTripsEveryValue) {
     EXPECT_TRUE(nBack.marks.empty());
 }
 
+struct MixedRecord {
+    bool flag = false;
+    int whole = 0;
+    unsigned count = 0;
+    float part = 0;
+    std::string text;
+    std::vector<int> marks;
+    ProgressRecord progress;
+    static void describe(velmora::Fields<MixedRecord>& f) {
+        f("flag", &MixedRecord::flag)("whole", &MixedRecord::whole)("count", &MixedRecord::count)(
+            "part", &MixedRecord::part)("text", &MixedRecord::text)("marks", &MixedRecord::marks)(
+            "progress", &MixedRecord::progress);
+    }
+};
+
+// The record's text is written without the library's tree; it must be the library's text exactly.
+TEST(RecordJson, WritesTheLibrarysTextForEveryKindOfMember) {
+    const std::vector<MixedRecord> cases = {
+        {},
+        {true, INT_MIN, UINT_MAX, -0.5f, "plain ASCII ~ text", {1, -2}, {}},
+        {false, INT_MAX, 1, 1e30f, "quote \" slash \\ tab \t bell \x07 del \x7f", {}, {}},
+        {true, -1, 0, 3.25f, "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", {0}, {}},
+    };
+    for (const MixedRecord& c : cases)
+        EXPECT_EQ(recordToJson(c), velmora::writeFields(c, velmora::describeFields<MixedRecord>()).dump()) << c.text;
+}
+
 struct ReadCase {
     const char* name;
     const char* text;

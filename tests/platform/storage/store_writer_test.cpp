@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,32 @@ TEST(StoreWriter, EachSetIsTriedInOrderAndAFailedOneGoesWithTheNext) {
     EXPECT_EQ(reports[1].outcome.step, "committing");
     EXPECT_TRUE(writer.takeReports().empty()) << "each report is taken once";
     EXPECT_TRUE(writer.stop().empty()) << "nothing is left when the last set was committed";
+}
+
+// Sets given while the thread commits (and now and then holds the queue) all reach it, in order
+// and one per commit, and each report hands back what its commit wrote.
+TEST(StoreWriter, SetsGivenWhileItCommitsEachGetTheirOwnCommitInOrder) {
+    constexpr int SETS = 2000;
+    std::vector<int> tried;
+    StoreWriter writer([&](const StoreChanges& c) {
+        tried.push_back(static_cast<int>(c.values.at("n")->integer));
+        return StoreWriter::Outcome{};
+    });
+    std::vector<int> handedBack;
+    auto take = [&] {
+        for (const auto& r : writer.takeReports())
+            handedBack.push_back(static_cast<int>(r.committed.values.at("n")->integer));
+    };
+    for (int i = 0; i < SETS; ++i) {
+        writer.submit(setting("n", i));
+        if (i % 7 == 0) take();
+    }
+    writer.drain();
+    take();
+    std::vector<int> expected(SETS);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(tried, expected);
+    EXPECT_EQ(handedBack, expected);
 }
 
 TEST(StoreWriter, StoppingTriesAFailedSetOnceMoreAndHandsBackWhatStillFails) {
