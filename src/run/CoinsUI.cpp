@@ -26,7 +26,7 @@ void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
         if (showsNewCoin(screenPoint)) launchCoin(screenPoint);
     }
     Ref<Text> label = coinsNumberText;
-    tween::sequence().appendInterval(coinIncreaseDelay).appendCallback([label, currentNumber] {
+    tween::sequence(rt).appendInterval(coinIncreaseDelay).appendCallback([label, currentNumber] {
         if (label) label->text = std::to_string(currentNumber);
     });
 }
@@ -53,8 +53,8 @@ void CoinsUI::launchCoin(Vector3 screenPoint) {
     coin.transform().setLocalScale({2, 2, 2});
     Ref<GameObject> coinRef(&coin);
     _flying.push_back(coinRef);
-    tween::sequence()
-        .append(tween::move(coin.transform(), coinIconRectTransform->transform().position(), flyTime))
+    tween::sequence(rt)
+        .append(tween::move(rt, coin.transform(), coinIconRectTransform->transform().position(), flyTime))
         .setEase(Ease::OutSine)
         .appendCallback([coinRef] {
             if (coinRef) coinRef->runtime().destroy(*coinRef);
