@@ -2,6 +2,8 @@
 
 #include "AllocCounter.h"
 
+#include <vector>
+
 #include "platform/core/Runtime.h"
 
 using namespace velmora;
@@ -36,3 +38,18 @@ static void BM_ServiceLookup(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(&rt.service<Lookup>());
 }
 BENCHMARK(BM_ServiceLookup);
+
+// Components made and freed in bulk, as a level load and its teardown do: the allocator's share.
+static void BM_AddAndFreeComponents(benchmark::State& state) {
+    Runtime rt;
+    rt.log().setEcho(false);
+    GameObject& holder = rt.createObject("holder");
+    std::vector<Ref<Counter>> made(static_cast<size_t>(state.range(0)));
+    for (auto _ : state) {
+        for (auto& c : made) c = holder.addComponent<Counter>();
+        for (auto& c : made) rt.destroy(*c);
+        rt.tick(1.0f / 60);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AddAndFreeComponents)->Arg(1000)->Unit(benchmark::kMicrosecond);

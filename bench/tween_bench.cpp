@@ -25,7 +25,7 @@ static void tweenTicks(benchmark::State& state, bool reporting) {
     std::vector<float> values(n);
     for (size_t i = 0; i < n; ++i) {
         float* v = &values[i];
-        Tween t = tween::to([v] { return *v; }, [v](float x) { *v = x; }, 1, LONG);
+        Tween t = tween::to(rt, [v] { return *v; }, [v](float x) { *v = x; }, 1, LONG);
         if (reporting) t.onUpdate([] {});
     }
     rt.tick(STEP);   // every tween takes its start value here
@@ -55,12 +55,12 @@ static void BM_TweenStart(benchmark::State& state) {
         rt.tweens().tick(0, 0);   // releases the killed records to the pool
     };
     for (int i = 0; i < BATCH; ++i)
-        made.push_back(tween::to([&value] { return value; }, [&value](float x) { value = x; }, 1, 1));
+        made.push_back(tween::to(rt, [&value] { return value; }, [&value](float x) { value = x; }, 1, 1));
     recycle();
     uint64_t allocations = 0;
     for (auto _ : state) {
         const uint64_t before = bench::allocationCount();
-        made.push_back(tween::to([&value] { return value; }, [&value](float x) { value = x; }, 1, 1));
+        made.push_back(tween::to(rt, [&value] { return value; }, [&value](float x) { value = x; }, 1, 1));
         allocations += bench::allocationCount() - before;
         if (made.size() == BATCH) {
             state.PauseTiming();

@@ -30,7 +30,7 @@ void FinishHand::init(int number) {
     }
     const Vector3 shown = _isLeft ? Vector3{-1, 1, 1} : Vector3{1, 1, 1};
     Ref<FinishHand> self(this);
-    tween::scale(_container, shown, 0.3f).bindTo(Ref<Object>(self)).onComplete([self] {
+    tween::scale(gameObject().runtime(), _container, shown, 0.3f).bindTo(Ref<Object>(self)).onComplete([self] {
         if (self) self->onShown();
     });
 }

@@ -82,9 +82,9 @@ void PlayerController::setLength(float persent) {
     if (!_hairToScale) return;
     float s = _minScale + persent / 100 * (_maxScale - _minScale);
     float oldScale = _hairToScale->localScale().x;
-    tween::scale(_hairToScale, Vector3{s, s, s}, CHANGE_TIME).bindTo(Ref<Object>(this)).onUpdate([this] {
-        lengthUpdate();
-    });
+    tween::scale(gameObject().runtime(), _hairToScale, Vector3{s, s, s}, CHANGE_TIME)
+        .bindTo(Ref<Object>(this))
+        .onUpdate([this] { lengthUpdate(); });
     if (_cameraController)
         startRoutine(_cameraController->firstCameraMoveOnScale(oldScale, s, CHANGE_TIME, _cameraSpeed));
 }
@@ -110,12 +110,14 @@ void PlayerController::setWidth(float persent, bool slow) {
         setBlendShapeWidth(persent);
         return;
     }
-    tween::to([v] { return v; },
-              [this](float value) {
-                  _persentWidth = value;
-                  setBlendShapeWidth(_persentWidth);
-              },
-              persent, CHANGE_TIME, Ref<Object>(this));
+    Runtime& rt = gameObject().runtime();
+    tween::to(
+        rt, [v] { return v; },
+        [this](float value) {
+            _persentWidth = value;
+            setBlendShapeWidth(_persentWidth);
+        },
+        persent, CHANGE_TIME, Ref<Object>(this));
 }
 
 float PlayerController::getBlendShapeWidthPersents() {

@@ -46,7 +46,7 @@ bool PlayerController::enterFinishStarter(GameObject& other) {
     if (!starter) return false;
     if (_cameraController) _cameraController->setSecondCamera();
     if (_playerMovement) _playerMovement->stop();
-    tween::rotate(transform(), Quaternion::euler(0, 180, 0), TURN_TIME);
+    tween::rotate(gameObject().runtime(), transform(), Quaternion::euler(0, 180, 0), TURN_TIME);
     starter->startFinish(_endOfBraid);
     return true;
 }
@@ -77,7 +77,7 @@ bool PlayerController::enterFinishHand(GameObject& other) {
 void PlayerController::TubeComplete(Tube* tube) {
     if (_cameraController) _cameraController->startCameras();
     if (_playerMovement && _playerMovement->insidePlayer())
-        tween::moveLocalY(_playerMovement->insidePlayer(), 1, TUBE_POSE_TIME);
+        tween::moveLocalY(gameObject().runtime(), _playerMovement->insidePlayer(), 1, TUBE_POSE_TIME);
     if (tube) tube->onTubeMoveComplete.remove(this, &PlayerController::TubeComplete);
     startMove();
 }

@@ -71,12 +71,13 @@ void PlayerMovement::stop() {
 }
 
 void PlayerMovement::setReadyForTube() {
-    if (_rotatingObject) tween::rotateLocal(_rotatingObject, Quaternion::euler(_startRotation), TUBE_POSE_TIME);
-    if (_insidePlayer) tween::moveLocalY(_insidePlayer, 0, TUBE_POSE_TIME);
+    if (_rotatingObject)
+        tween::rotateLocal(gameObject().runtime(), _rotatingObject, Quaternion::euler(_startRotation), TUBE_POSE_TIME);
+    if (_insidePlayer) tween::moveLocalY(gameObject().runtime(), _insidePlayer, 0, TUBE_POSE_TIME);
 }
 
 void PlayerMovement::setOffTube() {
-    if (_insidePlayer) tween::moveLocalY(_insidePlayer, 1, TUBE_POSE_TIME);
+    if (_insidePlayer) tween::moveLocalY(gameObject().runtime(), _insidePlayer, 1, TUBE_POSE_TIME);
 }
 
 void PlayerMovement::speedUp() { _movementSpeed *= 2; }

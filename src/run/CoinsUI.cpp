@@ -35,7 +35,7 @@ void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
     _labelNumber = std::make_shared<int>(currentNumber);
     Ref<Text> label = coinsNumberText;
     std::shared_ptr<int> shown = _labelNumber;
-    tween::sequence().appendInterval(coinIncreaseDelay).appendCallback([label, shown] {
+    tween::sequence(rt).appendInterval(coinIncreaseDelay).appendCallback([label, shown] {
         if (label) label->text = std::to_string(*shown);
     });
 }
@@ -71,8 +71,8 @@ void CoinsUI::launchCoin(Vector3 screenPoint) {
     Ref<GameObject> coinRef(&coin);
     if (_flying.size() >= _sweepAt) dropLanded();
     _flying.push_back(coinRef);
-    tween::sequence()
-        .append(tween::move(coin.transform(), coinIconRectTransform->transform().position(), flyTime))
+    tween::sequence(rt)
+        .append(tween::move(rt, coin.transform(), coinIconRectTransform->transform().position(), flyTime))
         .setEase(Ease::OutSine)
         .appendCallback([coinRef] {
             if (coinRef) coinRef->runtime().destroy(*coinRef);

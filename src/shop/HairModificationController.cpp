@@ -49,9 +49,12 @@ void HairModificationController::start() {
         if (_volumeButton) _volumeButton->gameObject().setActive(false);
     }
     Ref<HairModificationController> self(this);
-    tween::sequence().appendInterval(JOYSTICK_HIDE_DELAY).bindTo(Ref<Object>(self)).onComplete([self] {
-        if (self) self->hideJoystick();
-    });
+    tween::sequence(gameObject().runtime())
+        .appendInterval(JOYSTICK_HIDE_DELAY)
+        .bindTo(Ref<Object>(self))
+        .onComplete([self] {
+            if (self) self->hideJoystick();
+        });
     Runtime& rt = gameObject().runtime();
     _playerController = rt.findObjectOfType<PlayerController>();
     if (!_settings) {

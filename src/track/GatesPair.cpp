@@ -56,7 +56,7 @@ void GatesPair<TGate>::stopGates() {
     if (_gatesGood) switchOff(*_gatesGood);
     if (_gatesBad) switchOff(*_gatesBad);
     Ref<GameObject> root(&gameObject());
-    tween::scale(transform(), Vector3{0, 0, 0}, 1.0f).onComplete([root] {
+    tween::scale(gameObject().runtime(), transform(), Vector3{0, 0, 0}, 1.0f).onComplete([root] {
         if (root) root->setActive(false);
     });
 }

@@ -13,5 +13,5 @@ void MoveDownScript::describe(Fields<MoveDownScript>& f) {
 
 void MoveDownScript::onTriggerExit(Collider& other) {
     if (!_moveDownTransform || !other.gameObject().getComponent<PlayerController>()) return;
-    tween::moveY(_moveDownTransform, _moveDownTransform->position().y - DROP, DURATION);
+    tween::moveY(gameObject().runtime(), _moveDownTransform, _moveDownTransform->position().y - DROP, DURATION);
 }

@@ -74,5 +74,5 @@ Routine Tool::removeToolRoutine(Ref<Transform> endOfTail) {
     }
     const float x = transform().position().x;
     const float target = x >= 0 ? x + SLIDE_DISTANCE : x - SLIDE_DISTANCE;
-    tween::moveX(transform(), target, SLIDE_DURATION);
+    tween::moveX(gameObject().runtime(), transform(), target, SLIDE_DURATION);
 }

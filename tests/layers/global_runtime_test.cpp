@@ -19,11 +19,10 @@ bool allowedForGood(const std::string& path) {
     return path.starts_with("platform/core/") || path == "app/main.cpp" || path == "app/App.cpp";
 }
 
-// Facades and constructors that still read the current runtime.
+// Constructors that still read the current runtime.
 const std::set<std::string> STILL_ASKING = {
     "framework/core/LevelLoader.cpp",
     "framework/save/Save.h",
-    "platform/tween/Tween.cpp",
 };
 
 TEST(GlobalRuntime, OnlyTheCoreAndTheEntryAskForTheCurrentRuntime) {

@@ -1,6 +1,6 @@
 // Two complete games in one process, each with its own runtime, data folder, scenes and services,
 // ticking in turn: one plays its first level through to the shop while the other waits on its
-// upgrade screen, and nothing of the first reaches the second.
+// upgrade screen, and nothing of the first reaches the second, even between ticks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +70,13 @@ TEST(TwoGamesTest, AGamePlayedBesideAnotherLeavesTheOtherAsItWas) {
     EXPECT_GT(runner.manager()->getCoins(), 0);
     EXPECT_NE(runner.rt().store().getString("BriskenSaves").find("\"levelIndex\":1"), std::string::npos);
     EXPECT_GT(runner.rt().service<HapticsService>().pulses().size(), 0u);
+    // Between ticks the process's current runtime is the waiter's: a payment made there still lands
+    // in the runner's own store.
+    ASSERT_EQ(&Runtime::current(), &waiter.rt());
+    const int runnerCoins = runner.manager()->getCoins();
+    runner.manager()->addCoins(5);
+    EXPECT_NE(runner.rt().store().getString("BriskenSaves").find("\"coins\":" + std::to_string(runnerCoins + 5)),
+              std::string::npos);
 
     EXPECT_EQ(waiter.rt().store().getString("BriskenSaves"), waiterRecord) << "coins and level stay apart";
     EXPECT_EQ(waiter.manager()->getCoins(), 0);

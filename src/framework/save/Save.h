@@ -62,8 +62,13 @@ public:
     }
 
 protected:
-    // Reads the record stored under `savesName`, or stores a fresh one.
-    explicit SaveController(std::string savesName) : _savesName(std::move(savesName)) { InitializeSaves(); }
+    // Reads the record stored under `savesName`, or stores a fresh one, in the store of the runtime
+    // it is made in (its manager's, built during that runtime's tick). The controller keeps to that
+    // runtime, so a save made while another one runs still lands in its own game's store.
+    explicit SaveController(std::string savesName)
+        : _runtime(velmora::Runtime::current()), _savesName(std::move(savesName)) {
+        InitializeSaves();
+    }
 
     // Reads the record stored under `fileName`. A stored value that cannot be read fully (text
     // that is no record, or a value of another kind) is first kept as it was, byte for byte, under
@@ -73,15 +78,15 @@ protected:
     // The construction-time read always uses this base version (a constructor does not reach
     // overrides); later LoadData calls use the override.
     virtual T LoadDataFromJson(std::string fileName) {
-        velmora::KeyValueStore& store = velmora::Runtime::current().store();
+        velmora::KeyValueStore& store = _runtime.store();
         T record;
         const std::optional<velmora::ValueKind> kind = store.kindOf(fileName);
         if (!kind) return record;
         if (*kind != velmora::ValueKind::Text) {
             const std::string backup = keepAside(store, fileName);
-            velmora::Debug::logWarning("The saved record under \"" + fileName + "\" holds " + kindName(*kind) +
-                                       ", not a record; it is kept under \"" + backup +
-                                       "\" and the record takes its defaults");
+            _runtime.log().warning("The saved record under \"" + fileName + "\" holds " + kindName(*kind) +
+                                   ", not a record; it is kept under \"" + backup +
+                                   "\" and the record takes its defaults");
             return record;
         }
         velmora::RecordReadResult read = velmora::recordFromJson(store.getString(fileName), record);
@@ -92,9 +97,9 @@ protected:
         }
         if (!read.ok()) {
             const std::string backup = keepAside(store, fileName);
-            velmora::Debug::logWarning("The saved record under \"" + fileName + "\" could not be fully read (" +
-                                       read.summary() + "); it is kept as it was under \"" + backup +
-                                       "\" and unreadable members take their defaults");
+            _runtime.log().warning("The saved record under \"" + fileName + "\" could not be fully read (" +
+                                   read.summary() + "); it is kept as it was under \"" + backup +
+                                   "\" and unreadable members take their defaults");
         }
         return record;
     }
@@ -108,10 +113,10 @@ protected:
     T _save;
 
 private:
-    bool IsDataSaved() const { return velmora::Runtime::current().store().hasKey(_savesName); }
+    bool IsDataSaved() const { return _runtime.store().hasKey(_savesName); }
 
     bool SaveDataToJson(std::string fileName) {
-        velmora::KeyValueStore& store = velmora::Runtime::current().store();
+        velmora::KeyValueStore& store = _runtime.store();
         store.setString(fileName, velmora::recordToJson(_save, _fields));
         return store.save();
     }
@@ -140,6 +145,7 @@ private:
         }
     }
 
+    velmora::Runtime& _runtime;   // outlives its scenes, and so their managers and this
     std::string _savesName;
     // Described once: the record is written at every change.
     const velmora::Fields<T> _fields = velmora::describeFields<T>();

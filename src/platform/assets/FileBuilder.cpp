@@ -133,7 +133,7 @@ void FileBuilder::createPlain(Entry& e, const Json& j) {
         const TypeInfo* info = _rt.registry().find(type);
         if (!info) throw LoadError(at + ": unknown component type '" + type + "'");
         if (info->isAsset) throw LoadError(at + ": '" + type + "' is a settings asset type, not a component");
-        std::unique_ptr<Component> comp = info->createAs<Component>();
+        ComponentPtr comp = info->createComponent ? info->createComponent(e.object->componentPool()) : nullptr;
         if (!comp) throw LoadError(at + ": '" + type + "' cannot be created from a file");
         Component& attached = e.object->attach(std::move(comp));
         if (c.contains("enabled")) {

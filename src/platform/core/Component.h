@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "platform/core/ComponentKind.h"
-#include "platform/core/ComponentPool.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
@@ -39,14 +38,6 @@ constexpr uint8_t LATE_UPDATE_HOOK = 2;
 class Component : public Object {
 public:
     ~Component() override;
-
-    // Components are kept in size-class slabs (see ComponentPool.h).
-    static void* operator new(std::size_t size) { return ComponentPool::allocate(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { ComponentPool::release(p, size); }
-    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
-    static void* operator new(std::size_t, void* where) noexcept { return where; }
-    static void operator delete(void*, void*) noexcept {}
 
     GameObject& gameObject() const { return *_gameObject; }
     Transform& transform() const;

@@ -1,6 +1,6 @@
 #include "platform/core/ComponentPool.h"
 
-#include <new>
+#include "platform/core/Component.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELMORA_PLAIN_HEAP 1
@@ -14,67 +14,66 @@ namespace velmora {
 
 namespace {
 
-constexpr std::size_t GRAIN = 16;                // slot sizes step by this (and keep its alignment)
-constexpr std::size_t LARGEST = 512;             // bigger components go to the heap
-constexpr std::size_t SLAB_BYTES = 64 * 1024;
-
-struct FreeSlot {
-    FreeSlot* next;
-};
-
-struct SizeClass {
-    FreeSlot* free = nullptr;
-    char* cursor = nullptr;   // the unused rest of the newest slab
-    char* end = nullptr;
-};
-
-// Trivially destructible on purpose: components freed during exit still find their class.
-struct Slabs {
-    SizeClass classes[LARGEST / GRAIN];
-};
-
-Slabs& slabs() {
-    static Slabs s;
-    return s;
-}
-
 bool pooled(std::size_t size) {
 #ifdef VELMORA_PLAIN_HEAP
     (void)size;
     return false;
 #else
-    return size > 0 && size <= LARGEST;
+    return size > 0 && size <= ComponentPool::LARGEST;
 #endif
 }
 
 }  // namespace
 
+ComponentPool::~ComponentPool() {
+    for (void* slab : _slabs) ::operator delete(slab);
+}
+
 void* ComponentPool::allocate(std::size_t size) {
-    if (!pooled(size)) return ::operator new(size);
-    SizeClass& c = slabs().classes[(size - 1) / GRAIN];
+    if (!pooled(size)) {
+        void* p = ::operator new(size);
+        ++_live;
+        return p;
+    }
+    SizeClass& c = _classes[(size - 1) / GRAIN];
     if (FreeSlot* slot = c.free) {
         c.free = slot->next;
+        ++_live;
         return slot;
     }
     const std::size_t slotBytes = ((size + GRAIN - 1) / GRAIN) * GRAIN;
     if (!c.cursor || c.cursor + slotBytes > c.end) {
-        // Slabs live as long as the process: their slots are recycled, never returned.
+        _slabs.reserve(_slabs.size() + 1);   // so that keeping the new slab cannot throw and lose it
         c.cursor = static_cast<char*>(::operator new(SLAB_BYTES));
         c.end = c.cursor + SLAB_BYTES;
+        _slabs.push_back(c.cursor);
     }
     void* p = c.cursor;
     c.cursor += slotBytes;
+    ++_live;
     return p;
 }
 
 void ComponentPool::release(void* p, std::size_t size) noexcept {
     if (!p) return;
+    --_live;
     if (!pooled(size)) {
         ::operator delete(p);
         return;
     }
-    SizeClass& c = slabs().classes[(size - 1) / GRAIN];
+    SizeClass& c = _classes[(size - 1) / GRAIN];
     c.free = new (p) FreeSlot{c.free};
+}
+
+void ComponentDeleter::operator()(Component* component) const noexcept {
+    if (!pool) {
+        delete component;
+        return;
+    }
+    // The pool's block starts at the whole object, which need not be where its Component part is.
+    void* block = dynamic_cast<void*>(component);
+    component->~Component();
+    pool->release(block, size);
 }
 
 }  // namespace velmora

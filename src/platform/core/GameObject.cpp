@@ -4,12 +4,13 @@
 
 namespace velmora {
 
-GameObject::GameObject(std::string name) : _name(std::move(name)) {
-    auto t = std::make_unique<Transform>();
-    Component::stamp(*t);
-    t->_gameObject = this;
-    t->_awoken = true;
-    _transform = t.get();
+GameObject::GameObject(std::string name, ComponentPool* pool) : _name(std::move(name)) {
+    ComponentPtr t = makeComponent<Transform>(pool);
+    auto& transform = static_cast<Transform&>(*t);
+    Component::stamp(transform);
+    transform._gameObject = this;
+    transform._awoken = true;
+    _transform = &transform;
     _components.push_back(std::move(t));
 }
 
@@ -32,7 +33,7 @@ void GameObject::setActive(bool active) {
     if (was != now && !_batched && _runtime) _runtime->activationChanged(*this, now);
 }
 
-Component& GameObject::attach(std::unique_ptr<Component> component) {
+Component& GameObject::attach(ComponentPtr component) {
     Component& c = *component;
     c._gameObject = this;
     _components.push_back(std::move(component));
@@ -41,5 +42,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
     _runtime->componentAttached(c);
     return c;
 }
+
+ComponentPool* GameObject::componentPool() const { return _runtime ? &_runtime->componentPool() : nullptr; }
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentPool.h"
 #include "platform/core/Transform.h"
 
 namespace velmora {
@@ -20,7 +21,8 @@ class Runtime;
 
 class GameObject final : public Object {
 public:
-    explicit GameObject(std::string name);
+    // `pool`: where its transform is made (its runtime's); the heap without one.
+    explicit GameObject(std::string name, ComponentPool* pool = nullptr);
     ~GameObject() override;
 
     const std::string& name() const { return _name; }
@@ -34,16 +36,21 @@ public:
     bool activeInHierarchy() const;
     void setActive(bool active);
 
-    // Creates a component, runs `awake` (and `onEnable`) if the object is active.
+    // Creates a component in its runtime's memory, runs `awake` (and `onEnable`) if the object is
+    // active.
     template <class T, class... A> Ref<T> addComponent(A&&... args) {
-        auto c = std::make_unique<T>(std::forward<A>(args)...);
-        Component::stamp(*c);
-        T* raw = c.get();
+        ComponentPtr c = makeComponent<T>(componentPool(), std::forward<A>(args)...);
+        T* raw = static_cast<T*>(c.get());
+        Component::stamp(*raw);
         attach(std::move(c));
         return Ref<T>(raw);
     }
     // Used by the scene loader and copies: the component is already built.
-    Component& attach(std::unique_ptr<Component> component);
+    Component& attach(ComponentPtr component);
+    // A component built on the heap; the object frees it there.
+    Component& attach(std::unique_ptr<Component> component) { return attach(ComponentPtr(component.release())); }
+    // Where this object's components are made: its runtime's pool, or none (the heap) without one.
+    ComponentPool* componentPool() const;
 
     // Each component answers from its type's record (see ComponentKind.h): no cast per component.
     template <class T> Ref<T> getComponent() const {
@@ -81,7 +88,7 @@ public:
             if (auto r = t->gameObject().getComponent<T>()) return r;
         return {};
     }
-    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+    const std::vector<ComponentPtr>& components() const { return _components; }
 
     // Depth-first walk; `fn` returns false to stop. Inactive subtrees are skipped unless asked.
     template <class F> bool visit(bool includeInactive, F&& fn) const {
@@ -104,7 +111,7 @@ private:
     Runtime* _runtime = nullptr;   // set by the runtime as it makes the object
     uint32_t _hierarchyOrder = 0;  // its place in a walk of the loaded scenes (Runtime::numberObjects)
     Transform* _transform = nullptr;                      // also _components[0]
-    std::vector<std::unique_ptr<Component>> _components;
+    std::vector<ComponentPtr> _components;
 };
 
 template <class T> Ref<T> Component::getComponent() const { return _gameObject->getComponent<T>(); }

@@ -53,7 +53,8 @@ GameObject& Runtime::instantiate(const GameObject& original, Transform* parent, 
             if (c.get() == &sources[i]->transform() || !c->alive()) continue;
             const Component& source = *c;
             const TypeInfo* info = _registry.find(std::type_index(typeid(source)));
-            std::unique_ptr<Component> made = info ? info->createAs<Component>() : nullptr;
+            ComponentPtr made = info && info->createComponent ? info->createComponent(copies[i]->componentPool())
+                                                              : nullptr;
             if (!made) {
                 _log.error("'" + sources[i]->name() + "': a component of an unregistered type cannot be copied");
                 continue;

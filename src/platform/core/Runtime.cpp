@@ -56,7 +56,7 @@ void Runtime::setStore(std::unique_ptr<KeyValueStore> store) {
 // ---- objects ---------------------------------------------------------------------------------
 
 GameObject& Runtime::createObject(const std::string& name, Scene* scene) {
-    auto go = std::make_unique<GameObject>(name);
+    auto go = std::make_unique<GameObject>(name, &_componentPool);
     GameObject& ref = *go;
     ref._runtime = this;
     hierarchyChanged();

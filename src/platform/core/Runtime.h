@@ -79,6 +79,8 @@ public:
     RandomSource& random() { return _random; }
     TypeRegistry& registry() { return _registry; }
     RoutineScheduler& routines() { return *_routines; }
+    // The memory this runtime's objects make their components in; freed with the runtime.
+    ComponentPool& componentPool() { return _componentPool; }
     TweenManager& tweens() { return *_tweens; }
     KeyValueStore& store();
     // Watched transforms that moved since the last clear (the physics world clears it each step).
@@ -223,6 +225,7 @@ private:
     }
     static size_t newServiceSlot();
 
+    ComponentPool _componentPool;   // first in, last out: every component of this runtime lives in it
     TimeState _time;
     MovedTransforms _movedTransforms;   // before the scenes: their transforms write into it as they go
     Log _log;
@@ -264,7 +267,7 @@ private:
     int _batchDepth = 0;
     std::vector<Ref<GameObject>> _batchObjects;
     std::vector<std::unique_ptr<GameObject>> _graveyard;   // destroyed, freed at end of tick
-    std::vector<std::unique_ptr<Component>> _componentGraveyard;
+    std::vector<ComponentPtr> _componentGraveyard;
 };
 
 }  // namespace velmora

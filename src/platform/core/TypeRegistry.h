@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentPool.h"
 #include "platform/core/Fields.h"
 
 namespace velmora {
@@ -30,6 +31,8 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     bool isAsset = false;
     std::function<std::unique_ptr<Object>()> create;
+    // For a component type: one made in the given pool (on the heap when none).
+    std::function<ComponentPtr(ComponentPool*)> createComponent;
     std::vector<ErasedField> fields;
     // What the description declares (Requirements.h); the functions are empty when it declares none.
     std::string requiredOnlyWith;
@@ -93,6 +96,12 @@ private:
                 auto made = std::make_unique<T>();
                 if constexpr (std::is_base_of_v<Component, T>) Component::stamp(*made);
                 return std::unique_ptr<Object>(std::move(made));
+            };
+        if constexpr (std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+            info.createComponent = [](ComponentPool* pool) {
+                ComponentPtr made = makeComponent<T>(pool);
+                Component::stamp(static_cast<T&>(*made));
+                return made;
             };
         const Fields<T> described = describeFields<T>();
         for (auto& f : described.list()) {

@@ -175,23 +175,22 @@ namespace tween {
 
 namespace {
 
-TweenManager& manager() { return Runtime::current().tweens(); }
-
 // A transform tween with its target value written by `setTo`; none when the target is none.
 template <class SetTo>
-Tween onTransform(const char* name, TweenKind kind, const Ref<Transform>& target, float duration, SetTo setTo) {
+Tween onTransform(TweenManager& m, const char* name, TweenKind kind, const Ref<Transform>& target, float duration,
+                  SetTo setTo) {
     if (!target) {
-        manager().warn(std::string("tween::") + name + ": the target transform is none (no tween made)");
+        m.warn(std::string("tween::") + name + ": the target transform is none (no tween made)");
         return {};
     }
-    TweenManager& m = manager();
     Tween t = m.create(kind, duration, Ref<Object>(target));
     setTo(*m.recordOf(t));
     return t;
 }
 
-Tween onAxis(const char* name, TweenKind kind, uint8_t axis, const Ref<Transform>& target, float to, float d) {
-    return onTransform(name, kind, target, d, [&](TweenRecord& r) {
+Tween onAxis(TweenManager& m, const char* name, TweenKind kind, uint8_t axis, const Ref<Transform>& target, float to,
+             float d) {
+    return onTransform(m, name, kind, target, d, [&](TweenRecord& r) {
         r.axis = axis;
         r.toFloat = to;
     });
@@ -199,58 +198,61 @@ Tween onAxis(const char* name, TweenKind kind, uint8_t axis, const Ref<Transform
 
 }  // namespace
 
-Tween move(Ref<Transform> target, Vector3 to, float duration) {
-    return onTransform("move", TweenKind::Position, target, duration, [&](TweenRecord& r) { r.toVector = to; });
-}
-
-Tween moveLocal(Ref<Transform> target, Vector3 to, float duration) {
-    return onTransform("moveLocal", TweenKind::LocalPosition, target, duration,
+Tween move(Runtime& runtime, Ref<Transform> target, Vector3 to, float duration) {
+    return onTransform(runtime.tweens(), "move", TweenKind::Position, target, duration,
                        [&](TweenRecord& r) { r.toVector = to; });
 }
 
-Tween moveX(Ref<Transform> target, float to, float d) {
-    return onAxis("moveX", TweenKind::PositionAxis, 0, target, to, d);
-}
-Tween moveY(Ref<Transform> target, float to, float d) {
-    return onAxis("moveY", TweenKind::PositionAxis, 1, target, to, d);
-}
-Tween moveZ(Ref<Transform> target, float to, float d) {
-    return onAxis("moveZ", TweenKind::PositionAxis, 2, target, to, d);
-}
-Tween moveLocalX(Ref<Transform> target, float to, float d) {
-    return onAxis("moveLocalX", TweenKind::LocalPositionAxis, 0, target, to, d);
-}
-Tween moveLocalY(Ref<Transform> target, float to, float d) {
-    return onAxis("moveLocalY", TweenKind::LocalPositionAxis, 1, target, to, d);
-}
-Tween moveLocalZ(Ref<Transform> target, float to, float d) {
-    return onAxis("moveLocalZ", TweenKind::LocalPositionAxis, 2, target, to, d);
+Tween moveLocal(Runtime& runtime, Ref<Transform> target, Vector3 to, float duration) {
+    return onTransform(runtime.tweens(), "moveLocal", TweenKind::LocalPosition, target, duration,
+                       [&](TweenRecord& r) { r.toVector = to; });
 }
 
-Tween rotate(Ref<Transform> target, Quaternion to, float duration) {
-    return onTransform("rotate", TweenKind::Rotation, target, duration,
+Tween moveX(Runtime& runtime, Ref<Transform> target, float to, float d) {
+    return onAxis(runtime.tweens(), "moveX", TweenKind::PositionAxis, 0, target, to, d);
+}
+Tween moveY(Runtime& runtime, Ref<Transform> target, float to, float d) {
+    return onAxis(runtime.tweens(), "moveY", TweenKind::PositionAxis, 1, target, to, d);
+}
+Tween moveZ(Runtime& runtime, Ref<Transform> target, float to, float d) {
+    return onAxis(runtime.tweens(), "moveZ", TweenKind::PositionAxis, 2, target, to, d);
+}
+Tween moveLocalX(Runtime& runtime, Ref<Transform> target, float to, float d) {
+    return onAxis(runtime.tweens(), "moveLocalX", TweenKind::LocalPositionAxis, 0, target, to, d);
+}
+Tween moveLocalY(Runtime& runtime, Ref<Transform> target, float to, float d) {
+    return onAxis(runtime.tweens(), "moveLocalY", TweenKind::LocalPositionAxis, 1, target, to, d);
+}
+Tween moveLocalZ(Runtime& runtime, Ref<Transform> target, float to, float d) {
+    return onAxis(runtime.tweens(), "moveLocalZ", TweenKind::LocalPositionAxis, 2, target, to, d);
+}
+
+Tween rotate(Runtime& runtime, Ref<Transform> target, Quaternion to, float duration) {
+    return onTransform(runtime.tweens(), "rotate", TweenKind::Rotation, target, duration,
                        [&](TweenRecord& r) { r.toRotation = to.normalized(); });
 }
 
-Tween rotateLocal(Ref<Transform> target, Quaternion to, float duration) {
-    return onTransform("rotateLocal", TweenKind::LocalRotation, target, duration,
+Tween rotateLocal(Runtime& runtime, Ref<Transform> target, Quaternion to, float duration) {
+    return onTransform(runtime.tweens(), "rotateLocal", TweenKind::LocalRotation, target, duration,
                        [&](TweenRecord& r) { r.toRotation = to.normalized(); });
 }
 
-Tween scale(Ref<Transform> target, Vector3 to, float duration) {
-    return onTransform("scale", TweenKind::LocalScale, target, duration, [&](TweenRecord& r) { r.toVector = to; });
+Tween scale(Runtime& runtime, Ref<Transform> target, Vector3 to, float duration) {
+    return onTransform(runtime.tweens(), "scale", TweenKind::LocalScale, target, duration,
+                       [&](TweenRecord& r) { r.toVector = to; });
 }
 
-Tween scale(Ref<Transform> target, float to, float duration) {
-    return scale(std::move(target), Vector3{to, to, to}, duration);
+Tween scale(Runtime& runtime, Ref<Transform> target, float to, float duration) {
+    return scale(runtime, std::move(target), Vector3{to, to, to}, duration);
 }
 
-Tween to(std::function<float()> get, std::function<void(float)> set, float to, float duration, Ref<Object> target) {
+Tween to(Runtime& runtime, std::function<float()> get, std::function<void(float)> set, float to, float duration,
+         Ref<Object> target) {
+    TweenManager& m = runtime.tweens();
     if (!get || !set) {
-        manager().warn("tween::to: the getter or the setter is empty (no tween made)");
+        m.warn("tween::to: the getter or the setter is empty (no tween made)");
         return {};
     }
-    TweenManager& m = manager();
     Tween t = m.create(TweenKind::Float, duration, std::move(target));
     TweenRecord& r = *m.recordOf(t);
     r.get = std::move(get);
@@ -259,7 +261,7 @@ Tween to(std::function<float()> get, std::function<void(float)> set, float to, f
     return t;
 }
 
-Sequence sequence() { return manager().createSequence(); }
+Sequence sequence(Runtime& runtime) { return runtime.tweens().createSequence(); }
 
 }  // namespace tween
 

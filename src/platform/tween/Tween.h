@@ -14,12 +14,12 @@
 // for transform tweens, the optional `target` for float tweens; a sequence dies silently when a
 // tween it still has to run loses its target.
 //
-//   Tween t = tween::scale(panel, 1.0f, 0.6f).setEase(Ease::OutBack).setUnscaled();
+//   Tween t = tween::scale(rt, panel, 1.0f, 0.6f).setEase(Ease::OutBack).setUnscaled();
 //   t.kill();                                   // stops where it is, no onComplete
 //
-//   Sequence s = tween::sequence();
-//   s.append(tween::scale(pointer, 0.8f, 0.5f))
-//    .append(tween::move(pointer, downPos, 1.0f))
+//   Sequence s = tween::sequence(rt);
+//   s.append(tween::scale(rt, pointer, 0.8f, 0.5f))
+//    .append(tween::move(rt, pointer, downPos, 1.0f))
 //    .appendInterval(0.5f)
 //    .setLoops(-1);                             // each loop starts from the first loop's values
 
@@ -32,6 +32,7 @@
 
 namespace velmora {
 
+class Runtime;
 class Transform;
 class TweenManager;
 struct TweenRecord;
@@ -112,30 +113,31 @@ private:
     bool place(float at, const Tween& tween, const char* what);
 };
 
-// Factories on the current runtime's TweenManager. Transform tweens target the transform.
+// Factories on the given runtime's TweenManager. Transform tweens target the transform.
 namespace tween {
 
 // World position.
-Tween move(Ref<Transform> target, Vector3 to, float duration);
-Tween moveLocal(Ref<Transform> target, Vector3 to, float duration);
+Tween move(Runtime& runtime, Ref<Transform> target, Vector3 to, float duration);
+Tween moveLocal(Runtime& runtime, Ref<Transform> target, Vector3 to, float duration);
 // One world axis; the other two are left as they are on every advance.
-Tween moveX(Ref<Transform> target, float to, float duration);
-Tween moveY(Ref<Transform> target, float to, float duration);
-Tween moveZ(Ref<Transform> target, float to, float duration);
+Tween moveX(Runtime& runtime, Ref<Transform> target, float to, float duration);
+Tween moveY(Runtime& runtime, Ref<Transform> target, float to, float duration);
+Tween moveZ(Runtime& runtime, Ref<Transform> target, float to, float duration);
 // One local axis.
-Tween moveLocalX(Ref<Transform> target, float to, float duration);
-Tween moveLocalY(Ref<Transform> target, float to, float duration);
-Tween moveLocalZ(Ref<Transform> target, float to, float duration);
+Tween moveLocalX(Runtime& runtime, Ref<Transform> target, float to, float duration);
+Tween moveLocalY(Runtime& runtime, Ref<Transform> target, float to, float duration);
+Tween moveLocalZ(Runtime& runtime, Ref<Transform> target, float to, float duration);
 // World or local rotation, the shortest way round.
-Tween rotate(Ref<Transform> target, Quaternion to, float duration);
-Tween rotateLocal(Ref<Transform> target, Quaternion to, float duration);
+Tween rotate(Runtime& runtime, Ref<Transform> target, Quaternion to, float duration);
+Tween rotateLocal(Runtime& runtime, Ref<Transform> target, Quaternion to, float duration);
 // Local scale.
-Tween scale(Ref<Transform> target, Vector3 to, float duration);
-Tween scale(Ref<Transform> target, float to, float duration);
+Tween scale(Runtime& runtime, Ref<Transform> target, Vector3 to, float duration);
+Tween scale(Runtime& runtime, Ref<Transform> target, float to, float duration);
 // Any float through a getter and a setter; `target` (optional) binds the tween to an object.
-Tween to(std::function<float()> get, std::function<void(float)> set, float to, float duration, Ref<Object> target = {});
+Tween to(Runtime& runtime, std::function<float()> get, std::function<void(float)> set, float to, float duration,
+         Ref<Object> target = {});
 // An empty sequence.
-Sequence sequence();
+Sequence sequence(Runtime& runtime);
 
 }  // namespace tween
 

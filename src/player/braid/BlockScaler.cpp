@@ -20,7 +20,8 @@ void BlockScaler::scale() {
     if (auto collider = gameObject().getComponent<Collider>()) collider->setEnabled(false);
     const Vector3 rest = _scale;
     Ref<Transform> block(transform());
-    tween::scale(block, Vector3{rest.x * BUMP, rest.y * BUMP, rest.z}, HALF_TIME).onComplete([block, rest] {
-        tween::scale(block, rest, HALF_TIME);
+    Runtime& rt = gameObject().runtime();
+    tween::scale(rt, block, Vector3{rest.x * BUMP, rest.y * BUMP, rest.z}, HALF_TIME).onComplete([&rt, block, rest] {
+        tween::scale(rt, block, rest, HALF_TIME);
     });
 }

@@ -33,11 +33,12 @@ void Feedback::awake() { _rectTransform = getComponent<RectTransform>(); }
 void Feedback::Show(float appearTime, float showTime) {
     Ref<velmora::Transform> self(&transform());
     Ref<velmora::GameObject> copy(&gameObject());
+    velmora::Runtime& rt = gameObject().runtime();
     _sequence.kill();
-    _sequence = tween::sequence();
-    _sequence.append(tween::scale(self, 1.0f, appearTime).setEase(velmora::Ease::OutElastic))
+    _sequence = tween::sequence(rt);
+    _sequence.append(tween::scale(rt, self, 1.0f, appearTime).setEase(velmora::Ease::OutElastic))
         .appendInterval(showTime)
-        .append(tween::scale(self, 0.0f, appearTime).setEase(velmora::Ease::Linear))
+        .append(tween::scale(rt, self, 0.0f, appearTime).setEase(velmora::Ease::Linear))
         .onComplete([copy] {
             if (copy) copy->runtime().destroy(*copy);
         });

@@ -24,7 +24,8 @@ void UIPanel::Close() {
 void UIPanel::scaleTo(float target, float duration, velmora::Ease ease) {
     _openCloseTween.kill();
     _openCloseTween = {};
-    _openCloseTween = velmora::tween::scale(velmora::Ref<velmora::Transform>(&transform()), target, duration)
+    _openCloseTween = velmora::tween::scale(gameObject().runtime(), velmora::Ref<velmora::Transform>(&transform()),
+                                            target, duration)
                           .setEase(ease)
                           .setUnscaled();
 }

@@ -122,7 +122,8 @@ private:
     }
     velmora::Tween slideTo(const velmora::Transform& marker) {
         velmora::Ref<velmora::Transform> moving(&movingObject->transform());
-        return velmora::tween::moveLocal(moving, marker.localPosition(), duration).setEase(ease);
+        return velmora::tween::moveLocal(gameObject().runtime(), moving, marker.localPosition(), duration)
+            .setEase(ease);
     }
 };
 

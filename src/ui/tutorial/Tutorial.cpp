@@ -42,9 +42,9 @@ void Tutorial::Show(float timeToShow) {
     gameObject().setActive(true);
     ResetValues();
     _sequence.kill();
-    _sequence = tween::sequence().setUnscaled().bindTo(Ref<velmora::Object>(this));
+    _sequence = tween::sequence(gameObject().runtime()).setUnscaled().bindTo(Ref<velmora::Object>(this));
     for (Transform* child : transform().children()) {
-        _sequence.join(tween::scale(Ref<Transform>(child), Vector3::one(), timeToShow));
+        _sequence.join(tween::scale(gameObject().runtime(), Ref<Transform>(child), Vector3::one(), timeToShow));
         // Attached per child on purpose: an overlay without parts never reports being shown.
         _sequence.onComplete([this] { OnShown(); });
     }
@@ -61,9 +61,9 @@ void Tutorial::Hide(float timeToHide) {
     if (std::function<void()> call = onHideStart) call();
     SetEnablePlane(false);
     _sequence.kill();
-    _sequence = tween::sequence().setUnscaled().bindTo(Ref<velmora::Object>(this));
+    _sequence = tween::sequence(gameObject().runtime()).setUnscaled().bindTo(Ref<velmora::Object>(this));
     for (Transform* child : transform().children())
-        _sequence.join(tween::scale(Ref<Transform>(child), Vector3::zero(), timeToHide));
+        _sequence.join(tween::scale(gameObject().runtime(), Ref<Transform>(child), Vector3::zero(), timeToHide));
     _sequence.appendCallback([this] { gameObject().setActive(false); });
 }
 
@@ -115,8 +115,9 @@ Sequence Tutorial::buildPulse(const Ref<velmora::Text>& instruction, bool unscal
     running.kill();
     if (!instruction) return {};
     Ref<Transform> target(&instruction->transform());
-    Sequence s = tween::sequence().setUnscaled(unscaled).setLoops(-1);
-    s.append(tween::scale(target, PULSE_SCALE, PULSE_HALF)).append(tween::scale(target, 1.0f, PULSE_HALF));
+    velmora::Runtime& rt = instruction->gameObject().runtime();
+    Sequence s = tween::sequence(rt).setUnscaled(unscaled).setLoops(-1);
+    s.append(tween::scale(rt, target, PULSE_SCALE, PULSE_HALF)).append(tween::scale(rt, target, 1.0f, PULSE_HALF));
     return s;
 }
 
@@ -192,10 +193,11 @@ void HoldToAvoidTutorial::StartPointerAnimation() {
     pointerAnimation.kill();
     if (!pointer || !downPointerPos) return;
     Ref<Transform> hand(&pointer->transform());
-    pointerAnimation = tween::sequence().setUnscaled().setLoops(-1);
-    pointerAnimation.append(tween::scale(hand, POINTER_PRESS_SCALE, POINTER_PRESS_TIME))
-        .append(tween::move(hand, downPointerPos->position(), POINTER_SLIDE_TIME))
-        .append(tween::scale(hand, 1.0f, POINTER_PRESS_TIME))
+    velmora::Runtime& rt = gameObject().runtime();
+    pointerAnimation = tween::sequence(rt).setUnscaled().setLoops(-1);
+    pointerAnimation.append(tween::scale(rt, hand, POINTER_PRESS_SCALE, POINTER_PRESS_TIME))
+        .append(tween::move(rt, hand, downPointerPos->position(), POINTER_SLIDE_TIME))
+        .append(tween::scale(rt, hand, 1.0f, POINTER_PRESS_TIME))
         .appendInterval(POINTER_PAUSE);
 }
 

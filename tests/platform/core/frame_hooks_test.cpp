@@ -52,8 +52,9 @@ TEST_F(FrameHooksTest, EachHookRunsWhereTheTypeHasIt) {
     auto hidden = object("C").addComponent<Hidden>();
     // Made through the registry, as scene files and copies make them.
     rt.registry().addComponent<Derived>("Derived");
-    std::unique_ptr<Component> made = rt.registry().find("Derived")->createAs<Component>();
-    auto& fromRegistry = static_cast<Derived&>(object("D").attach(std::move(made)));
+    GameObject& d = object("D");
+    ComponentPtr made = rt.registry().find("Derived")->createComponent(d.componentPool());
+    auto& fromRegistry = static_cast<Derived&>(d.attach(std::move(made)));
     step(3);
     EXPECT_EQ(onlyLate->calls.updates, 0);
     EXPECT_EQ(onlyLate->calls.lates, 3);

@@ -45,7 +45,9 @@ TEST_F(RuntimeTest, OneTickRunsItsStepsInOrder) {
     auto s = o.addComponent<Stepper>();
     s->startRoutine(s->loop());
     float value = 0;
-    tween::to([&] { return value; }, [&](float v) { value = v; }, 1, 10).onUpdate([&] { order.push_back("tween"); });
+    tween::to(
+        rt, [&] { return value; }, [&](float v) { value = v; }, 1, 10)
+        .onUpdate([&] { order.push_back("tween"); });
     step();
     EXPECT_EQ(order, (std::vector<std::string>{"input", "start", "triggers", "update", "routine", "tween", "lateUpdate",
                                                "late-service-first", "late-service"}));

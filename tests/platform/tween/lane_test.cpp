@@ -35,13 +35,14 @@ protected:
     // A one-second float tween to 1; an ordinary one is kept off the lane by an onUpdate that
     // counts nothing. The setter reads its own capture after whatever `inSetter` did.
     void make(Twin& w, bool ordinary, Ref<Object> target = {}) {
-        w.tween = tween::to([&w] { return w.value; },
-                            [&w](float v) {
-                                if (w.writes + 1 == w.touchBefore && w.inSetter) w.inSetter(w);
-                                w.value = v;
-                                ++w.writes;
-                            },
-                            1, 1, std::move(target));
+        w.tween = tween::to(
+            rt, [&w] { return w.value; },
+            [&w](float v) {
+                if (w.writes + 1 == w.touchBefore && w.inSetter) w.inSetter(w);
+                w.value = v;
+                ++w.writes;
+            },
+            1, 1, std::move(target));
         w.tween.onComplete([&w] {
             ++w.completes;
             w.completedAt = Time::frameCount();
@@ -83,7 +84,8 @@ TEST_F(LaneTest, EveryHandleCallOnARunningTweenActsAlikeOnBothPaths) {
         {"onComplete", [](Twin& w, Ref<Object>) { w.tween.onComplete([&w] { w.completes += 10; }); }},
         {"kill", [](Twin& w, Ref<Object>) { w.tween.kill(); }},
         {"kill completing", [](Twin& w, Ref<Object>) { w.tween.kill(true); }},
-        {"put into a sequence", [](Twin& w, Ref<Object>) { tween::sequence().appendInterval(0.25f).append(w.tween); }},
+        {"put into a sequence",
+         [this](Twin& w, Ref<Object>) { tween::sequence(rt).appendInterval(0.25f).append(w.tween); }},
     };
     // From outside in frame 10, or from the tween's own setter: in its first advance, which is
     // always an ordinary one, or in its 10th.
@@ -144,12 +146,13 @@ TEST_F(LaneTest, TheLastStartedTweenWritingAValueHasTheLastWordWhateverItsPath) 
         const bool ordinary[2] = {c.firstOrdinary, c.secondOrdinary};
         for (int k = 0; k < 2; ++k) {
             float* written = &last[k];
-            made[k] = tween::to([&shared] { return shared; },
-                                [&shared, written](float v) {
-                                    shared = v;
-                                    *written = v;
-                                },
-                                k == 0 ? 1.0f : -1.0f, 1);
+            made[k] = tween::to(
+                rt, [&shared] { return shared; },
+                [&shared, written](float v) {
+                    shared = v;
+                    *written = v;
+                },
+                k == 0 ? 1.0f : -1.0f, 1);
             if (ordinary[k]) made[k].onUpdate([] {});
         }
         for (int frame = 1; frame <= 30; ++frame) {
@@ -174,7 +177,8 @@ TEST_F(LaneTest, ASetterMayKillStartAndTouchOtherTweens) {
         madeAt = Time::frameCount();
         make(started, false);
         // Enough tweens for the pool to grow while this setter runs; it reads its capture after.
-        for (int i = 0; i < 600; ++i) tween::to([] { return 0.0f; }, [&madeInSetter](float) { ++madeInSetter; }, 1, 1);
+        for (int i = 0; i < 600; ++i)
+            tween::to(rt, [] { return 0.0f; }, [&madeInSetter](float) { ++madeInSetter; }, 1, 1);
         w.tween.setEase(Ease::Linear);
     };
     step(10);
@@ -199,7 +203,7 @@ TEST_F(LaneTest, ARunningTweenPutIntoASequenceIsDrivenByItFromThenOn) {
     make(w, false);
     step(30);
     const int adopted = Time::frameCount();
-    tween::sequence().appendInterval(0.5f).append(w.tween);
+    tween::sequence(rt).appendInterval(0.5f).append(w.tween);
     step(29);
     EXPECT_EQ(w.writes, 30);   // the sequence's interval first
     EXPECT_EQ(w.value, 0.75f);
@@ -223,21 +227,25 @@ TEST_F(LaneTest, ATweenKilledWhileAnotherIsFreedStopsAndLetsGoOfItsSetter) {
     Twin victim, first, next;
     int nextMadeAt = -1;
     // Makes `next` during the tick after the victim died, which gives it the victim's record.
-    tween::to([] { return 0.0f; }, [](float) {}, 1, 2).onUpdate([&] {
-        if (Time::frameCount() != 31) return;
-        nextMadeAt = Time::frameCount();
-        make(next, false);
-    });
-    victim.tween = tween::to([&victim] { return victim.value; },
-                             [&victim, token](float v) {
-                                 victim.value = v;
-                                 ++victim.writes;
-                             },
-                             1, 1);
+    tween::to(
+        rt, [] { return 0.0f; }, [](float) {}, 1, 2)
+        .onUpdate([&] {
+            if (Time::frameCount() != 31) return;
+            nextMadeAt = Time::frameCount();
+            make(next, false);
+        });
+    victim.tween = tween::to(
+        rt, [&victim] { return victim.value; },
+        [&victim, token](float v) {
+            victim.value = v;
+            ++victim.writes;
+        },
+        1, 1);
     auto killer = std::make_shared<KillsWhenDestroyed>();
     killer->victim = victim.tween;
-    tween::to([&first] { return first.value; }, [&first](float v) { first.value = v; }, 1, 0.5f).onComplete([killer] {
-    });
+    tween::to(
+        rt, [&first] { return first.value; }, [&first](float v) { first.value = v; }, 1, 0.5f)
+        .onComplete([killer] {});
     killer.reset();
     step(30);   // the first one completes and is freed at the end of this tick
     EXPECT_EQ(first.value, 1);
@@ -257,9 +265,11 @@ TEST_F(LaneTest, ClearingFromACallbackStopsTheTweensStillToAdvance) {
     Twin before, after;
     make(before, false);
     int updates = 0;
-    tween::to([] { return 0.0f; }, [](float) {}, 1, 1).onUpdate([&] {
-        if (++updates == 5) manager().clear();
-    });
+    tween::to(
+        rt, [] { return 0.0f; }, [](float) {}, 1, 1)
+        .onUpdate([&] {
+            if (++updates == 5) manager().clear();
+        });
     make(after, false);
     step(10);
     EXPECT_EQ(before.writes, 5);
@@ -280,7 +290,7 @@ TEST_F(LaneTest, RunningCountSeesTweensOnEveryPath) {
     step(1);
     plain.tween.kill();
     EXPECT_EQ(manager().runningCount(), 2);
-    tween::sequence().append(fresh.tween);
+    tween::sequence(rt).append(fresh.tween);
     EXPECT_EQ(manager().runningCount(), 2);   // the sequence counts, its tween does not
     step(120);
     EXPECT_EQ(manager().runningCount(), 0);

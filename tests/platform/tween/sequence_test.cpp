@@ -23,7 +23,7 @@ protected:
         return [this, what] { note(what); };
     }
     Tween floatTween(float& v, float to, float duration) {
-        return tween::to([&v] { return v; }, [&v](float x) { v = x; }, to, duration).setEase(Ease::Linear);
+        return tween::to(rt, [&v] { return v; }, [&v](float x) { v = x; }, to, duration).setEase(Ease::Linear);
     }
 };
 
@@ -34,7 +34,7 @@ using Events = std::vector<std::string>;
 TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbacksRunInTimelineOrder) {
     float a = 0, b = 0, c = 0;
     made = Time::frameCount();
-    Sequence s = tween::sequence();
+    Sequence s = tween::sequence(rt);
     s.append(floatTween(a, 1, 0.5f).onComplete(noter("a")))
         .join(floatTween(b, 1, 0.25f).onComplete(noter("b")))
         .appendInterval(0.25f)
@@ -56,9 +56,9 @@ TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbacksRunInTimelineOrder) {
 
 TEST_F(SequenceTest, EachStepStartsFromWhereThePreviousOneLeftTheValue) {
     auto& o = object();
-    Sequence s = tween::sequence();
-    s.append(tween::moveX(o.transform(), 5, 0.5f).setEase(Ease::Linear))
-        .append(tween::moveX(o.transform(), 10, 0.5f).setEase(Ease::Linear));
+    Sequence s = tween::sequence(rt);
+    s.append(tween::moveX(rt, o.transform(), 5, 0.5f).setEase(Ease::Linear))
+        .append(tween::moveX(rt, o.transform(), 10, 0.5f).setEase(Ease::Linear));
     step(45);
     EXPECT_NEAR(o.transform().position().x, 7.5f, 1e-3);
     step(15);
@@ -68,7 +68,7 @@ TEST_F(SequenceTest, EachStepStartsFromWhereThePreviousOneLeftTheValue) {
 TEST_F(SequenceTest, ATweenInASequenceIsDrivenOnlyByIt) {
     float v = 0;
     Tween t = floatTween(v, 1, 0.5f);
-    Sequence s = tween::sequence().insert(0.5f, t).setUnscaled();
+    Sequence s = tween::sequence(rt).insert(0.5f, t).setUnscaled();
     Time::setTimeScale(0);   // the tween alone would freeze; the unscaled sequence drives it
     step(30);
     EXPECT_EQ(v, 0);
@@ -86,7 +86,7 @@ TEST_F(SequenceTest, TheSequenceEaseShapesItsWholeTimeline) {
     float v = 0;
     int callbackFrame = -1;
     made = Time::frameCount();
-    tween::sequence()
+    tween::sequence(rt)
         .append(floatTween(v, 1, 1))
         .insertCallback(0.25f, [&] { callbackFrame = Time::frameCount() - made; })
         .setEase(Ease::InQuad);
@@ -99,8 +99,8 @@ TEST_F(SequenceTest, TheSequenceEaseShapesItsWholeTimeline) {
 
 TEST_F(SequenceTest, EmptySequenceAndTimeZeroCallbacksRunOnTheFirstAdvance) {
     made = Time::frameCount();
-    tween::sequence().onComplete(noter("empty done"));
-    tween::sequence().appendCallback(noter("callback")).onComplete(noter("callback done"));
+    tween::sequence(rt).onComplete(noter("empty done"));
+    tween::sequence(rt).appendCallback(noter("callback")).onComplete(noter("callback done"));
     EXPECT_TRUE(events.empty());   // not in the frame they were made
     step(1);
     EXPECT_EQ(events, (Events{"empty done@1", "callback@1", "callback done@1"}));
@@ -112,11 +112,11 @@ TEST_F(SequenceTest, EndlessLoopsRestartFromTheValuesOfTheFirstStart) {
     pointer.transform().setPosition({0, 3, 0});
     made = Time::frameCount();
     int completes = 0, loopStarts = 0;
-    Sequence s = tween::sequence();
+    Sequence s = tween::sequence(rt);
     s.insertCallback(0, [&] { ++loopStarts; })
-        .append(tween::scale(pointer.transform(), 0.8f, 0.5f))
-        .append(tween::move(pointer.transform(), {0, -3, 0}, 1))
-        .append(tween::scale(pointer.transform(), 1.0f, 0.5f))
+        .append(tween::scale(rt, pointer.transform(), 0.8f, 0.5f))
+        .append(tween::move(rt, pointer.transform(), {0, -3, 0}, 1))
+        .append(tween::scale(rt, pointer.transform(), 1.0f, 0.5f))
         .appendInterval(0.5f)
         .setLoops(-1)
         .setUnscaled()
@@ -142,7 +142,7 @@ TEST_F(SequenceTest, FiniteLoopsCompleteOnceAfterTheLast) {
     float v = 0;
     int completes = -1, updates = 0;
     made = Time::frameCount();
-    tween::sequence().append(floatTween(v, 1, 0.5f).onUpdate([&] { ++updates; })).setLoops(3).onComplete([&] {
+    tween::sequence(rt).append(floatTween(v, 1, 0.5f).onUpdate([&] { ++updates; })).setLoops(3).onComplete([&] {
         completes = Time::frameCount() - made;
     });
     step(100);
@@ -154,7 +154,7 @@ TEST_F(SequenceTest, FiniteLoopsCompleteOnceAfterTheLast) {
 TEST_F(SequenceTest, KillWithoutCompletingSkipsWhatIsLeft) {
     float a = 0, b = 0;
     Tween second = floatTween(b, 1, 0.5f);
-    Sequence s = tween::sequence();
+    Sequence s = tween::sequence(rt);
     s.append(floatTween(a, 1, 0.5f)).append(second).appendCallback(noter("last")).onComplete(noter("done"));
     step(45);
     s.kill();
@@ -167,7 +167,7 @@ TEST_F(SequenceTest, KillWithoutCompletingSkipsWhatIsLeft) {
     a = b = 0;
     events.clear();
     made = Time::frameCount();
-    Sequence t = tween::sequence();
+    Sequence t = tween::sequence(rt);
     t.append(floatTween(a, 1, 0.5f))
         .append(floatTween(b, 2, 0.5f))
         .appendCallback(noter("last"))
@@ -182,8 +182,10 @@ TEST_F(SequenceTest, KillWithoutCompletingSkipsWhatIsLeft) {
 TEST_F(SequenceTest, ASequenceDiesSilentlyWhenATweenItStillHasToRunLosesItsTarget) {
     auto& part = object("Part");
     bool hidden = false;
-    Sequence s = tween::sequence();
-    s.join(tween::scale(part.transform(), 0.0f, 0.5f)).appendCallback([&] { hidden = true; }).onComplete(noter("done"));
+    Sequence s = tween::sequence(rt);
+    s.join(tween::scale(rt, part.transform(), 0.0f, 0.5f))
+        .appendCallback([&] { hidden = true; })
+        .onComplete(noter("done"));
     step(10);
     rt.destroy(part);
     step(60);
@@ -194,8 +196,8 @@ TEST_F(SequenceTest, ASequenceDiesSilentlyWhenATweenItStillHasToRunLosesItsTarge
     // A target that goes after its own tween has finished does not end the sequence.
     auto& coin = object("Coin");
     made = Time::frameCount();
-    Sequence fly = tween::sequence();
-    fly.append(tween::move(coin.transform(), {1, 1, 1}, 0.25f))
+    Sequence fly = tween::sequence(rt);
+    fly.append(tween::move(rt, coin.transform(), {1, 1, 1}, 0.25f))
         .appendCallback([&] { rt.destroy(coin); })
         .appendInterval(0.25f)
         .onComplete(noter("coin done"));
@@ -206,16 +208,16 @@ TEST_F(SequenceTest, ASequenceDiesSilentlyWhenATweenItStillHasToRunLosesItsTarge
 TEST_F(SequenceTest, CallbacksMayKillTheSequenceOrStartOthers) {
     Sequence s;
     float v = 0;
-    s = tween::sequence();
+    s = tween::sequence(rt);
     s.appendCallback([&] { s.kill(); }).append(floatTween(v, 1, 0.5f)).appendCallback(noter("never"));
     step(60);
     EXPECT_EQ(v, 0);
     EXPECT_TRUE(events.empty());
 
     made = Time::frameCount();
-    tween::sequence().appendInterval(0.25f).appendCallback([&] {
+    tween::sequence(rt).appendInterval(0.25f).appendCallback([&] {
         note("outer");
-        tween::sequence().appendInterval(0.25f).appendCallback(noter("inner"));
+        tween::sequence(rt).appendInterval(0.25f).appendCallback(noter("inner"));
     });
     step(40);
     EXPECT_EQ(events, (Events{"outer@15", "inner@30"}));
@@ -224,9 +226,9 @@ TEST_F(SequenceTest, CallbacksMayKillTheSequenceOrStartOthers) {
 TEST_F(SequenceTest, NestedSequencesPlayInOrder) {
     float a = 0, b = 0;
     made = Time::frameCount();
-    Sequence inner = tween::sequence();
+    Sequence inner = tween::sequence(rt);
     inner.append(floatTween(a, 1, 0.25f)).appendCallback(noter("inner end"));
-    tween::sequence()
+    tween::sequence(rt)
         .appendInterval(0.25f)
         .append(inner)
         .append(floatTween(b, 1, 0.25f))
@@ -242,8 +244,8 @@ TEST_F(SequenceTest, NestedSequencesPlayInOrder) {
 TEST_F(SequenceTest, TimelineMistakesAreRefusedWithAWarning) {
     float v = 0;
     Tween t = floatTween(v, 1, 0.5f);
-    Sequence first = tween::sequence().append(t);
-    Sequence second = tween::sequence().append(t);
+    Sequence first = tween::sequence(rt).append(t);
+    Sequence second = tween::sequence(rt).append(t);
     EXPECT_EQ(warnings("Sequence.append: the tween already belongs to a sequence"), 1);
     EXPECT_FLOAT_EQ(second.duration(), 0);
 
@@ -258,7 +260,7 @@ TEST_F(SequenceTest, TimelineMistakesAreRefusedWithAWarning) {
     first.join(dead);
     EXPECT_EQ(warnings("Sequence.join: the tween is not active"), 1);
 
-    Sequence started = tween::sequence().appendInterval(1);
+    Sequence started = tween::sequence(rt).appendInterval(1);
     step(1);
     started.appendCallback([] {}).append(floatTween(v, 1, 1));
     EXPECT_EQ(warnings("the sequence has already started"), 2);
@@ -266,7 +268,7 @@ TEST_F(SequenceTest, TimelineMistakesAreRefusedWithAWarning) {
     EXPECT_EQ(warnings("the callback is empty"), 1);
     started.setLoops(0);
     EXPECT_EQ(warnings("Sequence.setLoops: 0 is not a loop count"), 1);
-    tween::sequence().insert(-1, floatTween(v, 1, 1)).appendInterval(-3);
+    tween::sequence(rt).insert(-1, floatTween(v, 1, 1)).appendInterval(-3);
     EXPECT_EQ(warnings("Sequence.insert: the time is not a number of seconds >= 0"), 1);
     EXPECT_EQ(warnings("Sequence.appendInterval: -3"), 1);
     step(120);

@@ -43,7 +43,7 @@ protected:
     std::vector<std::string> events;
 
     Tween floatTween(float to, float duration) {
-        return tween::to([this] { return value; }, [this](float v) { value = v; }, to, duration);
+        return tween::to(rt, [this] { return value; }, [this](float v) { value = v; }, to, duration);
     }
     void note(const std::string& what) { events.push_back(what + "@" + std::to_string(Time::frameCount())); }
     TweenManager& manager() { return rt.tweens(); }
@@ -128,7 +128,7 @@ TEST_F(TweenTest, ZeroDurationAndDelayTiming) {
     const int made = Time::frameCount();
     floatTween(5, 0).onComplete([&] { zeroDone = Time::frameCount(); });
     float other = 0;
-    Tween delayed = tween::to([&] { return other; }, [&](float v) { other = v; }, 1, 0.5f).setDelay(0.25f);
+    Tween delayed = tween::to(rt, [&] { return other; }, [&](float v) { other = v; }, 1, 0.5f).setDelay(0.25f);
     delayed.onComplete([&] { delayedDone = Time::frameCount(); });
     step(1);
     EXPECT_EQ(zeroDone, made + 1);
@@ -151,7 +151,7 @@ TEST_F(TweenTest, StartValueIsTakenAtTheFirstAdvanceNotAtCreation) {
     EXPECT_NEAR(value, 4 + 6.0f / 60, 1e-4);
 
     float delayed = 0;
-    tween::to([&] { return delayed; }, [&](float v) { delayed = v; }, 10, 1).setEase(Ease::Linear).setDelay(0.5f);
+    tween::to(rt, [&] { return delayed; }, [&](float v) { delayed = v; }, 10, 1).setEase(Ease::Linear).setDelay(0.5f);
     step(10);
     delayed = 8;   // during the delay: this is where it starts from
     step(20);
@@ -175,43 +175,48 @@ TEST_F(TweenTest, TransformTweensReachTheirTargetsThroughTheHalfwayPoint) {
     };
     // The child starts at local (1, 2, 3) under a parent at (10, 0, 0): world (11, 2, 3).
     const Case cases[] = {
-        {"move", [](Ref<Transform> t) { return tween::move(t, {21, 2, 3}, 1); },
+        {"move", [](Ref<Transform> t) { return tween::move(t->gameObject().runtime(), t, {21, 2, 3}, 1); },
          [&](Transform& t) { near3(t.position(), {16, 2, 3}); },
          [&](Transform& t) { near3(t.position(), {21, 2, 3}); }},
-        {"moveLocal", [](Ref<Transform> t) { return tween::moveLocal(t, {1, 2, 13}, 1); },
+        {"moveLocal", [](Ref<Transform> t) { return tween::moveLocal(t->gameObject().runtime(), t, {1, 2, 13}, 1); },
          [&](Transform& t) { near3(t.localPosition(), {1, 2, 8}); },
          [&](Transform& t) { near3(t.localPosition(), {1, 2, 13}); }},
-        {"moveX", [](Ref<Transform> t) { return tween::moveX(t, 1, 1); },
+        {"moveX", [](Ref<Transform> t) { return tween::moveX(t->gameObject().runtime(), t, 1, 1); },
          [&](Transform& t) { near3(t.position(), {6, 2, 3}); }, [&](Transform& t) { near3(t.position(), {1, 2, 3}); }},
-        {"moveY", [](Ref<Transform> t) { return tween::moveY(t, 4, 1); },
+        {"moveY", [](Ref<Transform> t) { return tween::moveY(t->gameObject().runtime(), t, 4, 1); },
          [&](Transform& t) { near3(t.position(), {11, 3, 3}); },
          [&](Transform& t) { near3(t.position(), {11, 4, 3}); }},
-        {"moveZ", [](Ref<Transform> t) { return tween::moveZ(t, -1, 1); },
+        {"moveZ", [](Ref<Transform> t) { return tween::moveZ(t->gameObject().runtime(), t, -1, 1); },
          [&](Transform& t) { near3(t.position(), {11, 2, 1}); },
          [&](Transform& t) { near3(t.position(), {11, 2, -1}); }},
-        {"moveLocalX", [](Ref<Transform> t) { return tween::moveLocalX(t, 3, 1); },
+        {"moveLocalX", [](Ref<Transform> t) { return tween::moveLocalX(t->gameObject().runtime(), t, 3, 1); },
          [&](Transform& t) { near3(t.localPosition(), {2, 2, 3}); },
          [&](Transform& t) { near3(t.localPosition(), {3, 2, 3}); }},
-        {"moveLocalY", [](Ref<Transform> t) { return tween::moveLocalY(t, 0, 1); },
+        {"moveLocalY", [](Ref<Transform> t) { return tween::moveLocalY(t->gameObject().runtime(), t, 0, 1); },
          [&](Transform& t) { near3(t.localPosition(), {1, 1, 3}); },
          [&](Transform& t) { near3(t.localPosition(), {1, 0, 3}); }},
-        {"moveLocalZ", [](Ref<Transform> t) { return tween::moveLocalZ(t, 5, 1); },
+        {"moveLocalZ", [](Ref<Transform> t) { return tween::moveLocalZ(t->gameObject().runtime(), t, 5, 1); },
          [&](Transform& t) { near3(t.localPosition(), {1, 2, 4}); },
          [&](Transform& t) { near3(t.localPosition(), {1, 2, 5}); }},
-        {"scale vector", [](Ref<Transform> t) { return tween::scale(t, Vector3{3, 1, 0}, 1); },
+        {"scale vector",
+         [](Ref<Transform> t) { return tween::scale(t->gameObject().runtime(), t, Vector3{3, 1, 0}, 1); },
          [&](Transform& t) { near3(t.localScale(), {2, 1, 0.5f}); },
          [&](Transform& t) { near3(t.localScale(), {3, 1, 0}); }},
-        {"scale uniform", [](Ref<Transform> t) { return tween::scale(t, 0.0f, 1); },
+        {"scale uniform", [](Ref<Transform> t) { return tween::scale(t->gameObject().runtime(), t, 0.0f, 1); },
          [&](Transform& t) { near3(t.localScale(), {0.5f, 0.5f, 0.5f}); },
          [&](Transform& t) { near3(t.localScale(), {0, 0, 0}); }},
         // 270 degrees is reached the short way, through 315, not through 135.
-        {"rotateLocal", [](Ref<Transform> t) { return tween::rotateLocal(t, Quaternion::euler(0, 270, 0), 1); },
+        {"rotateLocal",
+         [](Ref<Transform> t) {
+             return tween::rotateLocal(t->gameObject().runtime(), t, Quaternion::euler(0, 270, 0), 1);
+         },
          [&](Transform& t) { EXPECT_NEAR(t.localEulerAngles().y, 315, 1e-2); },
          [&](Transform& t) {
              EXPECT_NEAR(Quaternion::angle(t.localRotation(), Quaternion::euler(0, 270, 0)), 0, 1e-2);
          }},
         // World rotation under a turned parent: the child starts at world identity.
-        {"rotate", [](Ref<Transform> t) { return tween::rotate(t, Quaternion::euler(0, 0, 90), 1); },
+        {"rotate",
+         [](Ref<Transform> t) { return tween::rotate(t->gameObject().runtime(), t, Quaternion::euler(0, 0, 90), 1); },
          [&](Transform& t) { EXPECT_NEAR(Quaternion::angle(t.rotation(), Quaternion::euler(0, 0, 45)), 0, 1e-2); },
          [&](Transform& t) { EXPECT_NEAR(Quaternion::angle(t.rotation(), Quaternion::euler(0, 0, 90)), 0, 1e-2); },
          [](Transform& parent, Transform& child) {
@@ -238,7 +243,7 @@ TEST_F(TweenTest, TransformTweensReachTheirTargetsThroughTheHalfwayPoint) {
 
 TEST_F(TweenTest, OneAxisTweenLeavesTheOtherAxesToOthers) {
     auto& o = object();
-    tween::moveX(o.transform(), 10, 1).setEase(Ease::Linear);
+    tween::moveX(rt, o.transform(), 10, 1).setEase(Ease::Linear);
     step(30);
     o.transform().setPosition({o.transform().position().x, 7, -2});   // someone else moves y and z
     step(30);
@@ -265,7 +270,7 @@ TEST_F(TweenTest, KillStopsWhereItIsOrJumpsToTheEnd) {
 
     auto& o = object();
     int updates = 0;
-    Tween b = tween::scale(o.transform(), 3.0f, 1).onUpdate([&] { ++updates; }).onComplete([&] { ++completes; });
+    Tween b = tween::scale(rt, o.transform(), 3.0f, 1).onUpdate([&] { ++updates; }).onComplete([&] { ++completes; });
     b.kill(true);   // before it ever advanced
     EXPECT_EQ(o.transform().localScale(), Vector3(3, 3, 3));
     EXPECT_EQ(completes, 1);
@@ -279,7 +284,7 @@ TEST_F(TweenTest, AStaleHandleNeverReachesTheTweenThatReusedItsRecord) {
     old.kill();
     step(1);   // the record goes back to the pool
     float other = 0;
-    Tween fresh = tween::to([&] { return other; }, [&](float v) { other = v; }, 1, 1);
+    Tween fresh = tween::to(rt, [&] { return other; }, [&](float v) { other = v; }, 1, 1);
     ASSERT_EQ(manager().poolSize(), 1);   // the same record again
     old.kill();
     old.setEase(Ease::InBack).onComplete([] { FAIL() << "stale handle reached the new tween"; });
@@ -294,7 +299,7 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweens) {
     Tween tb;
     // A kills B (made after it, so later in the frame) in its first update: B never moves.
     floatTween(1, 1).onUpdate([&] { tb.kill(); });
-    tb = tween::to([&] { return b; }, [&](float v) { b = v; }, 1, 1).onUpdate([&] { note("b-update"); });
+    tb = tween::to(rt, [&] { return b; }, [&](float v) { b = v; }, 1, 1).onUpdate([&] { note("b-update"); });
     step(3);
     EXPECT_EQ(b, 0);
     EXPECT_TRUE(events.empty());
@@ -352,14 +357,15 @@ TEST_F(TweenTest, TweensDieSilentlyWithTheirTargets) {
     auto gauge = holder.addComponent<Gauge>();
     Gauge* raw = gauge.get();
     int callbacks = 0;
-    Tween move = tween::move(mover.transform(), {5, 5, 5}, 1).onUpdate([&] { ++callbacks; });
+    Tween move = tween::move(rt, mover.transform(), {5, 5, 5}, 1).onUpdate([&] { ++callbacks; });
     move.onComplete([&] { ++callbacks; });
-    Tween gaugeTween = tween::to([raw] { return raw->value; },
-                                 [raw](float v) {
-                                     raw->value = v;
-                                     ++raw->writes;
-                                 },
-                                 1, 1, gauge)
+    Tween gaugeTween = tween::to(
+                           rt, [raw] { return raw->value; },
+                           [raw](float v) {
+                               raw->value = v;
+                               ++raw->writes;
+                           },
+                           1, 1, gauge)
                            .onComplete([&] { ++callbacks; });
     step(10);
     EXPECT_EQ(raw->writes, 10);
@@ -398,11 +404,11 @@ TEST_F(TweenTest, ResetDropsEveryTweenWithoutCallbacks) {
 // ---- bad input ----
 
 TEST_F(TweenTest, BadInputIsRefusedWithAWarningNamingIt) {
-    Tween none = tween::move(Ref<Transform>{}, {1, 1, 1}, 1).setEase(Ease::OutBack).onComplete([] { FAIL(); });
+    Tween none = tween::move(rt, Ref<Transform>{}, {1, 1, 1}, 1).setEase(Ease::OutBack).onComplete([] { FAIL(); });
     EXPECT_FALSE(none.active());
     EXPECT_EQ(warnings("tween::move: the target transform is none"), 1);
 
-    Tween empty = tween::to({}, [](float) {}, 1, 1);
+    Tween empty = tween::to(rt, {}, [](float) {}, 1, 1);
     EXPECT_FALSE(empty.active());
     EXPECT_EQ(warnings("tween::to: the getter or the setter is empty"), 1);
 
@@ -422,13 +428,14 @@ TEST_F(TweenTest, AThrowingCallbackDropsOnlyThatTween) {
     floatTween(1, 1).onUpdate([] { throw std::runtime_error("boom"); });
     // A setter throwing once its tween runs on the plain path (no onUpdate): the same.
     int writes = 0;
-    tween::to([] { return 0.0f; },
-              [&writes](float) {
-                  if (++writes == 5) throw std::runtime_error("bang");
-              },
-              1, 1);
+    tween::to(
+        rt, [] { return 0.0f; },
+        [&writes](float) {
+            if (++writes == 5) throw std::runtime_error("bang");
+        },
+        1, 1);
     float b = 0;
-    tween::to([&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).onComplete([&] { ++otherCompletes; });
+    tween::to(rt, [&] { return b; }, [&](float v) { b = v; }, 1, 0.5f).onComplete([&] { ++otherCompletes; });
     step(40);
     EXPECT_EQ(errors("boom"), 1);
     EXPECT_EQ(errors("bang"), 1);
