@@ -12,6 +12,8 @@ namespace velmora {
 
 namespace {
 Runtime* s_current = nullptr;  // the one current runtime
+// Every runtime alive, oldest first: when the current one closes, the newest left takes its place.
+std::vector<Runtime*> s_live;
 }  // namespace
 
 void Runtime::collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
@@ -26,18 +28,22 @@ Runtime::Runtime()
       _persistent(std::make_unique<Scene>("DontDestroyOnLoad")) {
     _scenes.push_back(std::make_unique<Scene>("Untitled"));
     _store->setLog(&_log);
+    s_live.push_back(this);
     s_current = this;
     _assets = std::make_unique<Assets>(*this);
 }
 
 Runtime::~Runtime() {
+    // Its objects' teardown resolves through this runtime; then another one still alive is current.
+    Runtime* previous = s_current;
     s_current = this;
     reset();
     _assets.reset();
     _services.clear();
     _serviceOrder.clear();
     _lateServices.clear();
-    s_current = nullptr;
+    std::erase(s_live, this);
+    s_current = previous != this ? previous : s_live.empty() ? nullptr : s_live.back();
 }
 
 Runtime& Runtime::current() {

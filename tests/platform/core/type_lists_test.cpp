@@ -135,4 +135,21 @@ TEST(TwoRuntimesTest, ObjectsStayWithTheRuntimeThatMadeThem) {
     EXPECT_EQ(second.findObjectsOfType<Ticker>().size(), 1u);
 }
 
+// Closing one game leaves the other current, so its accessors still find it before its next tick.
+TEST(TwoRuntimesTest, DestroyingOneLeavesTheOtherCurrent) {
+    Runtime kept;
+    kept.tick(1.0f / 60);
+    {
+        Runtime closed;
+    }
+    ASSERT_TRUE(Runtime::hasCurrent());
+    EXPECT_EQ(&Runtime::current(), &kept);
+    kept.tick(1.0f / 60);
+    {
+        Runtime closedWhileCurrent;
+        closedWhileCurrent.tick(1.0f / 60);
+    }
+    EXPECT_EQ(&Runtime::current(), &kept);
+}
+
 }  // namespace
