@@ -279,7 +279,10 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
             renderer.draw(frame);
             target->present();
         }
-        if (o.frameStats) stats.end();
+        if (o.frameStats) {
+            stats.end();
+            if (drawn) stats.countDrawn(renderer.lastTriangleCount(), renderer.lastDrawCalls());
+        }
         if (shots.due(frames) && !shots.save(target->capture(), frames, error))
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return true;

@@ -41,14 +41,24 @@ void FrameStats::add(double wallMs, double threadMs, double processMs) {
     _process.push_back(processMs);
 }
 
+void FrameStats::countDrawn(int triangles, int drawCalls) {
+    _triangles += triangles;
+    _drawCalls += drawCalls;
+    ++_drawn;
+}
+
 std::string FrameStats::summary() const {
-    char line[320];
+    const auto mean = [&](long long total) {
+        return _drawn ? static_cast<double>(total) / static_cast<double>(_drawn) : 0.0;
+    };
+    char line[400];
     std::snprintf(line, sizeof line,
                   "velmora: frame stats over %zu frames: frame time p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
-                  "main-thread CPU per frame p50 %.2f ms, p99 %.2f ms; all threads' CPU per frame p50 %.2f ms\n",
+                  "main-thread CPU per frame p50 %.2f ms, p99 %.2f ms; all threads' CPU per frame p50 %.2f ms; "
+                  "per drawn frame %.0f triangles in %.0f draw calls\n",
                   _wall.size(), percentile(_wall, 0.5), percentile(_wall, 0.99),
                   _wall.empty() ? 0.0 : *std::max_element(_wall.begin(), _wall.end()), percentile(_cpu, 0.5),
-                  percentile(_cpu, 0.99), percentile(_process, 0.5));
+                  percentile(_cpu, 0.99), percentile(_process, 0.5), mean(_triangles), mean(_drawCalls));
     return line;
 }
 

@@ -1,6 +1,8 @@
 #include "app/SceneryHook.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "platform/render/Mesh.h"
 
@@ -9,6 +11,13 @@ namespace {
 
 // Things wider than this (land, water, hills) are drawn whatever the camera's place.
 constexpr float WIDE_SIZE = 12;
+// The static scenery is grouped in bands this wide across the track.
+constexpr float BAND_WIDTH = 10;
+
+// Side, then band across the track.
+std::pair<bool, int> groupOf(const WorldPrimitive& p) {
+    return {p.pose.position.x < 0, static_cast<int>(std::abs(p.pose.position.x) / BAND_WIDTH)};
+}
 
 }  // namespace
 
@@ -24,7 +33,8 @@ void SceneryHook::afterTick() {
     _ground = {};
     _track.reset();
     _wide.clear();
-    _along.clear();
+    _startBeam.clear();
+    _along.reset();
     _rt.forEachObjectOfType<MeshRenderer>([this](MeshRenderer& r) {
         const Transform* parent = r.transform().parent();
         if (r.gameObject().name() != "Ground" || !parent || parent->gameObject().name() != "Runway") return true;
@@ -41,10 +51,16 @@ void SceneryHook::afterTick() {
     _track = track;
     std::vector<WorldPrimitive> scenery;
     buildScenery(track, scenery);
-    for (const WorldPrimitive& p : scenery) (std::max(p.size.x, p.size.z) > WIDE_SIZE ? _wide : _along).push_back(p);
-    std::stable_sort(_along.begin(), _along.end(), [](const WorldPrimitive& a, const WorldPrimitive& b) {
-        return a.pose.position.z < b.pose.position.z;
+    auto along = std::make_shared<std::vector<WorldPrimitive>>();
+    for (const WorldPrimitive& p : scenery) {
+        if (std::max(p.size.x, p.size.z) > WIDE_SIZE) _wide.push_back(p);
+        else (isStartBeam(track, p) ? _startBeam : *along).push_back(p);
+    }
+    std::stable_sort(along->begin(), along->end(), [](const WorldPrimitive& a, const WorldPrimitive& b) {
+        const auto ga = groupOf(a), gb = groupOf(b);
+        return ga != gb ? ga < gb : a.pose.position.z < b.pose.position.z;
     });
+    _along = std::move(along);
 }
 
 void SceneryHook::addOverlay(FrameScene& frame) const {
@@ -55,11 +71,10 @@ void SceneryHook::addOverlay(FrameScene& frame) const {
     const float z = frame.camera.position.z;
     const bool ahead = (frame.camera.rotation * Vector3::forward()).z >= 0;
     const float low = ahead ? z - DRAWN_BEHIND : z - DRAWN_AHEAD, high = ahead ? z + DRAWN_AHEAD : z + DRAWN_BEHIND;
-    auto byZ = [](const WorldPrimitive& p, float at) { return p.pose.position.z < at; };
-    auto from = std::lower_bound(_along.begin(), _along.end(), low, byZ);
-    auto to = std::lower_bound(from, _along.end(), high, byZ);
+    frame.staticScenery = {_along, low, high};
     const size_t first = frame.scenery.size();
-    frame.scenery.insert(frame.scenery.end(), from, to);
+    for (const WorldPrimitive& p : _startBeam)
+        if (p.pose.position.z >= low && p.pose.position.z < high) frame.scenery.push_back(p);
     if (_track) fadeStartBeam(*_track, z, std::span(frame.scenery).subspan(first));
 }
 

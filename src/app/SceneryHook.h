@@ -1,12 +1,14 @@
 #pragma once
 // Draws the scenery (render/Scenery.h) beside the loaded level's track: after each scene load it
 // finds the track's ground (the "Ground" under the "Runway") and the "Finish Area", builds the
-// scenery once, and adds what the camera can see of it to every frame while that ground is
-// shown. It only reads the scene.
+// scenery once, and adds it to every frame while that ground is shown: what never changes as the
+// frame's static scenery, drawn along the track near the camera, and the land, the hills and the
+// start arch's fading beam as its scenery. It only reads the scene.
 //
 //   SceneryHook scenery(rt);
 //   loop: rt.tick(dt); scenery.afterTick(); readFrame(rt, frame); scenery.addOverlay(frame); draw...
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,9 +43,12 @@ private:
     bool _loaded = true;   // a scene was loaded since the last afterTick (or before the hook was made)
     Ref<MeshRenderer> _ground;
     std::optional<TrackLayout> _track;
-    // Land, water and hills, always drawn; the rest by distance along the track, nearest first.
+    // Land, water and hills, always drawn; the start arch's beam, which fades, when near; the rest
+    // by its place along the track, sorted by side and distance from the track, then along it, so
+    // that what a frame shows of it lies in few runs.
     std::vector<WorldPrimitive> _wide;
-    std::vector<WorldPrimitive> _along;
+    std::vector<WorldPrimitive> _startBeam;
+    std::shared_ptr<const std::vector<WorldPrimitive>> _along;
 };
 
 }  // namespace velmora::app

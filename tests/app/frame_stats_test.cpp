@@ -18,9 +18,12 @@ TEST(AppFrameStats, PercentilesAreNearestRankAndTheSummaryNamesThem) {
 
     FrameStats stats;
     for (int i = 1; i <= 100; ++i) stats.add(i, i / 10.0, i / 5.0);
+    stats.countDrawn(1000, 10);
+    stats.countDrawn(2001, 13);
     const std::string line = stats.summary();
     EXPECT_NE(line.find("100 frames"), std::string::npos) << line;
     EXPECT_NE(line.find("p50 50.00 ms, p99 99.00 ms, max 100.00 ms"), std::string::npos) << line;
     EXPECT_NE(line.find("CPU per frame p50 5.00 ms, p99 9.90 ms"), std::string::npos) << line;
     EXPECT_NE(line.find("all threads' CPU per frame p50 10.00 ms"), std::string::npos) << line;
+    EXPECT_NE(line.find("per drawn frame 1500 triangles in 12 draw calls"), std::string::npos) << line;
 }

@@ -128,6 +128,22 @@ TEST(AppPrimitiveDetail, SmallShapesTakeFewerSegmentsWithinHalfAPixel) {
     }
 }
 
+// Fog fades a shape toward what lies behind it, so its outline may stray as much further: the
+// detail follows the radius times the contrast it keeps, and a shape at the near plane stays whole.
+TEST(AppPrimitiveDetail, FoggedShapesMayBeCoarserAsTheyFade) {
+    EXPECT_FLOAT_EQ(fogContrast(10, 45, 190), 1);
+    EXPECT_FLOAT_EQ(fogContrast(117.5f, 45, 190), 0.75f);
+    EXPECT_FLOAT_EQ(fogContrast(400, 45, 190), 0);
+    struct Case {
+        float radius, contrast;
+        int segments;
+    };
+    const Case cases[] = {
+        {20, 1, 12}, {20, 0.75f, 12}, {20, 0.25f, 8}, {400, 0, 8}, {std::numeric_limits<float>::infinity(), 0, 12}};
+    for (const Case& c : cases)
+        EXPECT_EQ(roundSegmentsFor(c.radius, c.contrast), c.segments) << c.radius << " px at " << c.contrast;
+}
+
 // A coin is not convex (its faces sit inside the rim), so it is checked apart from the table: it
 // fills its size, is closed, and its face lies below the rim on both sides.
 TEST(AppPrimitiveCoin, FacesSunkInsideAClosedRim) {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/SceneReader.h"
 #include "app/ScreenPulse.h"
@@ -121,6 +122,49 @@ TEST_F(AppRenderer, FarRoundShapesAreSimplerThanNearOnes) {
     EXPECT_GT(near, 0);
     EXPECT_GT(far, 0);
     EXPECT_LT(far, near);
+}
+
+// Static scenery is merged once and drawn in runs, yet shows exactly what the same primitives
+// drawn one by one show: turned, stretched, mirrored and translucent ones, and only those within
+// the frame's stretch along Z.
+TEST_F(AppRenderer, StaticSceneryLooksAsIfPlacedOneByOne) {
+    const std::vector<WorldPrimitive> pieces = {
+        {PrimitiveShape::Sphere, {1.5f, 1, 1.5f}, Pose{{-1.2f, 0.8f, 6}, Quaternion::identity()}, Color{1, 0, 0, 1}},
+        {PrimitiveShape::Box, {1, 0.6f, 1}, Pose{{1.2f, 0.8f, 7}, Quaternion::euler(10, 35, 0)}, Color{0, 1, 0, 1}},
+        {PrimitiveShape::Capsule, {0.5f, 1.6f, 0.5f}, Pose{{0, -1, 8}, Quaternion::identity()}, Color{1, 1, 0, 1}},
+        {PrimitiveShape::Cylinder,
+         {0.6f, 1, 0.6f},
+         Pose{{1.2f, -1, 6}, Quaternion::euler(0, 0, 20), {-1, 1, 1}},
+         Color{0, 1, 1, 1}},
+        {PrimitiveShape::Box, {1, 1, 1}, Pose{{0, 0, 4}, Quaternion::identity()}, Color{1, 1, 1, 0.5f}},
+        {PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, 0, 30}, Quaternion::identity()}, Color{1, 0, 1, 1}},
+    };
+    auto capture = [&]() {
+        drawn();
+        SDL_Surface* s = target->capture();
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        std::vector<Uint8> bytes;
+        for (int y = 0; y < s->h; ++y) bytes.insert(bytes.end(), p + y * s->pitch, p + y * s->pitch + s->w * 4);
+        return bytes;
+    };
+    // One by one: all but the far sphere, which lies past the stretch.
+    scene.scenery.assign(pieces.begin(), pieces.end() - 1);
+    const std::vector<Uint8> placed = capture();
+    const int placedDraws = renderer->lastDrawCalls();
+    scene.scenery.clear();
+    scene.staticScenery = {std::make_shared<const std::vector<WorldPrimitive>>(pieces), 0, 20};
+    const std::vector<Uint8> merged = capture();
+    ASSERT_EQ(merged.size(), placed.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < merged.size(); ++i) differing += std::abs(int(merged[i]) - int(placed[i])) > 8;
+    EXPECT_LT(differing, merged.size() / 2000) << "the same picture, but for rounding at a few edges";
+    EXPECT_LT(renderer->lastDrawCalls(), placedDraws);
+    // The same list again is not merged anew; a frame without it draws none of it.
+    EXPECT_EQ(capture(), merged);
+    scene.staticScenery = {};
+    drawn();
+    const Uint32 middle = pixel(270, 480);
+    EXPECT_GT(blue(middle), 240) << "the sky, where the translucent box stood";
 }
 
 class AppSceneReader : public velmora::test::RuntimeTest {

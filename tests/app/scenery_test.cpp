@@ -27,6 +27,16 @@ const ThemeCase THEMES[] = {{{0.498f, 0.690f, 0.412f}, SceneryTheme::Meadow},
 
 TrackLayout trackOf(Color ground) { return TrackLayout{3.5f, -10, 235, 0, ground, 175.0f}; }
 
+// All the scenery a frame draws: its own, and what of the static scenery lies in its stretch.
+std::vector<WorldPrimitive> drawnScenery(const FrameScene& frame) {
+    std::vector<WorldPrimitive> drawn = frame.scenery;
+    const StaticScenery& fixed = frame.staticScenery;
+    if (fixed.primitives)
+        for (const WorldPrimitive& p : *fixed.primitives)
+            if (p.pose.position.z >= fixed.fromZ && p.pose.position.z < fixed.toZ) drawn.push_back(p);
+    return drawn;
+}
+
 struct Box {
     Vector3 low, high;
 };
@@ -139,14 +149,15 @@ TEST_F(AppSceneryHook, DecoratesTheLevelWithoutTouchingTheScene) {
     FrameScene frame;
     frame.hasCamera = true;
     scenery.addOverlay(frame);
-    EXPECT_GT(frame.scenery.size(), 100u);
+    EXPECT_GT(drawnScenery(frame).size(), 100u);
     EXPECT_TRUE(frame.primitives.empty()) << "scenery casts no shadow, so it is kept apart";
     FrameScene again;
     again.hasCamera = true;
     scenery.addOverlay(again);
-    EXPECT_EQ(again.scenery.size(), frame.scenery.size());
+    EXPECT_EQ(drawnScenery(again).size(), drawnScenery(frame).size());
+    EXPECT_EQ(again.staticScenery.primitives, frame.staticScenery.primitives) << "built once, not per frame";
     size_t wide = 0;
-    for (const WorldPrimitive& p : frame.scenery) {
+    for (const WorldPrimitive& p : drawnScenery(frame)) {
         const bool isWide = std::max(p.size.x, p.size.z) > 12;
         wide += isWide;
         if (!isWide) {
@@ -162,7 +173,7 @@ TEST_F(AppSceneryHook, DecoratesTheLevelWithoutTouchingTheScene) {
     back.camera.rotation = Quaternion::euler(20, 180, 0);
     scenery.addOverlay(back);
     size_t behind = 0;
-    for (const WorldPrimitive& p : back.scenery) behind += p.pose.position.z < scenery.track()->endZ - 50;
+    for (const WorldPrimitive& p : drawnScenery(back)) behind += p.pose.position.z < scenery.track()->endZ - 50;
     EXPECT_GT(behind, 50u);
     g.step(5);
     scenery.afterTick();
@@ -172,7 +183,7 @@ TEST_F(AppSceneryHook, DecoratesTheLevelWithoutTouchingTheScene) {
     // Without a camera (a screen with no world) nothing is added.
     FrameScene flat;
     scenery.addOverlay(flat);
-    EXPECT_TRUE(flat.scenery.empty());
+    EXPECT_TRUE(drawnScenery(flat).empty());
 }
 
 // From the title card through the first seconds of the run, nothing of the scenery that shows
@@ -192,7 +203,7 @@ TEST_F(AppSceneryHook, NothingShownComesBetweenTheCameraAndTheCharacter) {
         ASSERT_TRUE(drawn.hasCamera);
         scenery.addOverlay(drawn);
         const Vector3 eye = drawn.camera.position, feet = player->transform().position();
-        for (const WorldPrimitive& p : drawn.scenery) {
+        for (const WorldPrimitive& p : drawnScenery(drawn)) {
             if (p.color.a < 0.05f) continue;
             const Box b = boundsOf(p);
             beamShown += b.low.x < -3 && b.high.x > 3 && b.low.y > feet.y + 3;

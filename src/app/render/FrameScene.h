@@ -9,6 +9,8 @@
 //   scene.camera = {{0, 5, -10}, Quaternion::euler(20, 0, 0)};
 //   scene.primitives.push_back({PrimitiveShape::Box, {1, 1, 1}, {{0, 0.5f, 0}}, Color{1, 0, 0}});
 
+#include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,15 @@ struct UiItem {
     std::string name;   // its object's, for the UI dump
 };
 
+// Decoration that never moves: the same list, frame after frame, for as long as it is the same
+// object. The renderer merges it into vertex buffers once and draws, each frame, what of it lies
+// between `fromZ` and `toZ`.
+struct StaticScenery {
+    std::shared_ptr<const std::vector<WorldPrimitive>> primitives;
+    float fromZ = -std::numeric_limits<float>::infinity();
+    float toZ = std::numeric_limits<float>::infinity();
+};
+
 struct FrameScene {
     bool hasCamera = false;
     CameraView camera;
@@ -97,6 +108,8 @@ struct FrameScene {
     std::vector<WorldPrimitive> primitives;
     // Decoration beside the track: drawn like primitives, but it casts no blob shadow.
     std::vector<WorldPrimitive> scenery;
+    // More of it, drawn the same way, that never moves.
+    StaticScenery staticScenery;
     std::vector<WorldTube> tubes;   // hosts before their strands
     std::vector<WorldLabel> labels;
     std::vector<std::string> labelNames;   // the objects' names, for the UI dump; may be shorter than `labels`
@@ -106,6 +119,7 @@ struct FrameScene {
         hasCamera = false;
         primitives.clear();
         scenery.clear();
+        staticScenery = {};
         tubes.clear();
         labels.clear();
         labelNames.clear();

@@ -45,4 +45,9 @@ float Projector::pixelRadius(Vector3 c, float radius) const {
     return _focalY * radius / nearest;
 }
 
+float fogContrast(float distance, float fogStart, float fogEnd) {
+    const float fog = clamp01((distance - fogStart) / (fogEnd - fogStart));
+    return 1 - fog * fog;
+}
+
 }  // namespace velmora::app

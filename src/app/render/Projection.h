@@ -55,6 +55,10 @@ private:
     Vector3 _planeRight, _planeTop;   // unit inward normals of the right and top planes, mirrored for the others
 };
 
+// The share of its own colour a thing this far from the eye keeps through distance fog that
+// thickens from `fogStart` to `fogEnd` (the world's shader mixes by the fog's square).
+float fogContrast(float distance, float fogStart, float fogEnd);
+
 // Light falls along this direction (down, forward and a little to the right).
 inline constexpr Vector3 LIGHT_DIRECTION{0.35f, -0.8f, 0.5f};
 // Share of a colour kept on faces turned away from the light.

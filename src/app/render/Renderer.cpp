@@ -106,7 +106,8 @@ void Renderer::place(const WorldPrimitive& p) {
     const bool round = p.shape != PrimitiveShape::Box && p.shape != PrimitiveShape::Quad;
     // The widest round outline is half the largest extent.
     const float outline = 0.5f * std::max({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
-    const int segments = round ? roundSegmentsFor(_projector.pixelRadius(center, outline)) : ROUND_SEGMENTS;
+    const float contrast = fogContrast(center.length() - radius, FOG_START, FOG_END);
+    const int segments = round ? roundSegmentsFor(_projector.pixelRadius(center, outline), contrast) : ROUND_SEGMENTS;
     // Capsules are built per size; every other shape is its unit mesh stretched by its size.
     const bool capsule = p.shape == PrimitiveShape::Capsule;
     CachedMesh& m = mesh(p.shape, segments, capsule ? p.size : Vector3::one());
@@ -118,6 +119,19 @@ void Renderer::place(const WorldPrimitive& p) {
     MeshInstance instance{{ax.x, ay.x, az.x, o.x}, {ax.y, ay.y, az.y, o.y}, {ax.z, ay.z, az.z, o.z}, p.color};
     const bool mirrored = stretch.x * stretch.y * stretch.z < 0;
     (p.color.a >= 1 ? _opaque : _translucent).push_back({&m, instance, mirrored, center.z});
+}
+
+void Renderer::holdStaticScenery(const StaticScenery& scenery) {
+    if (scenery.primitives == _staticSource) return;
+    _staticSource = scenery.primitives;
+    _staticTranslucent.clear();
+    if (!_staticSource) {
+        _static.clear();
+        return;
+    }
+    _static.build(_world, *_staticSource);
+    for (const WorldPrimitive& p : *_staticSource)
+        if (p.color.a < 1) _staticTranslucent.push_back(p);
 }
 
 void Renderer::draw(const FrameScene& scene) {
@@ -173,6 +187,10 @@ void Renderer::drawWorld(const FrameScene& scene) {
     _translucent.clear();
     for (const WorldPrimitive& p : scene.primitives) place(p);
     for (const WorldPrimitive& p : scene.scenery) place(p);
+    const StaticScenery& fixed = scene.staticScenery;
+    holdStaticScenery(fixed);
+    for (const WorldPrimitive& p : _staticTranslucent)
+        if (p.pose.position.z >= fixed.fromZ && p.pose.position.z < fixed.toZ) place(p);
     _tubeBuilder.build(scene.tubes, _tubeMesh);
 
     // Tubes: opaque triangles first, translucent ones after, in one buffer.
@@ -221,6 +239,11 @@ void Renderer::drawWorld(const FrameScene& scene) {
         _triangles += _opaque[i].mesh->triangles * static_cast<int>(end - i);
         ++_drawCalls;
         i = end;
+    }
+    if (_staticSource) {
+        _static.draw(_world, _projector, fixed.fromZ, fixed.toZ, FOG_START, FOG_END);
+        _triangles += _static.triangles();
+        _drawCalls += _static.drawCalls();
     }
     _world.drawWorldVertices(0, opaqueTube);
     _triangles += static_cast<int>(_tubeVertices.size() / 3);

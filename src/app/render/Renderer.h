@@ -19,6 +19,7 @@
 //   target->present();
 
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -33,6 +34,7 @@
 #include "app/render/RenderTarget.h"
 #include "app/render/Shadows.h"
 #include "app/render/SpriteAtlas.h"
+#include "app/render/StaticBatch.h"
 #include "app/render/TextCache.h"
 #include "app/render/TubeBuilder.h"
 #include "app/render/WorldPass.h"
@@ -86,6 +88,8 @@ private:
 
     CachedMesh& mesh(PrimitiveShape shape, int segments, Vector3 size);
     void place(const WorldPrimitive& p);
+    // Keeps the batch of the scene's static scenery on the card, merging it anew when it changes.
+    void holdStaticScenery(const StaticScenery& scenery);
     void drawWorld(const FrameScene& scene);
     void drawSky(const FrameScene& scene);
     void drawShadows(const FrameScene& scene);
@@ -105,6 +109,9 @@ private:
     SpriteAtlas _sprites;
     TextCache _text;
     std::map<MeshKey, CachedMesh> _meshes;
+    std::shared_ptr<const std::vector<WorldPrimitive>> _staticSource;
+    StaticBatch _static;
+    std::vector<WorldPrimitive> _staticTranslucent;   // placed frame by frame, as they need sorting
     int _frame = 0;
     Projector _projector;
     std::array<float, 16> _viewProjection{};

@@ -306,13 +306,17 @@ SceneryTheme themeOf(Color ground) {
 
 void buildScenery(const TrackLayout& track, std::vector<WorldPrimitive>& out) { Builder(track, out).build(); }
 
+bool isStartBeam(const TrackLayout& track, const WorldPrimitive& p) {
+    // The beam's pieces are the ones at the arch's place reaching over the lanes.
+    return p.pose.position.z == track.startZ + START_ARCH_AHEAD && p.size.x > 2 * track.halfWidth;
+}
+
 void fadeStartBeam(const TrackLayout& track, float cameraZ, std::span<WorldPrimitive> drawn) {
     const float z = track.startZ + START_ARCH_AHEAD;
     const float shown = clamp01((z - cameraZ - START_BEAM_FADE_TO) / (START_BEAM_FADE_FROM - START_BEAM_FADE_TO));
     if (shown >= 1) return;
-    // The beam's pieces are the ones at the arch's place reaching over the lanes.
     for (WorldPrimitive& p : drawn)
-        if (p.pose.position.z == z && p.size.x > 2 * track.halfWidth) p.color.a *= shown;
+        if (isStartBeam(track, p)) p.color.a *= shown;
 }
 
 }  // namespace velmora::app

@@ -49,6 +49,8 @@ inline constexpr float START_BEAM_FADE_TO = 6;
 SceneryTheme themeOf(Color ground);
 // Replaces `out` with the scenery of `track`.
 void buildScenery(const TrackLayout& track, std::vector<WorldPrimitive>& out);
+// Whether `p`, of the scenery of `track`, is a piece of the start arch's beam.
+bool isStartBeam(const TrackLayout& track, const WorldPrimitive& p);
 // Fades the start arch's beam among `drawn` (scenery of `track`) for a camera at `cameraZ`.
 void fadeStartBeam(const TrackLayout& track, float cameraZ, std::span<WorldPrimitive> drawn);
 

@@ -42,6 +42,12 @@ bool WorldPass::init(std::string& error) {
     _worldVao = newVertexArray();
     glBindVertexArray(_worldVao.get());
     glBindBuffer(GL_ARRAY_BUFFER, _world.get());
+    pointWorldAttributes();
+    glBindVertexArray(0);
+    return true;
+}
+
+void WorldPass::pointWorldAttributes() {
     const auto stride = static_cast<GLsizei>(sizeof(WorldVertex));
     glEnableVertexAttribArray(WORLD_POSITION);
     glVertexAttribPointer(WORLD_POSITION, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, position)));
@@ -49,8 +55,13 @@ bool WorldPass::init(std::string& error) {
     glVertexAttribPointer(WORLD_NORMAL, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, normal)));
     glEnableVertexAttribArray(WORLD_COLOR);
     glVertexAttribPointer(WORLD_COLOR, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, color)));
-    glBindVertexArray(0);
-    return true;
+}
+
+void WorldPass::placeNowhere() {
+    glVertexAttrib4f(WORLD_MODEL_X, 1, 0, 0, 0);
+    glVertexAttrib4f(WORLD_MODEL_X + 1, 0, 1, 0, 0);
+    glVertexAttrib4f(WORLD_MODEL_X + 2, 0, 0, 1, 0);
+    glVertexAttrib4f(WORLD_TINT, 1, 1, 1, 1);
 }
 
 void WorldPass::begin(const WorldLook& look) {
@@ -137,11 +148,28 @@ void WorldPass::setWorldVertices(std::span<const WorldVertex> vertices) {
 void WorldPass::drawWorldVertices(size_t first, size_t count) {
     if (count == 0) return;
     glBindVertexArray(_worldVao.get());
-    glVertexAttrib4f(WORLD_MODEL_X, 1, 0, 0, 0);
-    glVertexAttrib4f(WORLD_MODEL_X + 1, 0, 1, 0, 0);
-    glVertexAttrib4f(WORLD_MODEL_X + 2, 0, 0, 1, 0);
-    glVertexAttrib4f(WORLD_TINT, 1, 1, 1, 1);
+    placeNowhere();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+}
+
+StaticMesh WorldPass::uploadStatic(std::span<const WorldVertex> vertices, std::span<const uint32_t> indices) const {
+    StaticMesh out{newVertexArray(), newBuffer(), newBuffer()};
+    glBindVertexArray(out.vertexArray.get());
+    glBindBuffer(GL_ARRAY_BUFFER, out.buffer.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STATIC_DRAW);
+    pointWorldAttributes();
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indices.get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    return out;
+}
+
+void WorldPass::drawStatic(const StaticMesh& mesh, size_t first, size_t count) {
+    if (count == 0) return;
+    glBindVertexArray(mesh.vertexArray.get());
+    placeNowhere();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, at(first * sizeof(uint32_t)));
 }
 
 }  // namespace velmora::app

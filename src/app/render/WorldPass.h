@@ -48,6 +48,12 @@ struct GpuMesh {
     int corners = 0;    // indices, three a triangle
 };
 
+// World-space vertices uploaded once and drawn by index ranges (things that never move, merged).
+struct StaticMesh {
+    GlVertexArray vertexArray;
+    GlBuffer buffer, indices;
+};
+
 // The vertices (position, then normal) and indices `GpuMesh` holds for a mesh.
 struct IndexedMesh {
     std::vector<Vector3> vertices;
@@ -80,8 +86,16 @@ public:
     // Sends the frame's world-space triangles; draws refer to them by vertex.
     void setWorldVertices(std::span<const WorldVertex> vertices);
     void drawWorldVertices(size_t first, size_t count);
+    StaticMesh uploadStatic(std::span<const WorldVertex> vertices, std::span<const uint32_t> indices) const;
+    // Draws `count` indices of `mesh` from `first`.
+    void drawStatic(const StaticMesh& mesh, size_t first, size_t count);
 
 private:
+    // Points the world-space attributes of the bound vertex array at the bound buffer.
+    static void pointWorldAttributes();
+    // The placement attributes of world-space vertices: none, and no tint.
+    static void placeNowhere();
+
     GlProgram _program;
     GlVertexArray _meshVao, _worldVao;
     GlBuffer _instances, _world;
