@@ -12,7 +12,7 @@ namespace velmora::app {
 void DemoGlide::start() { _origin = transform().position(); }
 
 void DemoGlide::update() {
-    _travelled += speed * Time::deltaTime();
+    _travelled += speed * Time::deltaTime(gameObject().runtime());
     // Triangle wave: out along +Z, then back.
     float period = 2 * distance;
     float t = std::fmod(_travelled, period);

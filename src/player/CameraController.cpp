@@ -101,7 +101,7 @@ Routine CameraController::firstCameraMoveOnScale(float scale1, float scale2, flo
         float fraction = clamp01(static_cast<float>(t / time));
         float k = std::max(lerpUnclamped(scale1 - 1, scale2 - 1, fraction), 0.0f);
         if (body) body->setFollowOffset(base + dir * (speed * k));
-        t += Time::deltaTime();
+        t += Time::deltaTime(gameObject().runtime());
         co_await nextFrame();
     }
     if (body) body->setFollowOffset(base + dir * (speed * (scale2 - 1)));

@@ -37,7 +37,7 @@ float PlayerMovement::yawFor(Vector2 direction) {
 
 void PlayerMovement::update() {
     if (!_canMove) return;
-    float dt = Time::deltaTime();
+    float dt = Time::deltaTime(gameObject().runtime());
     Vector3 step = _rotatingMode ? Vector3::forward() * (_movementSpeed * dt) : Vector3::up() * (_finishSpeed * dt);
     transform().setPosition(transform().position() + step);
 

@@ -52,7 +52,7 @@ Ref<LevelController> VelmoraGameManager::CreateLevelController() {
 
 void VelmoraGameManager::Init() {
     GameManager::Init();
-    Time::setTargetFrameRate(60);
+    Time::setTargetFrameRate(gameObject().runtime(), 60);
     if (_tapToPlayTutorial) _tapToPlayTutorial->type(TutorialType::CLICK_HANDLED_SIMPLE);
 }
 
@@ -164,7 +164,7 @@ void VelmoraGameManager::hideWinUI() { showMenu(MenuType::WIN, false); }
 
 template <size_t N>
 void VelmoraGameManager::showFeedbackFrom(const std::array<FeedbackType, N>& kinds) {
-    FeedbackType kind = kinds[Random::range(0, static_cast<int>(N))];
+    FeedbackType kind = kinds[Random::range(gameObject().runtime(), 0, static_cast<int>(N))];
     if (_feedbackController) _feedbackController->Show(kind);
 }
 

@@ -20,7 +20,7 @@ void Money::describe(Fields<Money>& f) {
 
 void Money::update() {
     Vector3 euler = transform().eulerAngles();
-    euler.y += _rotationSpeed * Time::deltaTime();
+    euler.y += _rotationSpeed * Time::deltaTime(gameObject().runtime());
     transform().setEulerAngles(euler);
 }
 

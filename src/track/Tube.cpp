@@ -41,7 +41,7 @@ Routine Tube::moveObjectAlongTubeRoutie(Ref<Transform> objectTransform) {
     const float rideLength = (_tubePath ? _tubePath->path().length() : 0) - VERY_SMALL_NUMBER;
     bool moving = true;
     while (true) {
-        _currDistanse += _speed * Time::deltaTime();
+        _currDistanse += _speed * Time::deltaTime(gameObject().runtime());
         if (_currDistanse >= rideLength) {
             _currDistanse = rideLength;
             moving = false;

@@ -77,14 +77,14 @@ TEST_F(DriverTest, ScaledSecondsFollowTheTimeScale) {
     for (const Case& c : {Case{1, 2, 120}, Case{0.5f, 1, 120}, Case{2, 1, 30}}) {
         SCOPED_TRACE(c.scale);
         rt.time().timeScale = c.scale;
-        int before = Time::frameCount();
+        int before = Time::frameCount(rt);
         advanceScaled(c.seconds);
-        EXPECT_EQ(Time::frameCount() - before, c.frames);
+        EXPECT_EQ(Time::frameCount(rt) - before, c.frames);
     }
     rt.time().timeScale = 0.25f;
-    int before = Time::frameCount();
+    int before = Time::frameCount(rt);
     advanceUnscaled(1);
-    EXPECT_EQ(Time::frameCount() - before, 60) << "real seconds ignore the scale";
+    EXPECT_EQ(Time::frameCount(rt) - before, 60) << "real seconds ignore the scale";
 }
 
 TEST_F(DriverTest, ShippedBootSceneLoadsWithEveryTypeKnown) {

@@ -128,7 +128,7 @@ class MoneySpinTest : public TrackTest, public ::testing::WithParamInterface<Spi
 TEST_P(MoneySpinTest, SpinsAboutWorldUpOnScaledTime) {
     ASSERT_TRUE(loadSceneJson("Spin", R"({"objects": [{"id": "money", "rotation": [0, 10, 0],
         "components": [{"type": "Money", "fields": {"_rotationSpeed": 60}}]}]})"));
-    Time::setTimeScale(GetParam().timeScale);
+    Time::setTimeScale(rt, GetParam().timeScale);
     step(60);
     // The loading frame already turned it 1 degree at full speed.
     EXPECT_NEAR(named("money").transform().eulerAngles().y, 11 + GetParam().degrees, 1e-2);

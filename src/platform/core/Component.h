@@ -8,7 +8,7 @@
 //   class Spinner : public Component {
 //   public:
 //       float speed = 90;
-//       void update() override { transform()->rotate({0, speed * Time::deltaTime(), 0}); }
+//       void update() override { transform()->rotate({0, speed * Time::deltaTime(gameObject().runtime()), 0}); }
 //   };
 
 #include <cstddef>

@@ -6,6 +6,8 @@
 
 namespace velmora {
 
+class Runtime;
+
 class RandomSource {
 public:
     explicit RandomSource(uint64_t seed = 1) : _engine(seed) {}
@@ -20,11 +22,11 @@ private:
     std::mt19937_64 _engine;
 };
 
-// Shorthands for the current runtime's source.
+// Shorthands for a runtime's source.
 struct Random {
-    static int range(int min, int max);
-    static float range(float min, float max);
-    static float value();
+    static int range(Runtime& rt, int min, int max);
+    static float range(Runtime& rt, float min, float max);
+    static float value(Runtime& rt);
 };
 
 }  // namespace velmora

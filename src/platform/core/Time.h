@@ -4,6 +4,8 @@
 
 namespace velmora {
 
+class Runtime;
+
 // Timed waits (routines, tweens, particle durations) end when the clock comes this close to their
 // end, so that float steps such as 1/60 s land on the expected frame; all of them share it so
 // they agree frame for frame.
@@ -19,17 +21,17 @@ struct TimeState {
     int targetFrameRate = -1;   // -1: the platform's default
 };
 
-// Reads the current runtime's clock.
+// Reads and sets a runtime's clock.
 struct Time {
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float timeScale();
-    static void setTimeScale(float scale);
-    static double time();
-    static double unscaledTime();
-    static int frameCount();
-    static int targetFrameRate();
-    static void setTargetFrameRate(int fps);
+    static float deltaTime(Runtime& rt);
+    static float unscaledDeltaTime(Runtime& rt);
+    static float timeScale(Runtime& rt);
+    static void setTimeScale(Runtime& rt, float scale);
+    static double time(Runtime& rt);
+    static double unscaledTime(Runtime& rt);
+    static int frameCount(Runtime& rt);
+    static int targetFrameRate(Runtime& rt);
+    static void setTargetFrameRate(Runtime& rt, int fps);
 };
 
 }  // namespace velmora

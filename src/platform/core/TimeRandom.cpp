@@ -4,15 +4,15 @@
 
 namespace velmora {
 
-float Time::deltaTime() { return Runtime::current().time().deltaTime; }
-float Time::unscaledDeltaTime() { return Runtime::current().time().unscaledDeltaTime; }
-float Time::timeScale() { return Runtime::current().time().timeScale; }
-void Time::setTimeScale(float scale) { Runtime::current().time().timeScale = scale < 0 ? 0 : scale; }
-double Time::time() { return Runtime::current().time().time; }
-double Time::unscaledTime() { return Runtime::current().time().unscaledTime; }
-int Time::frameCount() { return Runtime::current().time().frameCount; }
-int Time::targetFrameRate() { return Runtime::current().time().targetFrameRate; }
-void Time::setTargetFrameRate(int fps) { Runtime::current().time().targetFrameRate = fps; }
+float Time::deltaTime(Runtime& rt) { return rt.time().deltaTime; }
+float Time::unscaledDeltaTime(Runtime& rt) { return rt.time().unscaledDeltaTime; }
+float Time::timeScale(Runtime& rt) { return rt.time().timeScale; }
+void Time::setTimeScale(Runtime& rt, float scale) { rt.time().timeScale = scale < 0 ? 0 : scale; }
+double Time::time(Runtime& rt) { return rt.time().time; }
+double Time::unscaledTime(Runtime& rt) { return rt.time().unscaledTime; }
+int Time::frameCount(Runtime& rt) { return rt.time().frameCount; }
+int Time::targetFrameRate(Runtime& rt) { return rt.time().targetFrameRate; }
+void Time::setTargetFrameRate(Runtime& rt, int fps) { rt.time().targetFrameRate = fps; }
 
 int RandomSource::range(int min, int max) {
     if (max <= min) return min;
@@ -26,8 +26,8 @@ float RandomSource::range(float min, float max) {
     return d(_engine);
 }
 
-int Random::range(int min, int max) { return Runtime::current().random().range(min, max); }
-float Random::range(float min, float max) { return Runtime::current().random().range(min, max); }
-float Random::value() { return Runtime::current().random().value(); }
+int Random::range(Runtime& rt, int min, int max) { return rt.random().range(min, max); }
+float Random::range(Runtime& rt, float min, float max) { return rt.random().range(min, max); }
+float Random::value(Runtime& rt) { return rt.random().value(); }
 
 }  // namespace velmora

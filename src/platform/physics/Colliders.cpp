@@ -87,7 +87,7 @@ void CapsuleCollider::describe(Fields<CapsuleCollider>& f) {
 // ---- bodies -------------------------------------------------------------------------------
 
 void Rigidbody::addForce(Vector3 force, ForceMode mode) {
-    velocity += mode == ForceMode::VelocityChange ? force : force * Time::deltaTime();
+    velocity += mode == ForceMode::VelocityChange ? force : force * Time::deltaTime(gameObject().runtime());
 }
 
 // A disabled body still decides for the colliders below it, so its coming and going counts.

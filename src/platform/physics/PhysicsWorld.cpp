@@ -544,7 +544,7 @@ void PhysicsWorld::dispatch(Collider& self, Collider& other, bool enter) {
 }
 
 void PhysicsWorld::triggerStep() {
-    integrate(Time::deltaTime());
+    integrate(Time::deltaTime(runtime()));
     collectPairs(_pairs);
     // One walk over the last step's contacts and this step's pairs, both by serials: a contact
     // that goes on keeps its references, only the new ones take theirs.

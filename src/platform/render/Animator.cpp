@@ -46,7 +46,7 @@ void Animator::setParameters(std::vector<AnimatorParameter> parameters) {
     resetValues();
 }
 
-void Animator::update() { _stateTime += Time::deltaTime(); }
+void Animator::update() { _stateTime += Time::deltaTime(gameObject().runtime()); }
 
 void Animator::play(const std::string& stateName) {
     if (!_states.empty() && std::find(_states.begin(), _states.end(), stateName) == _states.end()) {

@@ -32,7 +32,7 @@ void ParticleSystem::onDisable() { stop(); }
 
 void ParticleSystem::update() {
     if (!_playing) return;
-    _time += Time::deltaTime();
+    _time += Time::deltaTime(gameObject().runtime());
     if (_time + TIME_EPSILON < duration) return;
     if (loop && duration > 0) {
         _time = std::fmod(_time, static_cast<double>(duration));

@@ -146,7 +146,7 @@ void SpringBoneSystem::remove(SpringBone& bone) {
 }
 
 void SpringBoneSystem::lateStep() {
-    float dt = Time::deltaTime();
+    float dt = Time::deltaTime(runtime());
     _running.assign(_bones.begin(), _bones.end());
     for (auto& r : _running)
         if (SpringBone* b = r.get()) runtime().guarded(*b, "simulate", [&] { b->simulate(dt); });

@@ -93,7 +93,7 @@ Ref<RectTransform> FeedbackController::GetSpawnPosWithoutRepeats() {
     int index = 0;
     // A single point is the only choice; redrawing against it would never end.
     if (count > 1) {
-        do index = velmora::Random::range(0, count);
+        do index = velmora::Random::range(gameObject().runtime(), 0, count);
         while (index == _lastSpawnPosIndex);
     }
     _lastSpawnPosIndex = index;

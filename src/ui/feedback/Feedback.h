@@ -5,7 +5,7 @@
 // request is accepted once the shrink begins, and never at the spawn point used last.
 //
 //   auto& kinds = Feedback::goodFeedbacks;
-//   controller->Show(kinds[velmora::Random::range(0, static_cast<int>(kinds.size()))]);
+//   controller->Show(kinds[velmora::Random::range(rt, 0, static_cast<int>(kinds.size()))]);
 
 #include <array>
 #include <cstdint>

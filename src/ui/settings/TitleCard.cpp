@@ -31,7 +31,7 @@ void TitleCard::update() {
         if (!gameObject().runtime().service<InputService>().primaryPointerDown()) return;
         _fading = 0;
     }
-    _fading += Time::unscaledDeltaTime();
+    _fading += Time::unscaledDeltaTime(gameObject().runtime());
     if (_fading >= FADE_SECONDS) {
         gameObject().setActive(false);
         return;

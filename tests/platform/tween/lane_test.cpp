@@ -43,9 +43,9 @@ protected:
                 ++w.writes;
             },
             1, 1, std::move(target));
-        w.tween.onComplete([&w] {
+        w.tween.onComplete([this, &w] {
             ++w.completes;
-            w.completedAt = Time::frameCount();
+            w.completedAt = Time::frameCount(rt);
         });
         if (ordinary) w.tween.onUpdate([] {});
     }
@@ -96,7 +96,7 @@ TEST_F(LaneTest, EveryHandleCallOnARunningTweenActsAlikeOnBothPaths) {
                                                     ? ", from outside"
                                                     : ", from its setter before write " + std::to_string(touchBefore)));
             rt.reset();
-            Time::setTimeScale(0.5f);   // so that unscaled time tells
+            Time::setTimeScale(rt, 0.5f);   // so that unscaled time tells
             auto& holder = object("Holder");
             Twin plain, ordinary;
             Ref<Object> target = c.targeted ? Ref<Object>(holder.transform()) : Ref<Object>();
@@ -122,7 +122,7 @@ TEST_F(LaneTest, EveryHandleCallOnARunningTweenActsAlikeOnBothPaths) {
             EXPECT_EQ(errors(), 0);
         }
     }
-    Time::setTimeScale(1);
+    Time::setTimeScale(rt, 1);
 }
 
 TEST_F(LaneTest, TheLastStartedTweenWritingAValueHasTheLastWordWhateverItsPath) {
@@ -174,7 +174,7 @@ TEST_F(LaneTest, ASetterMayKillStartAndTouchOtherTweens) {
     self.inSetter = [&](Twin& w) {
         before.tween.kill();   // it already advanced in this frame
         after.tween.kill();   // it had not yet
-        madeAt = Time::frameCount();
+        madeAt = Time::frameCount(rt);
         make(started, false);
         // Enough tweens for the pool to grow while this setter runs; it reads its capture after.
         for (int i = 0; i < 600; ++i)
@@ -202,7 +202,7 @@ TEST_F(LaneTest, ARunningTweenPutIntoASequenceIsDrivenByItFromThenOn) {
     Twin w;
     make(w, false);
     step(30);
-    const int adopted = Time::frameCount();
+    const int adopted = Time::frameCount(rt);
     tween::sequence(rt).appendInterval(0.5f).append(w.tween);
     step(29);
     EXPECT_EQ(w.writes, 30);   // the sequence's interval first
@@ -230,8 +230,8 @@ TEST_F(LaneTest, ATweenKilledWhileAnotherIsFreedStopsAndLetsGoOfItsSetter) {
     tween::to(
         rt, [] { return 0.0f; }, [](float) {}, 1, 2)
         .onUpdate([&] {
-            if (Time::frameCount() != 31) return;
-            nextMadeAt = Time::frameCount();
+            if (Time::frameCount(rt) != 31) return;
+            nextMadeAt = Time::frameCount(rt);
             make(next, false);
         });
     victim.tween = tween::to(

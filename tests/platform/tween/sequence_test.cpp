@@ -18,7 +18,7 @@ protected:
     // Frames are counted from the frame the sequence was made in.
     int made = 0;
 
-    void note(const std::string& what) { events.push_back(what + "@" + std::to_string(Time::frameCount() - made)); }
+    void note(const std::string& what) { events.push_back(what + "@" + std::to_string(Time::frameCount(rt) - made)); }
     auto noter(const std::string& what) {
         return [this, what] { note(what); };
     }
@@ -33,7 +33,7 @@ using Events = std::vector<std::string>;
 
 TEST_F(SequenceTest, AppendJoinInsertIntervalAndCallbacksRunInTimelineOrder) {
     float a = 0, b = 0, c = 0;
-    made = Time::frameCount();
+    made = Time::frameCount(rt);
     Sequence s = tween::sequence(rt);
     s.append(floatTween(a, 1, 0.5f).onComplete(noter("a")))
         .join(floatTween(b, 1, 0.25f).onComplete(noter("b")))
@@ -69,7 +69,7 @@ TEST_F(SequenceTest, ATweenInASequenceIsDrivenOnlyByIt) {
     float v = 0;
     Tween t = floatTween(v, 1, 0.5f);
     Sequence s = tween::sequence(rt).insert(0.5f, t).setUnscaled();
-    Time::setTimeScale(0);   // the tween alone would freeze; the unscaled sequence drives it
+    Time::setTimeScale(rt, 0);   // the tween alone would freeze; the unscaled sequence drives it
     step(30);
     EXPECT_EQ(v, 0);
     EXPECT_TRUE(t.active());
@@ -79,16 +79,16 @@ TEST_F(SequenceTest, ATweenInASequenceIsDrivenOnlyByIt) {
     EXPECT_EQ(v, 1);
     EXPECT_FALSE(t.active());
     EXPECT_FALSE(s.active());
-    Time::setTimeScale(1);
+    Time::setTimeScale(rt, 1);
 }
 
 TEST_F(SequenceTest, TheSequenceEaseShapesItsWholeTimeline) {
     float v = 0;
     int callbackFrame = -1;
-    made = Time::frameCount();
+    made = Time::frameCount(rt);
     tween::sequence(rt)
         .append(floatTween(v, 1, 1))
-        .insertCallback(0.25f, [&] { callbackFrame = Time::frameCount() - made; })
+        .insertCallback(0.25f, [&] { callbackFrame = Time::frameCount(rt) - made; })
         .setEase(Ease::InQuad);
     step(30);
     EXPECT_NEAR(v, 0.25f, 1e-3);       // InQuad(0.5)
@@ -98,7 +98,7 @@ TEST_F(SequenceTest, TheSequenceEaseShapesItsWholeTimeline) {
 }
 
 TEST_F(SequenceTest, EmptySequenceAndTimeZeroCallbacksRunOnTheFirstAdvance) {
-    made = Time::frameCount();
+    made = Time::frameCount(rt);
     tween::sequence(rt).onComplete(noter("empty done"));
     tween::sequence(rt).appendCallback(noter("callback")).onComplete(noter("callback done"));
     EXPECT_TRUE(events.empty());   // not in the frame they were made
@@ -110,7 +110,7 @@ TEST_F(SequenceTest, EndlessLoopsRestartFromTheValuesOfTheFirstStart) {
     // A pointer that presses, slides, releases and rests: 2.5 s per loop.
     auto& pointer = object("Pointer");
     pointer.transform().setPosition({0, 3, 0});
-    made = Time::frameCount();
+    made = Time::frameCount(rt);
     int completes = 0, loopStarts = 0;
     Sequence s = tween::sequence(rt);
     s.insertCallback(0, [&] { ++loopStarts; })
@@ -141,9 +141,9 @@ TEST_F(SequenceTest, EndlessLoopsRestartFromTheValuesOfTheFirstStart) {
 TEST_F(SequenceTest, FiniteLoopsCompleteOnceAfterTheLast) {
     float v = 0;
     int completes = -1, updates = 0;
-    made = Time::frameCount();
+    made = Time::frameCount(rt);
     tween::sequence(rt).append(floatTween(v, 1, 0.5f).onUpdate([&] { ++updates; })).setLoops(3).onComplete([&] {
-        completes = Time::frameCount() - made;
+        completes = Time::frameCount(rt) - made;
     });
     step(100);
     EXPECT_EQ(completes, 90);
@@ -166,7 +166,7 @@ TEST_F(SequenceTest, KillWithoutCompletingSkipsWhatIsLeft) {
 
     a = b = 0;
     events.clear();
-    made = Time::frameCount();
+    made = Time::frameCount(rt);
     Sequence t = tween::sequence(rt);
     t.append(floatTween(a, 1, 0.5f))
         .append(floatTween(b, 2, 0.5f))
@@ -195,7 +195,7 @@ TEST_F(SequenceTest, ASequenceDiesSilentlyWhenATweenItStillHasToRunLosesItsTarge
 
     // A target that goes after its own tween has finished does not end the sequence.
     auto& coin = object("Coin");
-    made = Time::frameCount();
+    made = Time::frameCount(rt);
     Sequence fly = tween::sequence(rt);
     fly.append(tween::move(rt, coin.transform(), {1, 1, 1}, 0.25f))
         .appendCallback([&] { rt.destroy(coin); })
@@ -214,7 +214,7 @@ TEST_F(SequenceTest, CallbacksMayKillTheSequenceOrStartOthers) {
     EXPECT_EQ(v, 0);
     EXPECT_TRUE(events.empty());
 
-    made = Time::frameCount();
+    made = Time::frameCount(rt);
     tween::sequence(rt).appendInterval(0.25f).appendCallback([&] {
         note("outer");
         tween::sequence(rt).appendInterval(0.25f).appendCallback(noter("inner"));
@@ -225,7 +225,7 @@ TEST_F(SequenceTest, CallbacksMayKillTheSequenceOrStartOthers) {
 
 TEST_F(SequenceTest, NestedSequencesPlayInOrder) {
     float a = 0, b = 0;
-    made = Time::frameCount();
+    made = Time::frameCount(rt);
     Sequence inner = tween::sequence(rt);
     inner.append(floatTween(a, 1, 0.25f)).appendCallback(noter("inner end"));
     tween::sequence(rt)

@@ -25,7 +25,7 @@ public:
     }
     Routine waitThenNote(float seconds) {
         co_await wait(seconds);
-        routineEnds.push_back(Time::frameCount());
+        routineEnds.push_back(Time::frameCount(gameObject().runtime()));
     }
 };
 
@@ -45,7 +45,7 @@ protected:
     Tween floatTween(float to, float duration) {
         return tween::to(rt, [this] { return value; }, [this](float v) { value = v; }, to, duration);
     }
-    void note(const std::string& what) { events.push_back(what + "@" + std::to_string(Time::frameCount())); }
+    void note(const std::string& what) { events.push_back(what + "@" + std::to_string(Time::frameCount(rt))); }
     TweenManager& manager() { return rt.tweens(); }
 };
 
@@ -71,12 +71,12 @@ TEST_F(TweenTest, CompletesInTheFrameItsTimeReachesTheDuration) {
             SCOPED_TRACE(std::string(c.name) + (reports ? ", with onUpdate" : ", plain"));
             rt.reset();
             value = 0;
-            Time::setTimeScale(c.timeScale);
+            Time::setTimeScale(rt, c.timeScale);
             step(3);
-            const int made = Time::frameCount();
+            const int made = Time::frameCount(rt);
             int completedAt = -1, updates = 0;
             Tween t = floatTween(1, 0.5f).setEase(Ease::Linear).setUnscaled(c.unscaled);
-            t.onComplete([&] { completedAt = Time::frameCount(); });
+            t.onComplete([&] { completedAt = Time::frameCount(rt); });
             if (reports) t.onUpdate([&] { ++updates; });
             const int expectedUpdates = reports ? c.framesToComplete : 0;
             step(1);
@@ -100,7 +100,7 @@ TEST_F(TweenTest, CompletesInTheFrameItsTimeReachesTheDuration) {
             EXPECT_EQ(updates, expectedUpdates);
         }
     }
-    Time::setTimeScale(1);
+    Time::setTimeScale(rt, 1);
 }
 
 TEST_F(TweenTest, MadeDuringUpdateFirstAdvancesNextFrameAndEndsWithAnEqualWait) {
@@ -110,8 +110,8 @@ TEST_F(TweenTest, MadeDuringUpdateFirstAdvancesNextFrameAndEndsWithAnEqualWait) 
     int made = -1, completedAt = -1;
     float valueInMadeFrame = -1;
     hook->once = [&] {
-        made = Time::frameCount();
-        floatTween(1, 0.6f).onComplete([&] { completedAt = Time::frameCount(); });
+        made = Time::frameCount(rt);
+        floatTween(1, 0.6f).onComplete([&] { completedAt = Time::frameCount(rt); });
         hook->startRoutine(hook->waitThenNote(0.6f));
     };
     step(1);
@@ -125,11 +125,11 @@ TEST_F(TweenTest, MadeDuringUpdateFirstAdvancesNextFrameAndEndsWithAnEqualWait) 
 
 TEST_F(TweenTest, ZeroDurationAndDelayTiming) {
     int zeroDone = -1, delayedDone = -1;
-    const int made = Time::frameCount();
-    floatTween(5, 0).onComplete([&] { zeroDone = Time::frameCount(); });
+    const int made = Time::frameCount(rt);
+    floatTween(5, 0).onComplete([&] { zeroDone = Time::frameCount(rt); });
     float other = 0;
     Tween delayed = tween::to(rt, [&] { return other; }, [&](float v) { other = v; }, 1, 0.5f).setDelay(0.25f);
-    delayed.onComplete([&] { delayedDone = Time::frameCount(); });
+    delayed.onComplete([&] { delayedDone = Time::frameCount(rt); });
     step(1);
     EXPECT_EQ(zeroDone, made + 1);
     EXPECT_EQ(value, 5);
@@ -335,7 +335,7 @@ TEST_F(TweenTest, CallbacksMayKillAndStartTweens) {
     // onComplete starting the next tween: it first advances in the following frame.
     rt.reset();
     value = 0;
-    const int made = Time::frameCount();
+    const int made = Time::frameCount(rt);
     floatTween(1, 0.5f).onComplete([&] {
         note("first");
         floatTween(0, 0.5f).onComplete([&] { note("second"); });
@@ -413,8 +413,8 @@ TEST_F(TweenTest, BadInputIsRefusedWithAWarningNamingIt) {
     EXPECT_EQ(warnings("tween::to: the getter or the setter is empty"), 1);
 
     int done = 0;
-    const int made = Time::frameCount();
-    floatTween(3, -2).onComplete([&] { done = Time::frameCount(); });
+    const int made = Time::frameCount(rt);
+    floatTween(3, -2).onComplete([&] { done = Time::frameCount(rt); });
     EXPECT_EQ(warnings("duration -2"), 1);
     floatTween(3, 1).setDelay(std::nanf(""));
     EXPECT_EQ(warnings("Tween.setDelay"), 1);
