@@ -58,8 +58,8 @@ void FinishController::startFinishRoutine(Ref<Transform> target) {
     if (_cameraController) _cameraController->setFinishCamera();
     if (auto braid = gameObject().runtime().findObjectOfType<SpringBone>()) braid->gravityDir = RISE_GRAVITY;
     else
-        Debug::logWarning("FinishController on \"" + gameObject().name() +
-                          "\" found no spring bones; the braid does not rise");
+        Debug::logWarning(gameObject().runtime(), "FinishController on \"" + gameObject().name() +
+                                                      "\" found no spring bones; the braid does not rise");
     startRoutine(finishRoutine(target));
     _braidEnd = target;
 }
@@ -86,9 +86,10 @@ void FinishController::checkReward(Ref<Transform> target) {
     } else {
         // A short list must not stop the level: the shop still opens.
         if (!_rewards.empty()) reward = _rewards.back();
-        Debug::logError("FinishController on \"" + gameObject().name() + "\": reward index " + std::to_string(index) +
-                        " is past the reward list of size " + std::to_string(_rewards.size()) + "; paying " +
-                        (_rewards.empty() ? std::string("nothing") : "the last reward, " + std::to_string(reward)));
+        Debug::logError(gameObject().runtime(),
+                        "FinishController on \"" + gameObject().name() + "\": reward index " + std::to_string(index) +
+                            " is past the reward list of size " + std::to_string(_rewards.size()) + "; paying " +
+                            (_rewards.empty() ? std::string("nothing") : "the last reward, " + std::to_string(reward)));
     }
     _reachedMark = index;
     _chosenReward = reward;

@@ -11,8 +11,8 @@ void FinishStarter::describe(Fields<FinishStarter>& f) {
 
 void FinishStarter::startFinish(Ref<Transform> target) {
     if (!_finishController) {
-        Debug::logWarning("FinishStarter on \"" + gameObject().name() +
-                          "\" has no finish controller; the finish does not start");
+        Debug::logWarning(gameObject().runtime(), "FinishStarter on \"" + gameObject().name() +
+                                                      "\" has no finish controller; the finish does not start");
         return;
     }
     _finishController->startFinishRoutine(std::move(target));

@@ -67,7 +67,7 @@ void VelmoraGameManager::OnLevelSceneLoaded() {
     const bool firstPlay = BriskenSaveController().IsTutorialNeeded();
     auto overlay = firstPlay ? _tapToPlayTutorial : _emptyTutorial;
     if (!overlay) {
-        Debug::logWarning("VelmoraGameManager: the level-start overlay is not set");
+        Debug::logWarning(gameObject().runtime(), "VelmoraGameManager: the level-start overlay is not set");
         return;
     }
     overlay->Show(1.0f);
@@ -82,12 +82,12 @@ void VelmoraGameManager::OnLevelSceneLoaded() {
 
 void VelmoraGameManager::win() {
     if (_levelController && !_levelController->OnLevelComplete.empty()) _levelController->OnLevelComplete.invoke(true);
-    Debug::log("win");
+    Debug::log(gameObject().runtime(), "win");
 }
 
 void VelmoraGameManager::lose() {
     if (_levelController && !_levelController->OnLevelComplete.empty()) _levelController->OnLevelComplete.invoke(false);
-    Debug::log("lose");
+    Debug::log(gameObject().runtime(), "lose");
 }
 
 Routine VelmoraGameManager::WinRoutine() {
@@ -95,7 +95,8 @@ Routine VelmoraGameManager::WinRoutine() {
     gameObject().runtime().service<AnalyticsService>().progressionEvent(ProgressionStatus::Complete, levelName(number));
     gameObject().runtime().service<PublisherAnalytics>().levelCompleted(number);
     if (number == PRUNE_AFTER_LEVEL && !_loadSettings) {
-        Debug::logWarning("VelmoraGameManager: _loadSettings is not set; the level list keeps all its scenes");
+        Debug::logWarning(gameObject().runtime(),
+                          "VelmoraGameManager: _loadSettings is not set; the level list keeps all its scenes");
     } else if (number == PRUNE_AFTER_LEVEL) {
         // In memory only: the next launch starts from the full list again.
         std::vector<std::string> kept = _loadSettings->levelScenes;
@@ -106,6 +107,7 @@ Routine VelmoraGameManager::WinRoutine() {
         // An empty rotation would leave the game on a dead screen after this level.
         if (kept.empty())
             Debug::logWarning(
+                gameObject().runtime(),
                 "VelmoraGameManager: removing \"Level 1\" and \"Level 2\" would leave no level scene; the list keeps "
                 "them");
         else _loadSettings->levelScenes = std::move(kept);
@@ -149,8 +151,9 @@ void VelmoraGameManager::showMenu(MenuType type, bool show) {
     auto menus = MenuController::instance();
     auto menu = menus ? menus->GetMenuByType(type) : Ref<RoruzaVIRovudarodizor::UI::Menu::Menu>();
     if (!menu) {
-        Debug::logWarning(std::string("No ") + RoruzaVIRovudarodizor::UI::Menu::menuTypeName(type) +
-                          " menu is registered to show");
+        Debug::logWarning(
+            gameObject().runtime(),
+            std::string("No ") + RoruzaVIRovudarodizor::UI::Menu::menuTypeName(type) + " menu is registered to show");
         return;
     }
     if (show) menu->Show();

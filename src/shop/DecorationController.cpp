@@ -63,13 +63,13 @@ bool DecorationController::isOwned(DecorationType type) const {
 
 void DecorationController::pressButton(DecorationType type) {
     const std::string name = decorationTypeName(type);
-    Debug::log("PRESS BUTTON " + name);
+    Debug::log(gameObject().runtime(), "PRESS BUTTON " + name);
     const bool owned = isOwned(type);
     if (Ref<Decoration> decoration = findDecoration(type)) {
         if (owned) changeDecoration(type, decoration->getPlace());
         else tryBuyDecoration(decoration);
     }
-    Debug::log("PRESS BUTTON " + name + " IS AWAILABLE " + (owned ? "True" : "False"));
+    Debug::log(gameObject().runtime(), "PRESS BUTTON " + name + " IS AWAILABLE " + (owned ? "True" : "False"));
 }
 
 void DecorationController::tryBuyDecoration(Ref<Decoration> decoration) {
@@ -77,7 +77,7 @@ void DecorationController::tryBuyDecoration(Ref<Decoration> decoration) {
     if (!decoration || !manager) return;
     const int price = decoration->getCost();
     const int balance = manager->getCoins();
-    Debug::log("TRY BUY " + std::to_string(price) + "  have " + std::to_string(balance));
+    Debug::log(gameObject().runtime(), "TRY BUY " + std::to_string(price) + "  have " + std::to_string(balance));
     if (balance < price) return;
 
     const std::string name = decorationTypeName(decoration->getType());
@@ -87,7 +87,8 @@ void DecorationController::tryBuyDecoration(Ref<Decoration> decoration) {
     KeyValueStore::Transaction purchase(store);
     rt.service<AnalyticsService>().resourceEvent(ResourceFlow::Sink, "Cristal", static_cast<float>(price),
                                                  "Buy decoration " + name, "Buy");
-    Debug::log("SUCCESS BUY " + decoration->gameObject().name() + " (" + decoration->typeName() + ")");
+    Debug::log(gameObject().runtime(),
+               "SUCCESS BUY " + decoration->gameObject().name() + " (" + decoration->typeName() + ")");
     _awailableDecoration.push_back(decoration);
 
     manager->addCoins(saturatingNegate(price));
@@ -98,7 +99,7 @@ void DecorationController::tryBuyDecoration(Ref<Decoration> decoration) {
 }
 
 void DecorationController::changeDecoration(DecorationType type, DecorationPlace place) {
-    Debug::log("CHANGE DECORATION TO " + decorationTypeName(type));
+    Debug::log(gameObject().runtime(), "CHANGE DECORATION TO " + decorationTypeName(type));
     KeyValueStore& store = gameObject().runtime().store();
     // One commit for the whole change (joined to a purchase's when inside one); a failed commit
     // is warned about and stays staged for the next save.

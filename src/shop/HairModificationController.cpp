@@ -58,8 +58,8 @@ void HairModificationController::start() {
     Runtime& rt = gameObject().runtime();
     _playerController = rt.findObjectOfType<PlayerController>();
     if (!_settings) {
-        Debug::logWarning("HairModificationController on \"" + gameObject().name() +
-                          "\" has no settings; no upgrades are offered or re-applied");
+        Debug::logWarning(gameObject().runtime(), "HairModificationController on \"" + gameObject().name() +
+                                                      "\" has no settings; no upgrades are offered or re-applied");
         return;
     }
     reportUnusableSettings();
@@ -87,8 +87,8 @@ void HairModificationController::hideJoystick() {
 
 void HairModificationController::reportUnusableSettings() {
     for (const auto& problem : _settings->problems())
-        Debug::logWarning("HairModificationSettings, field '" + problem.field + "': " + problem.message +
-                          "; the game plays on with what it can use");
+        Debug::logWarning(gameObject().runtime(), "HairModificationSettings, field '" + problem.field + "': " +
+                                                      problem.message + "; the game plays on with what it can use");
 }
 
 int HairModificationController::readSavedLevel(ModificationType type) const {
@@ -100,14 +100,16 @@ int HairModificationController::readSavedLevel(ModificationType type) const {
     // Text, a fraction or a number beyond an int is no level; neither is a negative one.
     if (*kind != ValueKind::Integer || saved < 0) {
         const std::string backup = keepAside(store, key, RoruzaVIRovudarodizor::Save::UNREADABLE_SUFFIX);
-        Debug::logWarning("The saved upgrade level under \"" + std::string(key) +
-                          "\" is no level from 0 up; it is kept as it was under \"" + backup + "\" and read as 0");
+        Debug::logWarning(gameObject().runtime(), "The saved upgrade level under \"" + std::string(key) +
+                                                      "\" is no level from 0 up; it is kept as it was under \"" +
+                                                      backup + "\" and read as 0");
         return 0;
     }
     const int last = _settings->maxLevel(type);
     if (saved > last) {
-        Debug::logWarning("The saved upgrade level under \"" + std::string(key) + "\" is " + std::to_string(saved) +
-                          ", above the table's last level " + std::to_string(last) + "; using " + std::to_string(last));
+        Debug::logWarning(gameObject().runtime(), "The saved upgrade level under \"" + std::string(key) + "\" is " +
+                                                      std::to_string(saved) + ", above the table's last level " +
+                                                      std::to_string(last) + "; using " + std::to_string(last));
         return last;
     }
     return saved;
@@ -141,8 +143,9 @@ void HairModificationController::levelUp(ModificationType type) {
     const int level = _settings->getLevel(type);
     const std::optional<int> price = _settings->findCost(type, level);
     if (!price) {
-        Debug::logWarning("HairModificationSettings has no price for " + std::string(itemTypeOf(type)) + " at level " +
-                          std::to_string(level) + "; nothing is bought");
+        Debug::logWarning(gameObject().runtime(), "HairModificationSettings has no price for " +
+                                                      std::string(itemTypeOf(type)) + " at level " +
+                                                      std::to_string(level) + "; nothing is bought");
         return;
     }
     if (manager->getCoins() < *price) return;

@@ -25,7 +25,8 @@ void switchOff(Gate& gate) {
 template <class TGate>
 void GatesPair<TGate>::start() {
     if (!_gatesGood || !_gatesBad) {
-        Debug::logWarning(gameObject().name() + ": a gate pair needs both its good and its bad gate");
+        Debug::logWarning(gameObject().runtime(),
+                          gameObject().name() + ": a gate pair needs both its good and its bad gate");
         return;
     }
     _gatesGood->onTouch().add(this, &GatesPair::stopGates);

@@ -34,7 +34,7 @@ void Money::collectMoney() {
     if (manager) manager->ShowMoneyFeedback();
     Haptics::light(gameObject().runtime());
     if (manager) manager->HandleCollectCoins(transform(), _moneyNumber);
-    else Debug::logWarning(gameObject().name() + ": no game manager, the coins are not paid");
+    else Debug::logWarning(gameObject().runtime(), gameObject().name() + ": no game manager, the coins are not paid");
     playParticle();
     gameObject().setActive(false);
 }

@@ -65,7 +65,8 @@ void Tool::onTriggerEnter(Collider& other) {
 
 Routine Tool::removeToolRoutine(Ref<Transform> endOfTail) {
     if (!endOfTail) {
-        Debug::logWarning(gameObject().name() + ": the character has no braid end, the tool stays on the track");
+        Debug::logWarning(gameObject().runtime(),
+                          gameObject().name() + ": the character has no braid end, the tool stays on the track");
         co_return;
     }
     while (endOfTail->position().z < transform().position().z + _distanseToWait) {

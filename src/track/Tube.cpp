@@ -24,10 +24,13 @@ void Tube::awake() {
     if (!(_speed > 0)) {
         char speed[32];
         auto end = std::to_chars(speed, speed + sizeof speed, _speed).ptr;
-        Debug::logWarning("Tube \"" + gameObject().name() + "\": speed " + std::string(speed, end) +
-                          " is not positive, a ride on it never completes");
+        Debug::logWarning(gameObject().runtime(), "Tube \"" + gameObject().name() + "\": speed " +
+                                                      std::string(speed, end) +
+                                                      " is not positive, a ride on it never completes");
     }
-    if (!_tubePath) Debug::logWarning("Tube \"" + gameObject().name() + "\": no path, a ride stays where it starts");
+    if (!_tubePath)
+        Debug::logWarning(gameObject().runtime(),
+                          "Tube \"" + gameObject().name() + "\": no path, a ride stays where it starts");
 }
 
 void Tube::moveObjectAlongTubePath(Ref<Transform> objectTransform) {

@@ -14,9 +14,9 @@ void BlendShape::awake() {
     if (_skinnedMeshRenderer) _skinnedMesh = _skinnedMeshRenderer->sharedMesh();
     _blendShapeIndex = _skinnedMesh ? _skinnedMesh->getBlendShapeIndex(_blendShapeName) : -1;
     if (_blendShapeIndex < 0)
-        velmora::Debug::logWarning("BlendShape on '" + gameObject().name() +
-                                   "': no skinned mesh with a blend shape named '" + _blendShapeName +
-                                   "'; values are kept but not shown");
+        velmora::Debug::logWarning(gameObject().runtime(), "BlendShape on '" + gameObject().name() +
+                                                               "': no skinned mesh with a blend shape named '" +
+                                                               _blendShapeName + "'; values are kept but not shown");
 }
 
 void BlendShape::SetValue(float value) {

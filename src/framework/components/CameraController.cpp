@@ -12,13 +12,19 @@ struct CameraControllerSlot : velmora::Service {
 };
 }  // namespace
 
-CameraController& CameraController::Instance() { return velmora::tickedService<CameraControllerSlot>().instance; }
+CameraController& CameraController::Instance() {
+    CameraControllerSlot& slot = velmora::tickedService<CameraControllerSlot>();
+    // The switcher warns into the log of the runtime whose slot holds it.
+    slot.instance._runtime = &slot.runtime();
+    return slot.instance;
+}
 
 void CameraController::ChangeCameraTo(velmora::Ref<velmora::VirtualCamera> camera,
                                       velmora::Ref<velmora::Transform> lookAt) {
     // A camera missing from the scene set-up must not stop the game; the switch is skipped.
     if (!camera) {
-        velmora::Debug::logWarning("CameraController.ChangeCameraTo: the camera is none; the switch is skipped");
+        velmora::Debug::logWarning(*_runtime,
+                                   "CameraController.ChangeCameraTo: the camera is none; the switch is skipped");
         return;
     }
     // A current camera destroyed since keeps its place in the order through the last priority given.

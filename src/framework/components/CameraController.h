@@ -8,6 +8,10 @@
 #include "platform/camera/VirtualCamera.h"
 #include "platform/core/Ref.h"
 
+namespace velmora {
+class Runtime;
+}
+
 namespace RoruzaVIRovudarodizor {
 
 class CameraController {
@@ -28,6 +32,7 @@ public:
 private:
     velmora::Ref<velmora::VirtualCamera> _currentCamera;
     int _lastPriority = StartPriority;   // used when the current camera is gone
+    velmora::Runtime* _runtime = nullptr;
 };
 
 }  // namespace RoruzaVIRovudarodizor

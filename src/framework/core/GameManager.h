@@ -106,11 +106,13 @@ protected:
 
 private:
     // A scene set up without the menu still moves on to the next load; the fault is reported.
-    static void showMenu(UI::Menu::MenuType type) {
+    void showMenu(UI::Menu::MenuType type) {
         velmora::Ref<UI::Menu::MenuController> menus = UI::Menu::MenuController::instance();
         velmora::Ref<UI::Menu::Menu> menu = menus ? menus->GetMenuByType(type) : velmora::Ref<UI::Menu::Menu>();
         if (menu) menu->Show();
-        else velmora::Debug::logWarning("No " + UI::Menu::menuTypeName(type) + " menu is registered to show");
+        else
+            velmora::Debug::logWarning(gameObject().runtime(),
+                                       "No " + UI::Menu::menuTypeName(type) + " menu is registered to show");
     }
 
     int GetLevelIndexFunction() { return _saveController->GetLevelIndex(); }

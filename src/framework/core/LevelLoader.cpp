@@ -18,7 +18,7 @@ LevelLoader::LevelLoader(GetLevelIndexFunction getLevelIndexFunction,
     _sceneLoaderSettings = _runtime.assets().loadSettings<SceneLoaderSettings>(SETTINGS_PATH, &reason);
     if (!_sceneLoaderSettings) {
         // The fixed message below does not say whether the file is absent or broken; this does.
-        velmora::Debug::logWarning(reason);
+        velmora::Debug::logWarning(_runtime, reason);
         throw std::runtime_error("SceneLoaderSettings asset must be present in Resources folder!!!");
     }
     if (auto* options = _runtime.findService<LevelLoaderOptions>(); options && options->testSceneIndex) {
@@ -37,16 +37,16 @@ void LevelLoader::EnableTestScene(velmora::Runtime& runtime, int index) {
 void LevelLoader::LoadCurrentScene() {
     const std::vector<std::string>& scenes = _sceneLoaderSettings->levelScenes;
     if (scenes.empty()) {
-        velmora::Debug::logWarning("List of level scenes is empty!!");
-        velmora::Debug::logWarning("Add scenes to Resources/SceneLoader/SceneLoaderSettings");
+        velmora::Debug::logWarning(_runtime, "List of level scenes is empty!!");
+        velmora::Debug::logWarning(_runtime, "Add scenes to Resources/SceneLoader/SceneLoaderSettings");
         return;
     }
     const int count = static_cast<int>(scenes.size());
     if (_loadTestScene) {
         if (_testSceneIndex < 0 || _testSceneIndex >= count) {
-            velmora::Debug::logError("Test scene index " + std::to_string(_testSceneIndex) + " is outside the " +
-                                     std::to_string(count) + " level scenes of " + SETTINGS_PATH +
-                                     "; nothing is loaded");
+            velmora::Debug::logError(_runtime, "Test scene index " + std::to_string(_testSceneIndex) +
+                                                   " is outside the " + std::to_string(count) + " level scenes of " +
+                                                   SETTINGS_PATH + "; nothing is loaded");
             return;
         }
         _runtime.loadScene(scenes[static_cast<size_t>(_testSceneIndex)]);

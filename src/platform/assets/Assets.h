@@ -19,7 +19,7 @@
 //   GameObject* coin = rt.assets().instantiatePrefab("Coin", &track->transform());
 //   Ref<SceneLoaderSettings> s = rt.assets().loadSettings<SceneLoaderSettings>(
 //       "SceneLoader/SceneLoaderSettings");
-//   if (!s) Debug::logError(rt.assets().lastError());
+//   if (!s) Debug::logError(rt, rt.assets().lastError());
 
 #include <cstdint>
 #include <map>

@@ -29,9 +29,9 @@ bool Log::contains(const std::string& part) const {
 }
 
 namespace Debug {
-void log(const std::string& text) { Runtime::current().log().info(text); }
-void logWarning(const std::string& text) { Runtime::current().log().warning(text); }
-void logError(const std::string& text) { Runtime::current().log().error(text); }
+void log(Runtime& rt, const std::string& text) { rt.log().info(text); }
+void logWarning(Runtime& rt, const std::string& text) { rt.log().warning(text); }
+void logError(Runtime& rt, const std::string& text) { rt.log().error(text); }
 }  // namespace Debug
 
 }  // namespace velmora

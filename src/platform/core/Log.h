@@ -7,6 +7,8 @@
 
 namespace velmora {
 
+class Runtime;
+
 enum class LogLevel { Info, Warning, Error };
 
 struct LogEntry {
@@ -35,11 +37,11 @@ private:
     size_t _capacity = 100000;  // oldest half dropped past this, so long runs stay bounded
 };
 
-// Shorthands for the current runtime's log.
+// Shorthands for a runtime's log.
 namespace Debug {
-void log(const std::string& text);
-void logWarning(const std::string& text);
-void logError(const std::string& text);
+void log(Runtime& rt, const std::string& text);
+void logWarning(Runtime& rt, const std::string& text);
+void logError(Runtime& rt, const std::string& text);
 }  // namespace Debug
 
 }  // namespace velmora

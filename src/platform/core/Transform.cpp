@@ -122,7 +122,7 @@ void Transform::moveSubtreeToScene(GameObject& o, Scene& target) {
 void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent == _parent) return;
     if (parent && parent->isChildOf(*this)) {
-        Debug::logError("'" + gameObject().name() + "' cannot be placed under its own child");
+        Debug::logError(gameObject().runtime(), "'" + gameObject().name() + "' cannot be placed under its own child");
         return;
     }
     GameObject& go = gameObject();

@@ -25,7 +25,7 @@
 //   auto surface = braid.addComponent<PaintableSurface>();
 //   surface->rows = 256; surface->columns = 64; surface->length = 10;
 //   auto counter = braid.addComponent<CoverageCounter>();
-//   counter->onCoverageChanged.add([](float f) { Debug::log("painted " + std::to_string(f)); });
+//   counter->onCoverageChanged.add([&rt](float f) { Debug::log(rt, "painted " + std::to_string(f)); });
 //   tool.addComponent<PaintBrush>()->radius = 1.5f;
 
 #include <cstdint>

@@ -74,9 +74,10 @@ void PathCreator::setPoints(std::vector<Vector3> points) {
 
 void PathCreator::awake() {
     if (_points.size() >= 4 && (_points.size() - 1) % 3 != 0)
-        Debug::logWarning("PathCreator on '" + gameObject().name() + "': " + std::to_string(_points.size()) +
-                          " points is not anchor + 3 per segment; the last " +
-                          std::to_string((_points.size() - 1) % 3) + " are ignored");
+        Debug::logWarning(gameObject().runtime(), "PathCreator on '" + gameObject().name() +
+                                                      "': " + std::to_string(_points.size()) +
+                                                      " points is not anchor + 3 per segment; the last " +
+                                                      std::to_string((_points.size() - 1) % 3) + " are ignored");
 }
 
 Vector3 PathCreator::bezierPoint(int segment, float t) const {

@@ -50,7 +50,8 @@ void Animator::update() { _stateTime += Time::deltaTime(gameObject().runtime());
 
 void Animator::play(const std::string& stateName) {
     if (!_states.empty() && std::find(_states.begin(), _states.end(), stateName) == _states.end()) {
-        Debug::logWarning("Animator on '" + gameObject().name() + "': state '" + stateName + "' could not be found");
+        Debug::logWarning(gameObject().runtime(),
+                          "Animator on '" + gameObject().name() + "': state '" + stateName + "' could not be found");
         return;
     }
     _currentState = stateName;
@@ -67,8 +68,9 @@ const Animator::Value* Animator::value(const std::string& name, AnimatorParamete
     if (_values.size() != _parameters.size()) resetValues();
     for (size_t i = 0; i < _parameters.size(); ++i)
         if (_parameters[i].name == name && _parameters[i].type == type) return &_values[i];
-    Debug::logWarning("Animator on '" + gameObject().name() + "': cannot " + action + " '" + name + "': no " +
-                      velmoraEnumNames(type)[static_cast<size_t>(type)] + " parameter of that name");
+    Debug::logWarning(gameObject().runtime(), "Animator on '" + gameObject().name() + "': cannot " + action + " '" +
+                                                  name + "': no " + velmoraEnumNames(type)[static_cast<size_t>(type)] +
+                                                  " parameter of that name");
     return nullptr;
 }
 

@@ -44,7 +44,7 @@ static std::string badIndex(const SkinnedMeshRenderer& r, int index) {
 
 float SkinnedMeshRenderer::getBlendShapeWeight(int index) const {
     if (index < 0 || index >= blendShapeCount()) {
-        Debug::logError(badIndex(*this, index));
+        Debug::logError(gameObject().runtime(), badIndex(*this, index));
         return 0;
     }
     // Scene data may list fewer weights than the mesh has shapes before awake ran.
@@ -54,7 +54,7 @@ float SkinnedMeshRenderer::getBlendShapeWeight(int index) const {
 
 void SkinnedMeshRenderer::setBlendShapeWeight(int index, float weight) {
     if (index < 0 || index >= blendShapeCount()) {
-        Debug::logError(badIndex(*this, index));
+        Debug::logError(gameObject().runtime(), badIndex(*this, index));
         return;
     }
     fitWeights();

@@ -3,7 +3,7 @@
 // game overwrites it: `<key><suffix>-<UTC time>`, with a counter when that key is taken.
 //
 //   const std::string backup = keepAside(store, "lenght", ".unreadable");   // "lenght.unreadable-20261224-041030"
-//   Debug::logWarning("\"lenght\" holds no level; it is kept under \"" + backup + "\"");
+//   Debug::logWarning(rt, "\"lenght\" holds no level; it is kept under \"" + backup + "\"");
 
 #include <string>
 

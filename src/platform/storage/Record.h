@@ -7,7 +7,7 @@
 //
 //   Progress p;
 //   RecordReadResult r = recordFromJson(store.getString("BriskenSaves"), p);
-//   if (!r.ok()) Debug::logWarning("\"BriskenSaves\": " + r.summary());
+//   if (!r.ok()) Debug::logWarning(rt, "\"BriskenSaves\": " + r.summary());
 //
 // Reading is forgiving so that an old or damaged record never stops the game, and tells what it
 // could not use so that the caller can keep the stored text: a missing member keeps the record's

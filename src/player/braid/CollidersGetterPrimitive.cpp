@@ -29,7 +29,8 @@ void CollidersGetterPrimitive::checkForColliders() {
     const Vector3 p = transform().position();
     if ((p - lastPos).sqrLength() < 1e-10f) return;
     if (!_bone) {
-        Debug::logWarning(gameObject().name() + ": no spring-bone chain to give the nearby collider groups");
+        Debug::logWarning(gameObject().runtime(),
+                          gameObject().name() + ": no spring-bone chain to give the nearby collider groups");
         return;
     }
     std::vector<Ref<SpringBoneColliderGroup>> nearby;

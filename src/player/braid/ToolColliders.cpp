@@ -14,7 +14,8 @@ std::vector<Ref<SpringBoneColliderGroup>> ToolColliders::groupsOfTool(GameObject
 bool ToolColliders::beginWith(Collider& other) {
     if (!other.gameObject().getComponent<Tool>()) return false;
     if (!_bone) {
-        Debug::logWarning(gameObject().name() + ": no spring-bone chain whose collider groups a tool could change");
+        Debug::logWarning(gameObject().runtime(),
+                          gameObject().name() + ": no spring-bone chain whose collider groups a tool could change");
         return false;
     }
     _list = _bone->colliderGroups;

@@ -59,7 +59,7 @@ void FeedbackController::onEnable() {
 
 void FeedbackController::Show(FeedbackType type) {
     if (_isFeedbackOnScreen) return;
-    velmora::Debug::log(feedbackTypeName(type));
+    velmora::Debug::log(gameObject().runtime(), feedbackTypeName(type));
     Ref<Feedback> found;
     for (const Ref<Feedback>& candidate : _feedbackList) {
         if (candidate && candidate->type == type) {
@@ -67,13 +67,15 @@ void FeedbackController::Show(FeedbackType type) {
             break;
         }
     }
-    velmora::Debug::log(found ? found->gameObject().name() + " (Feedback)" : std::string("null"));
+    velmora::Debug::log(gameObject().runtime(),
+                        found ? found->gameObject().name() + " (Feedback)" : std::string("null"));
     if (!found) return;
 
     Ref<RectTransform> spawn = GetSpawnPosWithoutRepeats();
     if (!spawn) {
-        velmora::Debug::logWarning("FeedbackController on '" + gameObject().name() + "': no spawn position to show " +
-                                   feedbackTypeName(type) + "; the pop-up is skipped");
+        velmora::Debug::logWarning(gameObject().runtime(), "FeedbackController on '" + gameObject().name() +
+                                                               "': no spawn position to show " +
+                                                               feedbackTypeName(type) + "; the pop-up is skipped");
         return;
     }
     velmora::GameObject& copy = gameObject().runtime().instantiate(found->gameObject(), &transform(), false);

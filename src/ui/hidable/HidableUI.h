@@ -116,8 +116,8 @@ private:
     bool ready(const velmora::Ref<velmora::Transform>& marker, const char* markerName) const {
         const char* missing = !movingObject ? "movingObject" : !marker ? markerName : nullptr;
         if (!missing) return true;
-        velmora::Debug::logWarning("Hidable element on '" + gameObject().name() + "' has no " + missing +
-                                   "; it does not slide");
+        velmora::Debug::logWarning(gameObject().runtime(), "Hidable element on '" + gameObject().name() + "' has no " +
+                                                               missing + "; it does not slide");
         return false;
     }
     velmora::Tween slideTo(const velmora::Transform& marker) {

@@ -42,11 +42,12 @@ void MenuController::awake() {
         const std::string where = "MenuController on '" + gameObject().name() + "': menuData entry " +
                                   std::to_string(i) + " (" + menuTypeName(entry.type) + ")";
         if (!entry.menuObject) {
-            velmora::Debug::logWarning(where + " names no menu; it is skipped");
+            velmora::Debug::logWarning(gameObject().runtime(), where + " names no menu; it is skipped");
             continue;
         }
         if (GetMenuByType(entry.type)) {
-            velmora::Debug::logWarning(where + " repeats a kind already listed; the first entry is kept");
+            velmora::Debug::logWarning(gameObject().runtime(),
+                                       where + " repeats a kind already listed; the first entry is kept");
             continue;
         }
         menus.emplace_back(entry.type, entry.menuObject);

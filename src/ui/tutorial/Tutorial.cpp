@@ -74,8 +74,9 @@ void Tutorial::SetEnablePlane(bool enable) {
     if (!_image) {
         // Switching off an overlay that has no plane is every SIMPLE kind's normal hide.
         if (enable)
-            velmora::Debug::logWarning("Tutorial on '" + gameObject().name() +
-                                       "': its kind uses a plane but the object has no Image");
+            velmora::Debug::logWarning(
+                gameObject().runtime(),
+                "Tutorial on '" + gameObject().name() + "': its kind uses a plane but the object has no Image");
         return;
     }
     _image->setEnabled(enable);

@@ -50,10 +50,12 @@ class Probe : public Component {
 public:
     Ref<GameObject> target;
     static void describe(Fields<Probe>& f) { f("target", &Probe::target); }
-    void awake() override { Debug::log("awake " + name() + " target=" + (target ? target->name() : "none")); }
-    void onEnable() override { Debug::log("enable " + name()); }
-    void onDisable() override { Debug::log("disable " + name()); }
-    void onDestroy() override { Debug::log("destroy " + name()); }
+    void awake() override {
+        Debug::log(gameObject().runtime(), "awake " + name() + " target=" + (target ? target->name() : "none"));
+    }
+    void onEnable() override { Debug::log(gameObject().runtime(), "enable " + name()); }
+    void onDisable() override { Debug::log(gameObject().runtime(), "disable " + name()); }
+    void onDestroy() override { Debug::log(gameObject().runtime(), "destroy " + name()); }
 };
 
 class Everything : public Component {

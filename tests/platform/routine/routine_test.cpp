@@ -16,7 +16,9 @@ public:
     std::vector<std::string> steps;
     bool flag = false;
 
-    void note(const std::string& s) { steps.push_back(s + "@" + std::to_string(Time::frameCount(gameObject().runtime()))); }
+    void note(const std::string& s) {
+        steps.push_back(s + "@" + std::to_string(Time::frameCount(gameObject().runtime())));
+    }
 
     Routine waits(float seconds) {
         note("begin");
