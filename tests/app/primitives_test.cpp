@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "app/render/Primitives.h"
@@ -146,6 +147,25 @@ TEST(AppPrimitiveDetail, FoggedShapesMayBeCoarserAsTheyFade) {
 
 // A coin is not convex (its faces sit inside the rim), so it is checked apart from the table: it
 // fills its size, is closed, and its face lies below the rim on both sides.
+// A dome stands in for a sphere sunk past its middle: at each detail it keeps exactly the
+// sphere's faces above the middle and nothing below it.
+TEST(AppPrimitiveDome, TheSpheresFacesAboveItsMiddle) {
+    const Vector3 size{30, 10, 42};
+    for (int segments : {ROUND_SEGMENTS, MIN_ROUND_SEGMENTS, 6}) {
+        auto faces = [&](PrimitiveShape shape, bool upperOnly) {
+            std::set<std::tuple<Point, Point, Point>> out;
+            for (const MeshTriangle& t : buildPrimitive(shape, size, segments).triangles)
+                if (!upperOnly || std::min({t.a.y, t.b.y, t.c.y}) > -1e-4f) out.insert({key(t.a), key(t.b), key(t.c)});
+            return out;
+        };
+        const auto dome = faces(PrimitiveShape::Dome, false), upper = faces(PrimitiveShape::Sphere, true);
+        EXPECT_FALSE(dome.empty());
+        EXPECT_EQ(dome, upper) << segments << " segments";
+        EXPECT_EQ(2 * dome.size(), buildPrimitive(PrimitiveShape::Sphere, size, segments).triangles.size())
+            << "half the sphere";
+    }
+}
+
 TEST(AppPrimitiveCoin, FacesSunkInsideAClosedRim) {
     const Vector3 size{0.8f, 0.12f, 0.8f};
     PrimitiveMesh m = buildPrimitive(PrimitiveShape::Coin, size);

@@ -334,6 +334,36 @@ TEST_F(AppRenderer, LightFogAndShadowsShadeTheWorld) {
               green(pixel(static_cast<int>(beside.x), static_cast<int>(beside.y))) - 15);
 }
 
+// A hill sunk past its middle into the land looks the same built whole or as its upper half
+// only, from high above it and from low beside it, and the half sends fewer triangles.
+TEST_F(AppRenderer, AHillSunkInTheLandShowsTheSameAsItsUpperHalf) {
+    const WorldPrimitive land{PrimitiveShape::Box,
+                              {200, 0.3f, 200},
+                              Pose{{0, -0.27f, 80}, Quaternion::identity()},
+                              Color{0.4f, 0.6f, 0.3f, 1}};
+    const WorldPrimitive hill{
+        PrimitiveShape::Sphere, {30, 10, 42}, Pose{{0, -2, 60}, Quaternion::identity()}, Color{0.8f, 0.3f, 0.3f, 1}};
+    for (const CameraView& eye : {CameraView{{0, 7, -9}, Quaternion::euler(30, 0, 0), 60},
+                                  CameraView{{-30, 1, 40}, Quaternion::euler(5, 60, 0), 60}}) {
+        scene.camera = eye;
+        auto capture = [&](std::vector<WorldPrimitive> scenery) {
+            scene.scenery = std::move(scenery);
+            drawn();
+            SDL_Surface* s = target->capture();
+            const auto* p = static_cast<const Uint8*>(s->pixels);
+            std::vector<Uint8> bytes;
+            for (int y = 0; y < s->h; ++y) bytes.insert(bytes.end(), p + y * s->pitch, p + y * s->pitch + s->w * 4);
+            return std::pair{bytes, renderer->lastTriangleCount()};
+        };
+        WorldPrimitive dome = hill;
+        dome.shape = PrimitiveShape::Dome;
+        const auto whole = capture({land, hill}), half = capture({land, dome});
+        EXPECT_EQ(half.first, whole.first);
+        EXPECT_LT(half.second, whole.second);
+        EXPECT_NE(capture({land}).first, whole.first) << "the hill is in view";
+    }
+}
+
 TEST_F(AppRenderer, FullyTransparentUiDrawsNothing) {
     UiItem panel;
     panel.hasRect = true;

@@ -40,14 +40,16 @@ void revolve(PrimitiveMesh& m, const std::vector<std::array<float, 2>>& profile,
         for (int k = 0; k < n; ++k) addQuad(m, at(i, k), at(i, k + 1), at(i + 1, k + 1), at(i + 1, k));
 }
 
-void buildSphere(PrimitiveMesh& m, Vector3 s, int segments) {
+// The sphere's bands from its top pole down to band `to` of its segments / 2.
+void buildSphere(PrimitiveMesh& m, Vector3 s, int segments, int to) {
     const int bands = segments / 2;
     std::vector<std::array<float, 2>> profile;
-    for (int i = 0; i <= bands; ++i) {
+    for (int i = 0; i <= to; ++i) {
         float lat = PI * static_cast<float>(i) / static_cast<float>(bands);
         profile.push_back({std::sin(lat) * 0.5f, std::cos(lat) * 0.5f * s.y});
     }
-    profile.front()[0] = profile.back()[0] = 0;   // exact poles keep the mesh closed
+    profile.front()[0] = 0;   // exact poles keep the mesh closed
+    if (to == bands) profile.back()[0] = 0;
     revolve(m, profile, {s.x, 1, s.z}, segments);
 }
 
@@ -105,7 +107,8 @@ PrimitiveMesh buildPrimitive(PrimitiveShape shape, Vector3 size, int segments) {
     PrimitiveMesh m;
     switch (shape) {
         case PrimitiveShape::Box: buildBox(m, size); break;
-        case PrimitiveShape::Sphere: buildSphere(m, size, segments); break;
+        case PrimitiveShape::Sphere: buildSphere(m, size, segments, segments / 2); break;
+        case PrimitiveShape::Dome: buildSphere(m, size, segments, segments / 4); break;
         case PrimitiveShape::Cylinder: buildCylinder(m, size, segments); break;
         case PrimitiveShape::Capsule: buildCapsule(m, size, segments); break;
         case PrimitiveShape::Quad: buildQuad(m, size); break;

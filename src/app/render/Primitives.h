@@ -1,11 +1,14 @@
 #pragma once
-// Flat-shaded primitive meshes: box, sphere, cylinder, capsule, quad and coin, as triangle lists.
+// Flat-shaded primitive meshes: box, sphere, cylinder, capsule, quad, coin and dome, as triangle
+// lists.
 //
 // Every mesh is centred on the origin and fills `size` (its bounding box): a box of that size,
 // an ellipsoid, a cylinder, capsule or coin standing along Y with the diameter from X and Z, and a quad
-// in the XY plane facing -Z (one-sided, like a sign seen by a camera looking along +Z). Triangles
-// wind so that cross(b - a, c - a) points out of the mesh; closed shapes share every edge between
-// exactly two triangles.
+// in the XY plane facing -Z (one-sided, like a sign seen by a camera looking along +Z). A dome is
+// the ellipsoid's upper half, open below: the same faces as the sphere above its middle, for a
+// shape sunk in the ground past its middle, whose lower half nobody sees. Triangles wind so that
+// cross(b - a, c - a) points out of the mesh; closed shapes share every edge between exactly two
+// triangles.
 //
 // Round shapes take fewer segments when they are small on screen (`roundSegmentsFor`), as long
 // as the outline stays within half a pixel of the full-detail one.
@@ -20,7 +23,7 @@
 
 namespace velmora::app {
 
-enum class PrimitiveShape { Box, Sphere, Cylinder, Capsule, Quad, Coin };
+enum class PrimitiveShape { Box, Sphere, Cylinder, Capsule, Quad, Coin, Dome };
 
 struct MeshTriangle {
     Vector3 a, b, c;

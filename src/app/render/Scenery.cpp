@@ -181,16 +181,17 @@ private:
     }
 
     void hills() {
-        // A ring of low hills along the horizon, beside the track and across its far end.
+        // A ring of low hills along the horizon, beside the track and across its far end. Each is
+        // sunk past its middle into the land, so only its upper half is built.
         for (float side : {-1.0f, 1.0f})
             for (float z = _t.startZ; z < _t.endZ + LAND_BEYOND_END; z += _dice.range(18, 30)) {
                 const float w = _dice.range(25, 45), h = _dice.range(6, 14);
-                put(PrimitiveShape::Sphere, {w, h, w * 1.4f}, {side * _dice.range(60, 80), ground() - h * 0.2f, z},
+                put(PrimitiveShape::Dome, {w, h, w * 1.4f}, {side * _dice.range(60, 80), ground() - h * 0.2f, z},
                     _look.hills);
             }
         for (float x = -120; x <= 120; x += _dice.range(22, 32)) {
             const float w = _dice.range(30, 50), h = _dice.range(10, 22);
-            put(PrimitiveShape::Sphere, {w, h, w}, {x, ground() - h * 0.2f, _t.endZ + _dice.range(150, 190)},
+            put(PrimitiveShape::Dome, {w, h, w}, {x, ground() - h * 0.2f, _t.endZ + _dice.range(150, 190)},
                 _look.hills);
         }
     }
