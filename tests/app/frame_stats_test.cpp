@@ -54,10 +54,10 @@ TEST(AppTimeHistogram, ATimeReadsBackToItsStep) {
 
 TEST(AppTimeHistogram, AMillionFramesTakeNoMoreRoomThanTheLongestNeeds) {
     TimeHistogram times;
-    for (int i = 0; i < 1'000'000; ++i) times.add((i * 7919) % 5000 * 0.01);   // 0 to 49.99 ms
+    for (int i = 0; i < 1'000'000; ++i) times.add(static_cast<int>(i * 7919LL % 5000) * 0.01);   // 0 to 49.99 ms
     const size_t held = times.buckets();
     EXPECT_LE(held, 5000u);
-    for (int i = 0; i < 1'000'000; ++i) times.add((i * 104729) % 5000 * 0.01);
+    for (int i = 0; i < 1'000'000; ++i) times.add(static_cast<int>(i * 104729LL % 5000) * 0.01);
     EXPECT_EQ(times.buckets(), held);
     EXPECT_EQ(times.count(), 2'000'000u);
     EXPECT_DOUBLE_EQ(times.max(), 49.99);
