@@ -1,7 +1,5 @@
 #include "app/FrameStats.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -16,14 +14,6 @@ double cpuMs(clockid_t clock) {
 
 }  // namespace
 
-double percentile(std::vector<double> values, double share) {
-    if (values.empty()) return 0;
-    const auto rank = static_cast<size_t>(std::ceil(share * static_cast<double>(values.size())));
-    const size_t index = std::clamp<size_t>(rank, 1, values.size()) - 1;
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
-    return values[index];
-}
-
 void FrameStats::begin() {
     _wallStart = std::chrono::steady_clock::now();
     _cpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
@@ -36,9 +26,9 @@ void FrameStats::end() {
 }
 
 void FrameStats::add(double wallMs, double threadMs, double processMs) {
-    _wall.push_back(wallMs);
-    _cpu.push_back(threadMs);
-    _process.push_back(processMs);
+    _wall.add(wallMs);
+    _cpu.add(threadMs);
+    _process.add(processMs);
 }
 
 void FrameStats::countDrawn(int triangles, int drawCalls) {
@@ -56,9 +46,8 @@ std::string FrameStats::summary() const {
                   "velmora: frame stats over %zu frames: frame time p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
                   "main-thread CPU per frame p50 %.2f ms, p99 %.2f ms; all threads' CPU per frame p50 %.2f ms; "
                   "per drawn frame %.0f triangles in %.0f draw calls\n",
-                  _wall.size(), percentile(_wall, 0.5), percentile(_wall, 0.99),
-                  _wall.empty() ? 0.0 : *std::max_element(_wall.begin(), _wall.end()), percentile(_cpu, 0.5),
-                  percentile(_cpu, 0.99), percentile(_process, 0.5), mean(_triangles), mean(_drawCalls));
+                  _wall.count(), _wall.percentile(0.5), _wall.percentile(0.99), _wall.max(), _cpu.percentile(0.5),
+                  _cpu.percentile(0.99), _process.percentile(0.5), mean(_triangles), mean(_drawCalls));
     return line;
 }
 

@@ -150,6 +150,7 @@ class HeadlessTarget final : public RenderTarget {
 public:
     ~HeadlessTarget() override {
         if (_context != EGL_NO_CONTEXT) {
+            if (_inFlight) glDeleteSync(_inFlight);
             releaseFramebuffers();
             eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(_display, _context);
@@ -184,7 +185,16 @@ public:
 
     void present() override {
         resolve();
+        // Off screen no swap paces the frames, and the driver would queue every frame the game gets
+        // ahead by, each with its own copy of the frame's geometry: a hundred megabytes of them, in
+        // holes that stay in the heap. As with a display, the next frame waits for the one before.
+        GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         glFlush();
+        if (_inFlight) {
+            glClientWaitSync(_inFlight, 0, FRAME_WAIT_NS);
+            glDeleteSync(_inFlight);
+        }
+        _inFlight = drawn;
     }
     bool isWindow() const override { return false; }
     SDL_Point windowSize() const override { return {width(), height()}; }
@@ -202,6 +212,9 @@ private:
 
     EGLDisplay _display = EGL_NO_DISPLAY;
     EGLContext _context = EGL_NO_CONTEXT;
+    GLsync _inFlight = nullptr;   // the last presented frame, until the next one is
+    // A frame that has not finished in this long is not waited for any longer.
+    static constexpr GLuint64 FRAME_WAIT_NS = 1'000'000'000;
 };
 #endif
 
