@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "app/render/LabelLayout.h"
 #include "app/render/Sprites.h"
@@ -118,7 +119,7 @@ void Renderer::place(const WorldPrimitive& p) {
     const Vector3 o = p.pose.position;
     MeshInstance instance{{ax.x, ay.x, az.x, o.x}, {ax.y, ay.y, az.y, o.y}, {ax.z, ay.z, az.z, o.z}, p.color};
     const bool mirrored = stretch.x * stretch.y * stretch.z < 0;
-    (p.color.a >= 1 ? _opaque : _translucent).push_back({&m, instance, mirrored, center.z});
+    (p.color.a >= 1 ? _opaque : _translucent).push_back({&m, instance, mirrored, center.z, center.z - radius, 0});
 }
 
 void Renderer::holdStaticScenery(const StaticScenery& scenery) {
@@ -208,10 +209,17 @@ void Renderer::drawWorld(const FrameScene& scene) {
         if (pass == 0) opaqueTube = _tubeVertices.size();
     }
 
-    // Opaque placements grouped per mesh, each group one instanced draw; translucent ones after,
-    // farthest first.
+    // Opaque placements grouped per mesh, each group one instanced draw, nearest first within it and
+    // the group with the nearest placement first; translucent ones after, farthest first.
+    auto sameDraw = [](const Placement& a, const Placement& b) { return a.mesh == b.mesh && a.mirrored == b.mirrored; };
     std::stable_sort(_opaque.begin(), _opaque.end(), [](const Placement& a, const Placement& b) {
-        return a.mesh != b.mesh ? a.mesh->key < b.mesh->key : a.mirrored < b.mirrored;
+        return std::tie(a.mesh->key, a.mirrored, a.nearest) < std::tie(b.mesh->key, b.mirrored, b.nearest);
+    });
+    for (size_t i = 0; i < _opaque.size(); ++i)
+        _opaque[i].groupNearest = i > 0 && sameDraw(_opaque[i - 1], _opaque[i]) ? _opaque[i - 1].groupNearest
+                                                                                : _opaque[i].nearest;
+    std::stable_sort(_opaque.begin(), _opaque.end(), [](const Placement& a, const Placement& b) {
+        return std::tie(a.groupNearest, a.mesh->key, a.mirrored) < std::tie(b.groupNearest, b.mesh->key, b.mirrored);
     });
     std::stable_sort(_translucent.begin(), _translucent.end(),
                      [](const Placement& a, const Placement& b) { return a.depth > b.depth; });
@@ -230,11 +238,13 @@ void Renderer::drawWorld(const FrameScene& scene) {
     _world.begin(look);
     _world.setInstances(_instances);
     _world.setWorldVertices(_tubeVertices);
+    // The tubes (the braid and its strands) hang nearest the eye: they go first.
+    _world.drawWorldVertices(0, opaqueTube);
+    _triangles += static_cast<int>(_tubeVertices.size() / 3);
+    _drawCalls += opaqueTube > 0;
     for (size_t i = 0; i < _opaque.size();) {
         size_t end = i + 1;
-        while (end < _opaque.size() && _opaque[end].mesh == _opaque[i].mesh &&
-               _opaque[end].mirrored == _opaque[i].mirrored)
-            ++end;
+        while (end < _opaque.size() && sameDraw(_opaque[end], _opaque[i])) ++end;
         _world.drawMesh(_opaque[i].mesh->mesh, i, end - i, _opaque[i].mirrored);
         _triangles += _opaque[i].mesh->triangles * static_cast<int>(end - i);
         ++_drawCalls;
@@ -245,9 +255,6 @@ void Renderer::drawWorld(const FrameScene& scene) {
         _triangles += _static.triangles();
         _drawCalls += _static.drawCalls();
     }
-    _world.drawWorldVertices(0, opaqueTube);
-    _triangles += static_cast<int>(_tubeVertices.size() / 3);
-    _drawCalls += opaqueTube > 0;
 
     drawSky(scene);
     glEnable(GL_CULL_FACE);
