@@ -264,23 +264,31 @@ TEST_F(AppRenderer, TheNearerObjectWinsWhereverItIsListed) {
         PrimitiveShape::Quad, {1, 1, 0}, Pose{{0, 0, 4}, Quaternion::identity()}, Color{1, 0, 0, 1}};
     const WorldPrimitive farBox{
         PrimitiveShape::Box, {6, 6, 1}, Pose{{0, 0, 9}, Quaternion::identity()}, Color{0, 1, 0, 1}};
+    // A far box as wide as the land is drawn after the rest, whatever the list says.
+    WorldPrimitive farLand = farBox;
+    farLand.size = {80, 80, 1};
     struct Case {
         const char* name;
-        bool nearFirst, nearMerged, farMerged;
+        bool nearFirst, nearMerged, farMerged, land;
     };
     const Case cases[] = {
-        {"near listed first", true, false, false},
-        {"far listed first", false, false, false},
-        {"both merged, near first", true, true, true},
-        {"both merged, far first", false, true, true},
-        {"near merged", true, true, false},
-        {"far merged", true, false, true},
+        {"near listed first", true, false, false, false},
+        {"far listed first", false, false, false, false},
+        {"both merged, near first", true, true, true, false},
+        {"both merged, far first", false, true, true, false},
+        {"near merged", true, true, false, false},
+        {"far merged", true, false, true, false},
+        {"far land listed first", false, false, false, true},
+        {"far land behind merged", true, true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<WorldPrimitive> placed, merged;
         for (bool near : {c.nearFirst, !c.nearFirst})
-            ((near ? c.nearMerged : c.farMerged) ? merged : placed).push_back(near ? nearQuad : farBox);
+            ((near ? c.nearMerged : c.farMerged) ? merged : placed)
+                .push_back(near     ? nearQuad
+                           : c.land ? farLand
+                                    : farBox);
         scene.primitives = placed;
         scene.staticScenery = {std::make_shared<const std::vector<WorldPrimitive>>(merged), 0, 20};
         drawn();
