@@ -132,7 +132,7 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
     std::string error;
     std::unique_ptr<RenderTarget> target;
     if (!headless) {
-        target = openWindow("Velmora", o.width, o.height, o.msaa.value_or(WINDOW_SAMPLES), error);
+        target = openWindow("Velmora", o.width, o.height, o.msaa, error);
         if (!target) {
             std::printf("No display found (%s); running headless.\n", error.c_str());
             headless = true;

@@ -79,7 +79,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     int msaa = 0;
     auto* msaaOpt = cli.add_option("--msaa", msaa,
                                    "Multisample with N samples per pixel, 0 for none (default: 4 in a window, "
-                                   "none headless; fewer where GL offers fewer)")
+                                   "none on a software GL or headless; fewer where GL offers fewer)")
                         ->check(CLI::Range(0, MAX_MSAA_SAMPLES));
     try {
         cli.parse(argc, argv);

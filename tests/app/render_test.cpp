@@ -257,15 +257,40 @@ TEST_F(AppRenderer, WorldLabelsAreHiddenByWhatStandsInFrontOfThem) {
 }
 
 TEST_F(AppRenderer, TheNearerObjectWinsWhereverItIsListed) {
-    // A small near quad and a large far one overlapping in the middle: listed near first and far
-    // first, boxes and quads, the near colour shows where they overlap and the far one round it.
+    // A small near quad and a large far box overlapping in the middle, placed or merged into the
+    // static scenery, listed either way round: the near colour shows where they overlap and the far
+    // one round it, whichever is drawn first.
     const WorldPrimitive nearQuad{
         PrimitiveShape::Quad, {1, 1, 0}, Pose{{0, 0, 4}, Quaternion::identity()}, Color{1, 0, 0, 1}};
     const WorldPrimitive farBox{
         PrimitiveShape::Box, {6, 6, 1}, Pose{{0, 0, 9}, Quaternion::identity()}, Color{0, 1, 0, 1}};
-    for (bool nearFirst : {true, false}) {
-        SCOPED_TRACE(nearFirst ? "near listed first" : "far listed first");
-        scene.primitives = nearFirst ? std::vector{nearQuad, farBox} : std::vector{farBox, nearQuad};
+    // A far box as wide as the land is drawn after the rest, whatever the list says.
+    WorldPrimitive farLand = farBox;
+    farLand.size = {80, 80, 1};
+    struct Case {
+        const char* name;
+        bool nearFirst, nearMerged, farMerged, land;
+    };
+    const Case cases[] = {
+        {"near listed first", true, false, false, false},
+        {"far listed first", false, false, false, false},
+        {"both merged, near first", true, true, true, false},
+        {"both merged, far first", false, true, true, false},
+        {"near merged", true, true, false, false},
+        {"far merged", true, false, true, false},
+        {"far land listed first", false, false, false, true},
+        {"far land behind merged", true, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<WorldPrimitive> placed, merged;
+        for (bool near : {c.nearFirst, !c.nearFirst})
+            ((near ? c.nearMerged : c.farMerged) ? merged : placed)
+                .push_back(near     ? nearQuad
+                           : c.land ? farLand
+                                    : farBox);
+        scene.primitives = placed;
+        scene.staticScenery = {std::make_shared<const std::vector<WorldPrimitive>>(merged), 0, 20};
         drawn();
         const Uint32 middle = pixel(270, 480), beside = pixel(270 + 150, 480);
         EXPECT_GT(red(middle), 100);
@@ -273,6 +298,26 @@ TEST_F(AppRenderer, TheNearerObjectWinsWhereverItIsListed) {
         EXPECT_GT(green(beside), 100);
         EXPECT_EQ(red(beside), 0);
     }
+}
+
+TEST_F(AppRenderer, AFirstFrameDrawsAsEveryLaterOne) {
+    // A replay draws only its last frame, the run it replays every one: the two must match, even
+    // for a frame whose first draw is a tube and whose later ones leave GL set otherwise.
+    scene.primitives = {{PrimitiveShape::Box, {1, 1, 1}, Pose{{2, 2, 8}, Quaternion::identity()}, Color{0, 1, 0, 1}}};
+    WorldTube tube;
+    tube.points = {{0, -1, 5}, {0, 0, 5}, {0, 1, 5}};
+    tube.rootRadius = tube.tipRadius = 0.4f;
+    tube.color = Color{0.8f, 0.5f, 0.2f, 1};
+    scene.tubes = {tube};
+    auto frame = [&] {
+        drawn();
+        const SDL_Surface* s = target->capture();
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + s->h * s->pitch);
+    };
+    const std::vector<Uint8> first = frame();
+    EXPECT_EQ(frame(), first);
+    EXPECT_GT(red(pixel(270, 480)), blue(pixel(270, 480))) << "the tube is drawn";
 }
 
 TEST_F(AppRenderer, ALongRailDrawsWithoutGaps) {

@@ -27,6 +27,17 @@ std::string runGamePrinting(std::vector<std::string> args, int& status) {
     return test::runVelmoraPrinting(std::move(args), status);
 }
 
+// Records a run in a window (on SDL's off-screen driver) into `file`.
+void recordInWindow(std::vector<std::string> args, const test::ScratchDir& scratch, const std::string& file) {
+    test::ScreenlessWindow window;
+    args.insert(args.end(), {"--mute", "--assets", VELMORA_ASSETS_DIR, "--data-dir", (scratch / "data").string(),
+                             "--record", file});
+    int status = -1;
+    const std::string printed = test::runVelmoraPrinting(std::move(args), status);
+    ASSERT_EQ(status, 0) << printed;
+    ASSERT_NE(printed.find("(window)"), std::string::npos) << printed;
+}
+
 std::string finalFrameIn(const std::string& printed) {
     const std::string mark = "final frame ";
     const size_t at = printed.rfind(mark);
@@ -84,28 +95,36 @@ TEST(AppReplay, RecordedAutoplayRunOfThreeLevelsReplaysExactly) {
 }
 
 // A window run steps by the real time between frames; its replay, headless, repeats those steps
-// to the bit and ends the same (the last frame was drawn by a window, so it is not compared).
+// to the bit and ends the same. On this software GL the window draws without multisampling, as a
+// headless run does, so even its last frame is compared: every frame the window drew before it
+// must leave no mark on it.
 TEST(AppReplay, WindowRunWithRealTimeStepsReplaysHeadless) {
     test::ScratchDir scratch;
     const std::string file = (scratch / "window.jsonl").string();
-    int status = -1;
-    {
-        test::ScreenlessWindow window;
-        const std::string printed = test::runVelmoraPrinting(
-            {"--mute", "--frames", "90", "--assets", VELMORA_ASSETS_DIR, "--data-dir", (scratch / "data").string(),
-             "--record", file},
-            status);
-        ASSERT_EQ(status, 0) << printed;
-        ASSERT_NE(printed.find("(window)"), std::string::npos) << printed;
-    }
+    ASSERT_NO_FATAL_FAILURE(recordInWindow({"--frames", "90"}, scratch, file));
     std::string error;
     auto replay = readReplayFile(file, error);
     ASSERT_TRUE(replay) << error;
     EXPECT_FALSE(replay->header.headless);
+    ASSERT_TRUE(replay->header.renderer);
+    EXPECT_EQ(replay->header.renderer->samples, 0) << replay->header.renderer->gl;
+    int status = -1;
     const std::string again = runGamePrinting({"--replay", file}, status);
     EXPECT_EQ(status, 0) << again;
     EXPECT_NE(again.find("the replay matches its recording"), std::string::npos) << again;
-    EXPECT_NE(again.find("not compared"), std::string::npos) << again;
+    EXPECT_EQ(again.find("not compared"), std::string::npos) << again;
+}
+
+// A window on a software GL multisamples only when asked, and the recording says it did.
+TEST(AppReplay, AWindowAskedForSamplesRecordsThem) {
+    test::ScratchDir scratch;
+    const std::string file = (scratch / "window-msaa.jsonl").string();
+    ASSERT_NO_FATAL_FAILURE(recordInWindow({"--frames", "5", "--msaa", "2"}, scratch, file));
+    std::string error;
+    auto replay = readReplayFile(file, error);
+    ASSERT_TRUE(replay) << error;
+    ASSERT_TRUE(replay->header.renderer);
+    EXPECT_EQ(replay->header.renderer->samples, 2);
 }
 
 // Multisampling draws other pixels: a replay drawn with another sample count runs the same but

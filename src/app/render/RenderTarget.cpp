@@ -6,12 +6,15 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #endif
 
 #include "app/render/Gl.h"
+#include "app/render/Multisampling.h"
 
 namespace velmora::app {
 
@@ -144,7 +147,29 @@ SDL_Surface* RenderTarget::capture() {
 
 namespace {
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+// The browser's WebGL 2 renderer, unmasked where it tells, from a throw-away context: the canvas's
+// own context takes its multisampling when it is made, so the choice comes before it.
+EM_JS(void, probeWebGlRenderer, (char* out, int size), {
+    const gl = document.createElement("canvas").getContext("webgl2");
+    let name = "";
+    if (gl) {
+        const info = gl.getExtension("WEBGL_debug_renderer_info");
+        name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) || "");
+        const lose = gl.getExtension("WEBGL_lose_context");
+        if (lose) lose.loseContext();
+    }
+    stringToUTF8(name, out, size);
+});
+
+int canvasSamples(std::optional<int> asked) {
+    // A count asked for needs no probe.
+    if (asked) return *asked;
+    char renderer[256] = {};
+    probeWebGlRenderer(renderer, sizeof renderer);
+    return samplesFor(asked, WINDOW_SAMPLES, renderer);
+}
+#else
 // An off-screen ES 3 context on a display of its own, preferably one that needs no window system.
 class HeadlessTarget final : public RenderTarget {
 public:
@@ -228,7 +253,7 @@ public:
         if (_window) SDL_DestroyWindow(_window);
     }
 
-    bool open(const std::string& title, int width, int height, int samples, std::string& error) {
+    bool open(const std::string& title, int width, int height, std::optional<int> asked, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -236,6 +261,7 @@ public:
 #ifdef __EMSCRIPTEN__
         // The page draws straight into its canvas, multisampled by the browser where it offers it:
         // an own framebuffer would cost the software rasteriser a resolve and a copy of every frame.
+        const int samples = canvasSamples(asked);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
@@ -260,7 +286,8 @@ public:
 #else
         // The frame loop holds the frame rate itself.
         SDL_GL_SetSwapInterval(0);
-        return createFramebuffers(width, height, samples, error);
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        return createFramebuffers(width, height, samplesFor(asked, WINDOW_SAMPLES, renderer ? renderer : ""), error);
 #endif
     }
 
@@ -307,7 +334,7 @@ std::unique_ptr<RenderTarget> openHeadless(int width, int height, int samples, s
 #endif
 }
 
-std::unique_ptr<RenderTarget> openWindow(const std::string& title, int width, int height, int samples,
+std::unique_ptr<RenderTarget> openWindow(const std::string& title, int width, int height, std::optional<int> samples,
                                          std::string& error) {
     auto target = std::make_unique<WindowTarget>();
     if (!target->open(title, width, height, samples, error)) return nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // Where frames go: a window with an OpenGL ES 3 context (WebGL 2 in the browser), or an off-screen
 // EGL context on Mesa's software GL. Both draw into the target's own framebuffer (multisampled in
-// a window when the context offers it), which is resolved for reading back and, in a window,
-// copied to the screen. The page draws straight into its canvas, which the browser multisamples.
+// a window on a graphics card), which is resolved for reading back and, in a window, copied to the
+// screen. The page draws straight into its canvas, which the browser multisamples unless it draws
+// in software.
 //
 // `SdlSession` starts SDL (video only when a window is wanted), SDL2_ttf and SDL2_image, and
 // shuts them down in reverse. Targets are made by `openWindow` / `openHeadless`; a target that
@@ -16,6 +17,7 @@
 //   SDL_Surface* frame = target->capture();
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -24,7 +26,8 @@
 
 namespace velmora::app {
 
-// Samples per pixel a window asks for unless told otherwise; headless runs use none unless asked.
+// Samples per pixel a window asks for unless told otherwise or drawn in software; headless runs use
+// none unless asked.
 inline constexpr int WINDOW_SAMPLES = 4;
 
 class SdlSession {
@@ -87,7 +90,8 @@ private:
 };
 
 std::unique_ptr<RenderTarget> openHeadless(int width, int height, int samples, std::string& error);
-std::unique_ptr<RenderTarget> openWindow(const std::string& title, int width, int height, int samples,
+// `samples` per pixel when given; otherwise WINDOW_SAMPLES, or none on a software renderer.
+std::unique_ptr<RenderTarget> openWindow(const std::string& title, int width, int height, std::optional<int> samples,
                                          std::string& error);
 
 }  // namespace velmora::app

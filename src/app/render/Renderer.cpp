@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "app/render/LabelLayout.h"
 #include "app/render/Sprites.h"
@@ -18,6 +19,10 @@ enum Anchor { ANCHOR_LEFT, ANCHOR_CENTER, ANCHOR_RIGHT };
 std::array<Vector3, 4> screenRect(float x, float y, float w, float h, float depth) {
     return {Vector3{x, y, depth}, Vector3{x, y + h, depth}, Vector3{x + w, y + h, depth}, Vector3{x + w, y, depth}};
 }
+
+// Things this large (the runway's ground, the land, hills) lie behind most of what stands on them:
+// drawn after everything else opaque, they shade only the pixels left uncovered.
+constexpr float BACKDROP_RADIUS = 30;
 
 Color horizonOf(Color sky) {
     auto toWhite = [](float v) { return v + (1 - v) * HORIZON_WHITENESS; };
@@ -118,7 +123,8 @@ void Renderer::place(const WorldPrimitive& p) {
     const Vector3 o = p.pose.position;
     MeshInstance instance{{ax.x, ay.x, az.x, o.x}, {ax.y, ay.y, az.y, o.y}, {ax.z, ay.z, az.z, o.z}, p.color};
     const bool mirrored = stretch.x * stretch.y * stretch.z < 0;
-    (p.color.a >= 1 ? _opaque : _translucent).push_back({&m, instance, mirrored, center.z});
+    (p.color.a >= 1 ? _opaque : _translucent)
+        .push_back({&m, instance, mirrored, center.z, center.z - radius, 0, radius > BACKDROP_RADIUS});
 }
 
 void Renderer::holdStaticScenery(const StaticScenery& scenery) {
@@ -208,10 +214,22 @@ void Renderer::drawWorld(const FrameScene& scene) {
         if (pass == 0) opaqueTube = _tubeVertices.size();
     }
 
-    // Opaque placements grouped per mesh, each group one instanced draw; translucent ones after,
+    // Opaque placements grouped per mesh, each group one instanced draw, nearest first within it and
+    // the group with the nearest placement first, backdrops after the rest; translucent ones after,
     // farthest first.
+    auto sameDraw = [](const Placement& a, const Placement& b) {
+        return a.mesh == b.mesh && a.mirrored == b.mirrored && a.backdrop == b.backdrop;
+    };
     std::stable_sort(_opaque.begin(), _opaque.end(), [](const Placement& a, const Placement& b) {
-        return a.mesh != b.mesh ? a.mesh->key < b.mesh->key : a.mirrored < b.mirrored;
+        return std::tie(a.backdrop, a.mesh->key, a.mirrored, a.nearest) <
+               std::tie(b.backdrop, b.mesh->key, b.mirrored, b.nearest);
+    });
+    for (size_t i = 0; i < _opaque.size(); ++i)
+        _opaque[i].groupNearest = i > 0 && sameDraw(_opaque[i - 1], _opaque[i]) ? _opaque[i - 1].groupNearest
+                                                                                : _opaque[i].nearest;
+    std::stable_sort(_opaque.begin(), _opaque.end(), [](const Placement& a, const Placement& b) {
+        return std::tie(a.backdrop, a.groupNearest, a.mesh->key, a.mirrored) <
+               std::tie(b.backdrop, b.groupNearest, b.mesh->key, b.mirrored);
     });
     std::stable_sort(_translucent.begin(), _translucent.end(),
                      [](const Placement& a, const Placement& b) { return a.depth > b.depth; });
@@ -230,24 +248,29 @@ void Renderer::drawWorld(const FrameScene& scene) {
     _world.begin(look);
     _world.setInstances(_instances);
     _world.setWorldVertices(_tubeVertices);
-    for (size_t i = 0; i < _opaque.size();) {
-        size_t end = i + 1;
-        while (end < _opaque.size() && _opaque[end].mesh == _opaque[i].mesh &&
-               _opaque[end].mirrored == _opaque[i].mirrored)
-            ++end;
-        _world.drawMesh(_opaque[i].mesh->mesh, i, end - i, _opaque[i].mirrored);
-        _triangles += _opaque[i].mesh->triangles * static_cast<int>(end - i);
-        ++_drawCalls;
-        i = end;
-    }
+    // The tubes (the braid and its strands) hang nearest the eye: they go first.
+    _world.drawWorldVertices(0, opaqueTube);
+    _triangles += static_cast<int>(_tubeVertices.size() / 3);
+    _drawCalls += opaqueTube > 0;
+    size_t next = 0;
+    auto drawPlacements = [&](bool backdrops) {
+        while (next < _opaque.size() && _opaque[next].backdrop == backdrops) {
+            const Placement& first = _opaque[next];
+            size_t end = next + 1;
+            while (end < _opaque.size() && sameDraw(_opaque[end], first)) ++end;
+            _world.drawMesh(first.mesh->mesh, next, end - next, first.mirrored);
+            _triangles += first.mesh->triangles * static_cast<int>(end - next);
+            ++_drawCalls;
+            next = end;
+        }
+    };
+    drawPlacements(false);
     if (_staticSource) {
         _static.draw(_world, _projector, fixed.fromZ, fixed.toZ, FOG_START, FOG_END);
         _triangles += _static.triangles();
         _drawCalls += _static.drawCalls();
     }
-    _world.drawWorldVertices(0, opaqueTube);
-    _triangles += static_cast<int>(_tubeVertices.size() / 3);
-    _drawCalls += opaqueTube > 0;
+    drawPlacements(true);
 
     drawSky(scene);
     glEnable(GL_CULL_FACE);

@@ -3,7 +3,9 @@
 // fog and blob shadows before a sky gradient, world labels, then the UI on top (but for items
 // marked to pass under the labels, drawn just before them).
 //
-// Opaque meshes are drawn in any order, the depth buffer and back-face culling sorting them out;
+// Opaque meshes are drawn nearest first and the large ones the rest stands on (ground, land) last,
+// so that the depth test spares a software rasteriser the shading of what they hide (the depth
+// buffer and back-face culling keep any order right);
 // translucent ones follow, farthest object first, blended over them without writing depth. Boxes,
 // spheres, cylinders, coins and quads are built once at unit size (per detail level) and
 // stretched by their pose; capsules, whose caps keep their shape, are built per size. Meshes not drawn for
@@ -83,7 +85,10 @@ private:
         CachedMesh* mesh;
         MeshInstance instance;
         bool mirrored;
-        float depth;
+        float depth;     // of its centre ahead of the eye
+        float nearest;   // of its nearest point, at most
+        float groupNearest;   // of the nearest placement of its mesh (opaque ones)
+        bool backdrop;        // large enough to lie behind most things: drawn after them
     };
 
     CachedMesh& mesh(PrimitiveShape shape, int segments, Vector3 size);

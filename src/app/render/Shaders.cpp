@@ -14,36 +14,39 @@ uniform mat4 uViewProjection;
 uniform vec3 uEye;
 uniform vec3 uLight;
 uniform float uAmbient;
-out vec3 vWorld;
+// Where the corner lies from the eye: affine across a face, so the fragments get it exactly without
+// working it out each.
+out vec3 vFromEye;
 flat out vec4 vColor;
 void main() {
     vec4 p = vec4(aPosition, 1.0);
-    vWorld = vec3(dot(aModelX, p), dot(aModelY, p), dot(aModelZ, p));
+    vec3 world = vec3(dot(aModelX, p), dot(aModelY, p), dot(aModelZ, p));
+    vFromEye = world - uEye;
     // The face's normal goes through the cofactors of the placement's columns, which keep it square
     // to the face however the mesh is stretched (even flat).
     vec3 cx = vec3(aModelX.x, aModelY.x, aModelZ.x), cy = vec3(aModelX.y, aModelY.y, aModelZ.y);
     vec3 cz = vec3(aModelX.z, aModelY.z, aModelZ.z);
     vec3 normal = normalize(aNormal.x * cross(cy, cz) + aNormal.y * cross(cz, cx) + aNormal.z * cross(cx, cy));
     // The face seen looks toward the eye; the eye is on the same side from every corner of a face.
-    if (dot(normal, uEye - vWorld) < 0.0) normal = -normal;
+    if (dot(normal, vFromEye) > 0.0) normal = -normal;
     float lit = uAmbient + (1.0 - uAmbient) * max(0.0, -dot(normal, uLight));
     vec4 color = aColor * aTint;
     vColor = vec4(color.rgb * lit, color.a);
-    gl_Position = uViewProjection * vec4(vWorld, 1.0);
+    gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
 
 const char* const WORLD_FRAGMENT_SHADER = R"(#version 300 es
 precision highp float;
-in vec3 vWorld;
+in vec3 vFromEye;
 flat in vec4 vColor;
-uniform vec3 uEye;
+// The fog's ramp over the distance from the eye as scale and offset, worked out once a frame.
 uniform vec2 uFog;
 uniform vec3 uHorizon;
 out vec4 outColor;
 void main() {
     // Faces are lit flat, once a face; only the fog changes across one.
-    float fog = clamp((length(uEye - vWorld) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    float fog = clamp(length(vFromEye) * uFog.x + uFog.y, 0.0, 1.0);
     outColor = vec4(mix(vColor.rgb, uHorizon, fog * fog), vColor.a);
 }
 )";

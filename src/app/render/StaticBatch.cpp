@@ -96,9 +96,11 @@ void StaticBatch::draw(WorldPass& world, const Projector& view, float fromZ, flo
     _triangles = 0;
     _drawCalls = 0;
     _details.resize(_pieces.size());
+    _nearest.resize(_pieces.size());
     for (size_t i = 0; i < _pieces.size(); ++i) {
         const Piece& p = _pieces[i];
         const Vector3 center = view.toView(p.center);
+        _nearest[i] = center.z - p.radius;
         StaticDetail& detail = _details[i];
         if (p.center.z < fromZ || p.center.z >= toZ || !view.sphereVisible(center, p.radius))
             detail = StaticDetail::Hidden;
@@ -111,6 +113,13 @@ void StaticBatch::draw(WorldPass& world, const Projector& view, float fromZ, flo
         }
     }
     planRuns(_details, _runs);
+    // Near runs first: the depth test then spares the far ones the shading of what the near ones hide.
+    auto nearest = [&](const StaticRun& run) {
+        return *std::min_element(_nearest.begin() + static_cast<std::ptrdiff_t>(run.first),
+                                 _nearest.begin() + static_cast<std::ptrdiff_t>(run.first + run.count));
+    };
+    std::stable_sort(_runs.begin(), _runs.end(),
+                     [&](const StaticRun& a, const StaticRun& b) { return nearest(a) < nearest(b); });
     for (const StaticRun& run : _runs) {
         const size_t level = run.detail == StaticDetail::Reduced ? 1 : 0;
         const uint32_t from = _starts[level][run.first], to = _starts[level][run.first + run.count];

@@ -5,7 +5,7 @@
 // The primitives keep their given order in the buffers. Each frame decides for every one of them,
 // as for a single placement, whether it can be seen and at which detail, and draws neighbours that
 // agree as one run. Given sorted so that neighbours tend to be seen together (by side, then along
-// the track), a frame needs a handful of draws.
+// the track), a frame needs a handful of draws; the run that comes nearest the eye draws first.
 //
 //   StaticBatch batch;
 //   batch.build(world, primitives);
@@ -64,6 +64,7 @@ private:
     std::array<std::vector<uint32_t>, LEVELS> _starts;
     std::array<StaticMesh, LEVELS> _meshes;
     std::vector<StaticDetail> _details;
+    std::vector<float> _nearest;   // how far ahead of the eye each piece begins, this frame
     std::vector<StaticRun> _runs;
     int _triangles = 0, _drawCalls = 0;
 };

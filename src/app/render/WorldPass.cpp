@@ -66,11 +66,14 @@ void WorldPass::placeNowhere() {
 
 void WorldPass::begin(const WorldLook& look) {
     glUseProgram(_program.get());
+    // GL starts out counter-clockwise: a first frame's first draw must cull as every later one does.
+    glFrontFace(GL_CW);
     glUniformMatrix4fv(_viewProjectionAt, 1, GL_FALSE, look.viewProjection.data());
     glUniform3f(_eyeAt, look.eye.x, look.eye.y, look.eye.z);
     glUniform3f(_lightAt, look.light.x, look.light.y, look.light.z);
     glUniform1f(_ambientAt, look.ambient);
-    glUniform2f(_fogAt, look.fogStart, look.fogEnd);
+    const float fogScale = 1 / (look.fogEnd - look.fogStart);
+    glUniform2f(_fogAt, fogScale, -look.fogStart * fogScale);
     glUniform3f(_horizonAt, look.horizon.r, look.horizon.g, look.horizon.b);
 }
 
