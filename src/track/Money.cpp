@@ -1,5 +1,7 @@
 #include "track/Money.h"
 
+#include <cmath>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/Time.h"
@@ -19,9 +21,13 @@ void Money::describe(Fields<Money>& f) {
 }
 
 void Money::update() {
-    Vector3 euler = transform().eulerAngles();
-    euler.y += _rotationSpeed * Time::deltaTime(gameObject().runtime());
-    transform().setEulerAngles(euler);
+    // Adding to the Euler angles' y is a turn about the world's up axis applied after the rest, so the
+    // turn is made on the quaternion directly: no trigonometry beyond one half-angle.
+    const float degrees = _rotationSpeed * Time::deltaTime(gameObject().runtime());
+    if (degrees == 0) return;
+    const float half = degrees * DEG_TO_RAD * 0.5f;
+    const Quaternion turn{0, std::sin(half), 0, std::cos(half)};
+    transform().setRotation((turn * transform().rotation()).normalized());
 }
 
 void Money::onTriggerEnter(Collider& other) {

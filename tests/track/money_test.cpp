@@ -137,5 +137,21 @@ TEST_P(MoneySpinTest, SpinsAboutWorldUpOnScaledTime) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, MoneySpinTest, ::testing::Values(SpinCase{1, 60}, SpinCase{0.5f, 30}, SpinCase{0, 0}));
 
+// A tilted pickup under a turned parent keeps its tilt and turns only about the world's up axis,
+// frame after frame: a minute of play ends where the whole turn made at once puts it.
+TEST_F(TrackTest, ATiltedPickupUnderATurnedParentSpinsOnlyAboutWorldUpForAMinute) {
+    ASSERT_TRUE(loadSceneJson("Spin", R"({"objects": [
+        {"id": "track", "rotation": [0, 0, 15]},
+        {"id": "money", "parent": "track", "rotation": [30, 10, 20],
+         "components": [{"type": "Money", "fields": {"_rotationSpeed": 120}}]}]})"));
+    Transform& t = named("money").transform();
+    const Quaternion start = t.rotation();
+    constexpr int FRAMES = 3600;
+    step(FRAMES);
+    const Quaternion expected = Quaternion::angleAxis(120.0f * FRAMES / 60.0f, Vector3::up()) * start;
+    EXPECT_LT(Quaternion::angle(t.rotation(), expected), 0.05f);
+    EXPECT_NEAR(Quaternion::dot(t.rotation(), t.rotation()), 1.0f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace velmora::test

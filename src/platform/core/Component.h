@@ -34,6 +34,9 @@ class RoutineHandle;
 // touching the component.
 constexpr uint8_t UPDATE_HOOK = 1;
 constexpr uint8_t LATE_UPDATE_HOOK = 2;
+// The same for the trigger hooks: a trigger event passes over the components that would do nothing.
+constexpr uint8_t TRIGGER_ENTER_HOOK = 1;
+constexpr uint8_t TRIGGER_EXIT_HOOK = 2;
 
 class Component : public Object {
 public:
@@ -48,6 +51,8 @@ public:
     void setEnabled(bool enabled);
     // Enabled and its object is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    // Which of TRIGGER_ENTER_HOOK and TRIGGER_EXIT_HOOK its type overrides (both when not known).
+    uint8_t triggerHooks() const { return _triggerHooks; }
 
     // Hooks the runtime calls; all do nothing by default.
     virtual void awake() {}
@@ -101,6 +106,7 @@ private:
     GameObject* _gameObject = nullptr;  // the owner; outlives the component
     const ComponentKind* _componentKind = nullptr;   // none for a component made outside stamp: it casts
     uint8_t _frameHooks = UPDATE_HOOK | LATE_UPDATE_HOOK;   // both while the type is not known
+    uint8_t _triggerHooks = TRIGGER_ENTER_HOOK | TRIGGER_EXIT_HOOK;
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
@@ -126,11 +132,30 @@ constexpr uint8_t frameHooksOf() {
     return hooks;
 }
 
+template <class T>
+constexpr uint8_t triggerHooksOf() {
+    uint8_t hooks = 0;
+    if constexpr (requires { &T::onTriggerEnter; }) {
+        if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), void (Component::*)(Collider&)>)
+            hooks |= TRIGGER_ENTER_HOOK;
+    } else {
+        hooks |= TRIGGER_ENTER_HOOK;
+    }
+    if constexpr (requires { &T::onTriggerExit; }) {
+        if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), void (Component::*)(Collider&)>)
+            hooks |= TRIGGER_EXIT_HOOK;
+    } else {
+        hooks |= TRIGGER_EXIT_HOOK;
+    }
+    return hooks;
+}
+
 template <class T> bool isA(Component& c) { return dynamic_cast<T*>(&c) != nullptr; }
 
 template <class T> void Component::stamp(T& c) {
     Component& base = c;
     base._frameHooks = frameHooksOf<T>();
+    base._triggerHooks = triggerHooksOf<T>();
     base._componentKind = &ComponentKind::of<T>();
 }
 

@@ -6,13 +6,13 @@
 
 namespace velmora {
 
-void Log::write(LogLevel level, const std::string& text) {
-    if (_entries.size() >= _capacity) _entries.erase(_entries.begin(), _entries.begin() + _capacity / 2);
-    _entries.push_back({level, text});
+void Log::write(LogLevel level, std::string text) {
+    while (!_entries.empty() && _entries.size() >= _capacity) _entries.pop_front();
     if (_echo) {
         const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
         std::fprintf(stderr, "[%s] %s\n", tag, text.c_str());
     }
+    _entries.push_back({level, std::move(text)});
 }
 
 int Log::count(LogLevel level, const std::string& part) const {

@@ -1,9 +1,11 @@
 #pragma once
-// The information, warning and error log. Entries are kept so that tests can read them; echo to
-// standard error can be switched off.
+// The information, warning and error log. The latest entries are kept so that tests and tools can
+// read them (past the capacity the oldest goes, one for each that comes); echo to standard error can
+// be switched off.
 
+#include <deque>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace velmora {
 
@@ -18,12 +20,13 @@ struct LogEntry {
 
 class Log {
 public:
-    void info(const std::string& text) { write(LogLevel::Info, text); }
-    void warning(const std::string& text) { write(LogLevel::Warning, text); }
-    void error(const std::string& text) { write(LogLevel::Error, text); }
-    void write(LogLevel level, const std::string& text);
+    // The text is taken by value: a line made for the call is moved in, not copied.
+    void info(std::string text) { write(LogLevel::Info, std::move(text)); }
+    void warning(std::string text) { write(LogLevel::Warning, std::move(text)); }
+    void error(std::string text) { write(LogLevel::Error, std::move(text)); }
+    void write(LogLevel level, std::string text);
 
-    const std::vector<LogEntry>& entries() const { return _entries; }
+    const std::deque<LogEntry>& entries() const { return _entries; }
     // Entries of one level whose text contains `part`.
     int count(LogLevel level, const std::string& part = "") const;
     bool contains(const std::string& part) const;
@@ -32,9 +35,9 @@ public:
     void setCapacity(size_t maxEntries) { _capacity = maxEntries; }
 
 private:
-    std::vector<LogEntry> _entries;
+    std::deque<LogEntry> _entries;
     bool _echo = true;
-    size_t _capacity = 100000;  // oldest half dropped past this, so long runs stay bounded
+    size_t _capacity = 100000;  // long runs stay bounded, and no line pays for moving the others
 };
 
 // Shorthands for a runtime's log.

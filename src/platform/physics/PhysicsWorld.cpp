@@ -530,9 +530,12 @@ std::vector<ColliderPair> PhysicsWorld::findPairsBruteForce() {
 }
 
 void PhysicsWorld::dispatch(Collider& self, Collider& other, bool enter) {
-    // A snapshot: the calls may add or remove components of this object.
+    // A snapshot: the calls may add or remove components of this object. Only the components whose
+    // type has the hook are in it; the others would do nothing.
+    const uint8_t hook = enter ? TRIGGER_ENTER_HOOK : TRIGGER_EXIT_HOOK;
     const size_t from = _receivers.size();
-    for (auto& c : self.gameObject().components()) _receivers.emplace_back(c.get());
+    for (auto& c : self.gameObject().components())
+        if (c->triggerHooks() & hook) _receivers.emplace_back(c.get());
     Runtime& rt = runtime();
     for (size_t k = from; k < _receivers.size(); ++k) {
         Component* c = _receivers[k].get();

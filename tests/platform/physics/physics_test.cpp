@@ -24,6 +24,21 @@ public:
     }
 };
 
+// Components that hear only one of the two trigger hooks, and one that has its hook from its base.
+class EnterListener : public Component {
+public:
+    std::vector<std::string>* events = nullptr;
+    std::string label;
+    void onTriggerEnter(Collider& other) override { events->push_back(label + " enter " + other.gameObject().name()); }
+};
+class ExitListener : public Component {
+public:
+    std::vector<std::string>* events = nullptr;
+    std::string label;
+    void onTriggerExit(Collider& other) override { events->push_back(label + " exit " + other.gameObject().name()); }
+};
+class InheritedEnterListener final : public EnterListener {};
+
 enum class Shape { Box, Sphere, Capsule };
 
 struct ShapeSpec {
@@ -374,6 +389,28 @@ TEST_F(PhysicsTest, PairSwitchedOffEarlierInTheStepDoesNotStart) {
         step(3);
         EXPECT_EQ(events, c.expected);
     }
+}
+
+// Trigger events pass over the components whose type lacks the hook; every other one hears them,
+// a hook inherited from a base included.
+TEST_F(PhysicsTest, EachComponentHearsTheTriggerHooksItsTypeHas) {
+    GameObject& gate = object("Gate");
+    gate.addComponent<BoxCollider>()->isTrigger = true;
+    auto listen = [this](auto listener, const char* label) {
+        listener->events = &events;
+        listener->label = label;
+    };
+    listen(gate.addComponent<ExitListener>(), "exit only");
+    listen(gate.addComponent<InheritedEnterListener>(), "inherited");
+    listen(gate.addComponent<EnterListener>(), "enter only");
+    GameObject& hair = object("Hair");
+    hair.addComponent<SphereCollider>();
+    hair.addComponent<Rigidbody>()->isKinematic = true;
+    step();
+    hair.transform().setPosition({0, 0, 5});
+    step();
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"inherited enter Hair", "enter only enter Hair", "exit only exit Hair"}));
 }
 
 TEST_F(PhysicsTest, DispatchFollowsCreationOrderWithExitsFirst) {
