@@ -6,15 +6,12 @@
 #include <ctime>
 
 namespace velmora::app {
-namespace {
 
-double cpuMs(clockid_t clock) {
+double cpuClockMs(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
-
-}  // namespace
 
 double percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
@@ -26,19 +23,31 @@ double percentile(std::vector<double> values, double share) {
 
 void FrameStats::begin() {
     _wallStart = std::chrono::steady_clock::now();
-    _cpuStart = cpuMs(CLOCK_THREAD_CPUTIME_ID);
-    _processStart = cpuMs(CLOCK_PROCESS_CPUTIME_ID);
+    _cpuStart = cpuClockMs(CLOCK_THREAD_CPUTIME_ID);
+    if (!_started) _lastProcess = cpuClockMs(CLOCK_PROCESS_CPUTIME_ID);
+    _started = true;
 }
 
 void FrameStats::end() {
-    add(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _wallStart).count(),
-        cpuMs(CLOCK_THREAD_CPUTIME_ID) - _cpuStart, cpuMs(CLOCK_PROCESS_CPUTIME_ID) - _processStart);
+    _inFlightStart = _wallStart;
+    _inFlightCpu = cpuClockMs(CLOCK_THREAD_CPUTIME_ID) - _cpuStart;
+    _inFlight = true;
 }
 
-void FrameStats::add(double wallMs, double threadMs, double processMs) {
+void FrameStats::presented(const DrawnFrame& drawn) {
+    if (!_inFlight) return;
+    _inFlight = false;
+    add(std::chrono::duration<double, std::milli>(drawn.presentedAt - _inFlightStart).count(), _inFlightCpu,
+        drawn.processCpuMs - _lastProcess, drawn.renderCpuMs);
+    _lastProcess = drawn.processCpuMs;
+    countDrawn(drawn.triangles, drawn.drawCalls);
+}
+
+void FrameStats::add(double wallMs, double threadMs, double processMs, double renderMs) {
     _wall.push_back(wallMs);
     _cpu.push_back(threadMs);
     _process.push_back(processMs);
+    _render.push_back(renderMs);
 }
 
 void FrameStats::countDrawn(int triangles, int drawCalls) {
@@ -51,14 +60,16 @@ std::string FrameStats::summary() const {
     const auto mean = [&](long long total) {
         return _drawn ? static_cast<double>(total) / static_cast<double>(_drawn) : 0.0;
     };
-    char line[400];
-    std::snprintf(line, sizeof line,
-                  "velmora: frame stats over %zu frames: frame time p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
-                  "main-thread CPU per frame p50 %.2f ms, p99 %.2f ms; all threads' CPU per frame p50 %.2f ms; "
-                  "per drawn frame %.0f triangles in %.0f draw calls\n",
-                  _wall.size(), percentile(_wall, 0.5), percentile(_wall, 0.99),
-                  _wall.empty() ? 0.0 : *std::max_element(_wall.begin(), _wall.end()), percentile(_cpu, 0.5),
-                  percentile(_cpu, 0.99), percentile(_process, 0.5), mean(_triangles), mean(_drawCalls));
+    char line[512];
+    std::snprintf(
+        line, sizeof line,
+        "velmora: frame stats over %zu frames: frame time p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
+        "main-thread CPU per frame p50 %.2f ms, p99 %.2f ms; all threads' CPU per frame p50 %.2f ms; "
+        "per drawn frame %.0f triangles in %.0f draw calls; render-thread CPU per frame p50 %.2f ms, p99 %.2f ms\n",
+        _wall.size(), percentile(_wall, 0.5), percentile(_wall, 0.99),
+        _wall.empty() ? 0.0 : *std::max_element(_wall.begin(), _wall.end()), percentile(_cpu, 0.5),
+        percentile(_cpu, 0.99), percentile(_process, 0.5), mean(_triangles), mean(_drawCalls), percentile(_render, 0.5),
+        percentile(_render, 0.99));
     return line;
 }
 
