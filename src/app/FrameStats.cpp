@@ -37,8 +37,13 @@ void FrameStats::end() {
 void FrameStats::presented(const DrawnFrame& drawn) {
     if (!_inFlight) return;
     _inFlight = false;
-    add(std::chrono::duration<double, std::milli>(drawn.presentedAt - _inFlightStart).count(), _inFlightCpu,
-        drawn.processCpuMs - _lastProcess, drawn.renderCpuMs);
+    const auto ms = [](std::chrono::steady_clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    add(ms(drawn.presentedAt - _inFlightStart), _inFlightCpu, drawn.processCpuMs - _lastProcess, drawn.renderCpuMs);
+    if (_presentedOnce) _interval.back() = ms(drawn.presentedAt - _lastPresented);
+    _presentedOnce = true;
+    _lastPresented = drawn.presentedAt;
     _lastProcess = drawn.processCpuMs;
     countDrawn(drawn.triangles, drawn.drawCalls);
 }
@@ -48,6 +53,7 @@ void FrameStats::add(double wallMs, double threadMs, double processMs, double re
     _cpu.push_back(threadMs);
     _process.push_back(processMs);
     _render.push_back(renderMs);
+    _interval.push_back(wallMs);
 }
 
 void FrameStats::countDrawn(int triangles, int drawCalls) {
@@ -60,16 +66,17 @@ std::string FrameStats::summary() const {
     const auto mean = [&](long long total) {
         return _drawn ? static_cast<double>(total) / static_cast<double>(_drawn) : 0.0;
     };
-    char line[512];
+    char line[640];
     std::snprintf(
         line, sizeof line,
         "velmora: frame stats over %zu frames: frame time p50 %.2f ms, p99 %.2f ms, max %.2f ms; "
         "main-thread CPU per frame p50 %.2f ms, p99 %.2f ms; all threads' CPU per frame p50 %.2f ms; "
-        "per drawn frame %.0f triangles in %.0f draw calls; render-thread CPU per frame p50 %.2f ms, p99 %.2f ms\n",
+        "per drawn frame %.0f triangles in %.0f draw calls; render-thread CPU per frame p50 %.2f ms, p99 %.2f ms; "
+        "presented every p50 %.2f ms, p99 %.2f ms\n",
         _wall.size(), percentile(_wall, 0.5), percentile(_wall, 0.99),
         _wall.empty() ? 0.0 : *std::max_element(_wall.begin(), _wall.end()), percentile(_cpu, 0.5),
         percentile(_cpu, 0.99), percentile(_process, 0.5), mean(_triangles), mean(_drawCalls), percentile(_render, 0.5),
-        percentile(_render, 0.99));
+        percentile(_render, 0.99), percentile(_interval, 0.5), percentile(_interval, 0.99));
     return line;
 }
 

@@ -3,7 +3,8 @@
 // its tick until the render thread presented it, so a wait for the frame before counts), the main
 // thread's CPU (from the start of the tick to the frame handed over), the render thread's CPU for
 // drawing and presenting it, all threads' CPU (the GL driver's own workers too) between the frame
-// before being presented and this one, and the triangles and draw calls it sent.
+// before being presented and this one, the time from that present to this one (what sets the frame
+// rate while the next tick overlaps the last draw), and the triangles and draw calls it sent.
 //
 //   FrameStats stats;
 //   stats.begin();
@@ -32,22 +33,23 @@ public:
     void end();
     // The frame handed over last was presented; ignored when none is waiting.
     void presented(const DrawnFrame& drawn);
-    // Adds a frame measured elsewhere (milliseconds).
+    // Adds a frame measured elsewhere (milliseconds), presented `wallMs` after the one before.
     void add(double wallMs, double cpuMs, double processCpuMs, double renderCpuMs = 0);
     // What a drawn frame sent to the graphics card.
     void countDrawn(int triangles, int drawCalls);
     size_t frames() const { return _wall.size(); }
     // One line: p50/p99/max of the frame time, p50/p99 of the main thread's CPU per frame and the
     // p50 of all threads' CPU, the mean triangles and draw calls of a drawn frame, and p50/p99 of
-    // the render thread's CPU per frame.
+    // the render thread's CPU per frame and of the time between two presents.
     std::string summary() const;
 
 private:
     std::chrono::steady_clock::time_point _wallStart, _inFlightStart;
     double _cpuStart = 0, _inFlightCpu = 0;
-    bool _inFlight = false, _started = false;
+    bool _inFlight = false, _started = false, _presentedOnce = false;
+    std::chrono::steady_clock::time_point _lastPresented;
     double _lastProcess = 0;   // all threads' CPU when the last frame was presented
-    std::vector<double> _wall, _cpu, _process, _render;
+    std::vector<double> _wall, _cpu, _process, _render, _interval;
     long long _triangles = 0, _drawCalls = 0;
     size_t _drawn = 0;
 };

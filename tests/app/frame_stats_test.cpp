@@ -41,9 +41,16 @@ TEST(AppFrameStats, AFrameCountsWhenPresentedWithWhatTheRenderThreadDidForIt) {
     stats.presented(DrawnFrame{700, 3, 1.5, 1e12, now + std::chrono::seconds(5)});
     stats.presented(DrawnFrame{99, 99, 99, 2e12, now + std::chrono::seconds(6)});
     EXPECT_EQ(stats.frames(), 1u);
+    // The next frame's tick ran while this one was drawn: it is timed from its own tick, and the
+    // frame rate from one present to the next.
+    stats.begin();
+    stats.end();
+    stats.presented(DrawnFrame{700, 3, 1.5, 1e12, now + std::chrono::seconds(7)});
+    EXPECT_EQ(stats.frames(), 2u);
     const std::string line = stats.summary();
     EXPECT_NE(line.find("per drawn frame 700 triangles in 3 draw calls"), std::string::npos) << line;
     EXPECT_NE(line.find("render-thread CPU per frame p50 1.50 ms, p99 1.50 ms"), std::string::npos) << line;
     // From the start of the tick until the present, not until the hand-over.
     EXPECT_NE(line.find("frame time p50 5000."), std::string::npos) << line;
+    EXPECT_NE(line.find("presented every p50 2000."), std::string::npos) << line;
 }

@@ -99,8 +99,14 @@ void RenderThread::work() {
         perform(job);
         lock.lock();
         _job = Job::None;
+        if (job == Job::Stop) {
+            // SDL keeps per-thread data (its error text, the current GL context) for threads it did
+            // not start until they say they are done.
+            SDL_TLSCleanup();
+            _changed.notify_all();
+            return;
+        }
         _changed.notify_all();
-        if (job == Job::Stop) return;
     }
 }
 
