@@ -1,5 +1,6 @@
 #include "app/render/RenderThread.h"
 
+#include <exception>
 #include <utility>
 
 #include "app/FrameStats.h"
@@ -28,8 +29,16 @@ RenderThread::~RenderThread() { stop(); }
 void RenderThread::stop() {
     post(Job::Stop);
     if (_thread.joinable()) _thread.join();
-    // Nothing is thrown from here: an error of the last frame was already thrown at its wait.
     handOnLog();
+    // Nothing is thrown from here; what went wrong with a frame still in flight is logged.
+    if (!_error) return;
+    try {
+        std::rethrow_exception(std::exchange(_error, {}));
+    } catch (const std::exception& e) {
+        _log.error(std::string("The last frame could not be drawn: ") + e.what());
+    } catch (...) {
+        _log.error("The last frame could not be drawn");
+    }
 }
 
 void RenderThread::submit(FrameScene& frame) {
