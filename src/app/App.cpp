@@ -36,7 +36,7 @@
 #include "app/StoreLog.h"
 #include "app/UiDump.h"
 #include "app/render/RenderTarget.h"
-#include "app/render/Renderer.h"
+#include "app/render/RenderThread.h"
 #include "framework/core/LevelLoader.h"
 #include "game/GameTypes.h"
 #include "platform/PlatformTypes.h"
@@ -57,6 +57,13 @@ constexpr int DEFAULT_FRAME_RATE = 60;
 // Lines the game keeps in memory: every line is printed as it comes, and a long play logs a few
 // hundred a second, which the default capacity let grow by megabytes before it trims.
 constexpr size_t PLAY_LOG_ENTRIES = 2048;
+#ifdef __EMSCRIPTEN__
+// The page has no threads: each frame is drawn before the browser shows it.
+constexpr RenderThread::Mode RENDER_MODE = RenderThread::Mode::Inline;
+#else
+// The game's next tick runs while the last frame is drawn.
+constexpr RenderThread::Mode RENDER_MODE = RenderThread::Mode::Threaded;
+#endif
 
 // False with `error` set when the store cannot be opened or another game uses its directory;
 // `lock` keeps the directory to this game while it runs.
@@ -213,7 +220,7 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
     rt.sceneLoaded.add([&](Scene&) { sceneLoaded = true; });
     rt.loadScene(o.scene);
 
-    Renderer renderer(*target, rt.log());
+    RenderThread painter(*target, rt.log(), RENDER_MODE);
     InputBridge bridge(rt.service<InputService>());
     UiService::ensure(rt);
     FrameScene frame;
@@ -276,14 +283,11 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
             for (const FrameHook* h : hooks) h->addOverlay(frame);
         }
         if (drawn) {
-            renderer.draw(frame);
-            target->present();
+            if (o.frameStats) stats.presented(painter.finish());
+            painter.submit(frame);
         }
-        if (o.frameStats) {
-            stats.end();
-            if (drawn) stats.countDrawn(renderer.lastTriangleCount(), renderer.lastDrawCalls());
-        }
-        if (shots.due(frames) && !shots.save(target->capture(), frames, error))
+        if (o.frameStats) stats.end();
+        if (shots.due(frames) && !shots.save(painter.capture(), frames, error))
             std::fprintf(stderr, "velmora: %s\n", error.c_str());
         return true;
     };
@@ -293,7 +297,8 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
     // What the last frames saved is committed, logged and exported before anything closes.
     rt.store().flush();
     if (failure) co_return failure;
-    if (frames > 0 && !shots.save(target->capture(), frames, error))
+    if (o.frameStats) stats.presented(painter.finish());
+    if (frames > 0 && !shots.save(painter.capture(), frames, error))
         std::fprintf(stderr, "velmora: %s\n", error.c_str());
     if (!o.contactSheet.empty() && !writeContactSheet(shots.written(), o.contactSheet, error))
         std::fprintf(stderr, "velmora: --contact-sheet: %s\n", error.c_str());
@@ -302,7 +307,7 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
     if (recorder || replayer) {
         RunEnd end;
         try {
-            end = captureRunEnd(rt, frames, frames > 0 ? target->capture() : nullptr);
+            end = captureRunEnd(rt, frames, frames > 0 ? painter.capture() : nullptr);
         } catch (const StorageError& e) {
             std::fprintf(stderr, "velmora: the end of the run could not be read: %s\n", e.what());
             co_return 1;

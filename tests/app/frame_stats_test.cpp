@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -9,6 +11,16 @@
 #include "app/TimeHistogram.h"
 
 using namespace velmora::app;
+
+namespace {
+
+// The number that follows `label` in a summary line.
+double numberAfter(const std::string& line, const std::string& label) {
+    const size_t at = line.find(label);
+    return at == std::string::npos ? -1 : std::strtod(line.c_str() + at + label.size(), nullptr);
+}
+
+}  // namespace
 
 TEST(AppTimeHistogram, PercentilesAreNearestRank) {
     TimeHistogram times;
@@ -78,4 +90,30 @@ TEST(AppFrameStats, TheSummaryNamesThePercentiles) {
     EXPECT_NE(line.find("CPU per frame p50 5.00 ms, p99 9.90 ms"), std::string::npos) << line;
     EXPECT_NE(line.find("all threads' CPU per frame p50 10.00 ms"), std::string::npos) << line;
     EXPECT_NE(line.find("per drawn frame 1500 triangles in 12 draw calls"), std::string::npos) << line;
+}
+
+// A frame counts once it is presented, with the render thread's figures of that frame; a present
+// with no frame handed over counts nothing.
+TEST(AppFrameStats, AFrameCountsWhenPresentedWithWhatTheRenderThreadDidForIt) {
+    FrameStats stats;
+    stats.presented(DrawnFrame{99, 99, 99, 0, std::chrono::steady_clock::now()});
+    stats.begin();
+    stats.end();
+    const auto now = std::chrono::steady_clock::now();
+    EXPECT_EQ(stats.frames(), 0u) << "handed over, not yet presented";
+    stats.presented(DrawnFrame{700, 3, 1.5, 1e12, now + std::chrono::seconds(5)});
+    stats.presented(DrawnFrame{99, 99, 99, 2e12, now + std::chrono::seconds(6)});
+    EXPECT_EQ(stats.frames(), 1u);
+    // The next frame's tick ran while this one was drawn: it is timed from its own tick, and the
+    // frame rate from one present to the next.
+    stats.begin();
+    stats.end();
+    stats.presented(DrawnFrame{700, 3, 1.5, 1e12, now + std::chrono::seconds(7)});
+    EXPECT_EQ(stats.frames(), 2u);
+    const std::string line = stats.summary();
+    EXPECT_NE(line.find("per drawn frame 700 triangles in 3 draw calls"), std::string::npos) << line;
+    EXPECT_NE(line.find("render-thread CPU per frame p50 1.50 ms, p99 1.50 ms"), std::string::npos) << line;
+    // From the start of the tick until the present, not until the hand-over.
+    EXPECT_NEAR(numberAfter(line, "frame time p50 "), 5000, 5000.0 / 4096) << line;
+    EXPECT_NEAR(numberAfter(line, "presented every p50 "), 2000, 2000.0 / 4096) << line;
 }

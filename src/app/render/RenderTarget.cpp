@@ -173,12 +173,24 @@ int canvasSamples(std::optional<int> asked) {
 // An off-screen ES 3 context on a display of its own, preferably one that needs no window system.
 class HeadlessTarget final : public RenderTarget {
 public:
-    ~HeadlessTarget() override {
+    ~HeadlessTarget() override { closeContext(); }
+
+    void releaseContext() override {
+        eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        eglReleaseThread();
+    }
+    bool takeContext(std::string& error) override {
+        if (eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, _context)) return true;
+        return fail("cannot make the off-screen context current", error);
+    }
+    void closeContext() override {
         if (_context != EGL_NO_CONTEXT) {
             if (_inFlight) glDeleteSync(_inFlight);
+            _inFlight = nullptr;
             releaseFramebuffers();
             eglMakeCurrent(_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(_display, _context);
+            _context = EGL_NO_CONTEXT;
         }
         // EGL hands out one display per platform to the whole process: terminating it would end
         // every other target's context too. It stays up, and EGL shuts it down at exit.
@@ -246,11 +258,21 @@ private:
 class WindowTarget final : public RenderTarget {
 public:
     ~WindowTarget() override {
-        if (_context) {
-            releaseFramebuffers();
-            SDL_GL_DeleteContext(_context);
-        }
+        closeContext();
         if (_window) SDL_DestroyWindow(_window);
+    }
+
+    void releaseContext() override { SDL_GL_MakeCurrent(_window, nullptr); }
+    bool takeContext(std::string& error) override {
+        if (SDL_GL_MakeCurrent(_window, _context) == 0) return true;
+        error = std::string("cannot make the window's OpenGL ES 3 context current: ") + SDL_GetError();
+        return false;
+    }
+    void closeContext() override {
+        if (!_context) return;
+        releaseFramebuffers();
+        SDL_GL_DeleteContext(_context);
+        _context = nullptr;
     }
 
     bool open(const std::string& title, int width, int height, std::optional<int> asked, std::string& error) {

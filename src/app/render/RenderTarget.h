@@ -15,6 +15,9 @@
 //   ...draw with GL...
 //   target->present();
 //   SDL_Surface* frame = target->capture();
+//
+// To draw on another thread, `releaseContext()` on the one that opened it, then `takeContext()`,
+// draw and `closeContext()` on the other.
 
 #include <memory>
 #include <optional>
@@ -63,6 +66,13 @@ public:
     // top row first; null when it cannot be read.
     SDL_Surface* capture();
     virtual bool isWindow() const = 0;
+    // A context is current on one thread at a time: it is released on the thread that has it before
+    // another takes it.
+    virtual void releaseContext() = 0;
+    // False with `error` set when the calling thread cannot take the context.
+    virtual bool takeContext(std::string& error) = 0;
+    // Frees the framebuffers and the context, on the thread that has it current; nothing is drawn after.
+    virtual void closeContext() = 0;
     // Size of the drawing area in window pixels (mouse coordinates use it).
     virtual SDL_Point windowSize() const = 0;
     int width() const { return _info.width; }
