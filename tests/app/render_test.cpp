@@ -441,6 +441,11 @@ TEST_F(AppRenderer, TheFontIsOpenedOnceAndEachGlyphRasterisedOncePerSize) {
     EXPECT_EQ(afterFirst - before, 6u) << "L, e, v, l, space and 1";
     ASSERT_NE(text.line("Level 7", 30, 2), nullptr);
     EXPECT_EQ(text.rasterisedGlyphs(), afterFirst + 1);
+    // Sizes beyond the font's largest are rendered at it, and share its glyphs.
+    ASSERT_NE(text.line("W", MAX_FONT_PX + 40, 2), nullptr);
+    const size_t huge = text.rasterisedGlyphs();
+    EXPECT_EQ(text.line("W", MAX_FONT_PX + 400, 2), text.line("W", MAX_FONT_PX, 2));
+    EXPECT_EQ(text.rasterisedGlyphs(), huge);
     UiItem a, b;
     a.hasText = b.hasText = true;
     a.text = UiText{{540, 960}, {800, 200}, "Level 1", 60, Color::white()};

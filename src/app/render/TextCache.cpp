@@ -19,7 +19,7 @@ bool TextCache::available() { return font(32) != nullptr; }
 
 TTF_Font* TextCache::font(int pixelSize) {
     if (_failed) return nullptr;
-    pixelSize = std::clamp(pixelSize, 4, 512);
+    pixelSize = std::clamp(pixelSize, MIN_FONT_PX, MAX_FONT_PX);
     if (_font) {
         if (pixelSize != _fontSize && TTF_SetFontSize(_font.get(), pixelSize) == 0) _fontSize = pixelSize;
         return _font.get();
@@ -43,6 +43,8 @@ TTF_Font* TextCache::font(int pixelSize) {
 
 const TextLine* TextCache::line(const std::string& text, int pixelSize, int outline) {
     if (text.empty()) return nullptr;
+    // Keyed by the size the font renders, so sizes beyond its range share one line and one atlas.
+    pixelSize = std::clamp(pixelSize, MIN_FONT_PX, MAX_FONT_PX);
     Key key{text, pixelSize, outline};
     auto it = _lines.find(key);
     if (it == _lines.end()) {

@@ -50,6 +50,10 @@ struct TextLine {
     int lastUsed = 0;
 };
 
+// Sizes the font is rendered at; a line asked for outside them is rendered at the nearest.
+inline constexpr int MIN_FONT_PX = 4;
+inline constexpr int MAX_FONT_PX = 512;
+
 class TextCache {
 public:
     TextCache(std::string fontPath, Log& log);
