@@ -104,6 +104,35 @@ TEST_F(MoneyRunTest, PickupsTakenOnOneSpotInOneFrameLeaveOneBurst) {
     EXPECT_EQ(bursts(g), 3) << "a pickup taken there in a later frame bursts again";
 }
 
+// A crowd of pickups on the spot where the body stands, all taken in its next step: each pays once,
+// switches off and has its own trigger line, and one burst stands for them all.
+TEST_F(MoneyRunTest, ACrowdTakenInOneStepPaysAndLogsEveryPickupOnce) {
+    constexpr int CROWD = 3000;
+    prepare = [](Runtime& rt) { rt.setStore(KeyValueStore::openMemory()); };
+    Game& g = launch();
+    Ref<PlayerController> body = g.rt->findObjectOfType<PlayerController>();
+    ASSERT_TRUE(body);
+    const Vector3 at = body->transform().position();
+    const int coins = g.manager()->getCoins();
+    std::vector<Ref<Money>> crowd;
+    for (int i = 0; i < CROWD; ++i) {
+        Money& m = place(g, false);
+        m.transform().setPosition(at);
+        crowd.emplace_back(&m);
+    }
+    const size_t logBefore = g.rt->log().entries().size();
+    g.step();
+    EXPECT_EQ(g.manager()->getCoins(), coins + 5 * CROWD);
+    int off = 0;
+    for (auto& m : crowd) off += !m->gameObject().activeSelf();
+    EXPECT_EQ(off, CROWD);
+    int lines = 0;
+    for (size_t i = logBefore; i < g.rt->log().entries().size(); ++i)
+        lines += g.rt->log().entries()[i].text == "Player enter trigger: Pickup";
+    EXPECT_EQ(lines, CROWD);
+    EXPECT_EQ(bursts(g), 1);
+}
+
 TEST_F(MoneyRunTest, TheBodyCollectsButOtherCollidersDoNot) {
     Game& g = launch();
     Money& money = place(g, false);

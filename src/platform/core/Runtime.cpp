@@ -14,6 +14,15 @@ namespace {
 Runtime* s_current = nullptr;  // the one current runtime
 // Every runtime alive, oldest first: when the current one closes, the newest left takes its place.
 std::vector<Runtime*> s_live;
+
+// `o` and what below it follows its activity, parents before children. A child switched off by
+// itself is inactive before and after: its components are not live and its routines ended when it
+// went off, so neither it nor anything below it needs a visit.
+void collectFollowers(GameObject& o, std::vector<Ref<GameObject>>& out) {
+    out.emplace_back(&o);
+    for (Transform* c : o.transform().children())
+        if (c->gameObject().activeSelf()) collectFollowers(c->gameObject(), out);
+}
 }  // namespace
 
 void Runtime::collectSubtree(GameObject& o, std::vector<GameObject*>& out) {
@@ -123,10 +132,7 @@ void Runtime::activationChanged(GameObject& root, bool nowActive) {
         objects = std::move(_spareActivationLists.back());
         _spareActivationLists.pop_back();
     }
-    root.visit(true, [&](const GameObject& o) {
-        objects.emplace_back(const_cast<GameObject*>(&o));
-        return true;
-    });
+    collectFollowers(root, objects);
     for (auto& ref : objects) {
         GameObject* o = ref.get();
         if (!o || o->_batched) continue;

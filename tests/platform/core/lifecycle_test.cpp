@@ -88,6 +88,51 @@ TEST_F(LifecycleTest, ActivationFromInsideOnEnableFinishesTheOuterActivation) {
                                                "second.awake", "second.onEnable"}));
 }
 
+namespace {
+// Switches another object on from its own onDisable, as a closing panel that restores another does.
+class Reopener : public Probe {
+public:
+    GameObject* other = nullptr;
+    void onDisable() override {
+        Probe::onDisable();
+        if (other) other->setActive(true);
+    }
+};
+}  // namespace
+
+// Root "a" with children "b" (and its child "c"), "d" switched off by itself, and "e".
+TEST_F(LifecycleTest, SwitchingARootWalksItsActiveSubtreeDepthFirstAndLeavesWhatIsOffAlone) {
+    auto& root = object("A");
+    root.addComponent<Probe>()->tag = "a";
+    auto& b = object("B", &root.transform());
+    auto reopener = b.addComponent<Reopener>();
+    reopener->tag = "b";
+    object("C", &b.transform()).addComponent<Probe>()->tag = "c";
+    auto& d = object("D", &root.transform());
+    d.addComponent<Probe>()->tag = "d";
+    object("D2", &d.transform()).addComponent<Probe>()->tag = "d2";
+    object("E", &root.transform()).addComponent<Probe>()->tag = "e";
+    d.setActive(false);
+    trace.clear();
+    root.setActive(false);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.onDisable", "b.onDisable", "c.onDisable", "e.onDisable"}));
+    trace.clear();
+    root.setActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.onEnable", "b.onEnable", "c.onEnable", "e.onEnable"}));
+
+    // "d" is switched on by "b" while its root goes off: it stays inactive, then wakes with the root.
+    reopener->other = &d;
+    trace.clear();
+    root.setActive(false);
+    EXPECT_TRUE(d.activeSelf());
+    EXPECT_FALSE(d.activeInHierarchy());
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.onDisable", "b.onDisable", "c.onDisable", "e.onDisable"}));
+    trace.clear();
+    root.setActive(true);
+    EXPECT_EQ(trace, (std::vector<std::string>{"a.onEnable", "b.onEnable", "c.onEnable", "d.onEnable", "d2.onEnable",
+                                               "e.onEnable"}));
+}
+
 TEST_F(LifecycleTest, DestroyClearsRefsAtOnceAndFreesAtEndOfTick) {
     auto& o = object("A");
     auto& c = object("B", &o.transform());

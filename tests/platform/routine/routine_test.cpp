@@ -181,7 +181,7 @@ TEST_F(RoutineTest, StopByHandleDestroysFramesOfNestedRoutines) {
 }
 
 TEST_F(RoutineTest, OwnerDisabledOrDestroyedStopsItsRoutines) {
-    for (const char* what : {"deactivate", "deactivate-parent", "destroy"}) {
+    for (const char* what : {"deactivate", "deactivate-parent", "disable-then-deactivate-parent", "destroy"}) {
         rt.reset();
         _runner.reset();
         auto& parent = object("Parent");
@@ -192,7 +192,12 @@ TEST_F(RoutineTest, OwnerDisabledOrDestroyedStopsItsRoutines) {
         std::string w = what;
         if (w == "deactivate") o.setActive(false);
         else if (w == "deactivate-parent") parent.setActive(false);
-        else rt.destroy(o);
+        else if (w == "disable-then-deactivate-parent") {
+            // A switched-off component keeps its routines until its object goes inactive.
+            r->setEnabled(false);
+            EXPECT_TRUE(h.running());
+            parent.setActive(false);
+        } else rt.destroy(o);
         EXPECT_FALSE(h.running()) << what;
         EXPECT_EQ(*counter, 1) << what;
         step();
