@@ -575,17 +575,25 @@ void PhysicsWorld::triggerStep() {
         dispatch(*c.a, *c.b, false);
         if (c.a && c.b) dispatch(*c.b, *c.a, false);
     }
+    bool dropped = false;
     for (auto& c : _started) {
         // An earlier call of this step switched a side off or destroyed it: the overlap no longer
-        // counts, so it never starts and no exit may follow for it.
+        // counts, so it never starts and no exit may follow for it. Its contact loses both sides
+        // here and leaves the list in one pass after the loop (a crowd taken at once would move
+        // the list once per pair); a contact without sides ends silently either way.
         if (!c.a || !c.b || !c.a->isActiveAndEnabled() || !c.b->isActiveAndEnabled()) {
             auto it = std::lower_bound(_contacts.begin(), _contacts.end(), c, bySerials);
-            if (it != _contacts.end() && !bySerials(c, *it)) _contacts.erase(it);
+            if (it != _contacts.end() && !bySerials(c, *it)) {
+                it->a.reset();
+                it->b.reset();
+                dropped = true;
+            }
             continue;
         }
         dispatch(*c.a, *c.b, true);
         if (c.a && c.b) dispatch(*c.b, *c.a, true);
     }
+    if (dropped) std::erase_if(_contacts, [](const Contact& c) { return !c.a && !c.b; });
 }
 
 }  // namespace velmora

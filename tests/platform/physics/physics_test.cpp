@@ -391,6 +391,28 @@ TEST_F(PhysicsTest, PairSwitchedOffEarlierInTheStepDoesNotStart) {
     }
 }
 
+// Of a row of pickups the body reaches in one step, the ones that switch off never start with the
+// hair; the one that stays does, and only the others' exits follow.
+TEST_F(PhysicsTest, PickupsSwitchedOffInOneStepDropOnlyTheirOwnContacts) {
+    std::vector<GameObject*> pickups;
+    for (const char* name : {"A", "B", "C"}) {
+        GameObject& p = withRecorder(object(name));
+        p.addComponent<SphereCollider>()->isTrigger = true;
+        pickups.push_back(&p);
+    }
+    for (const char* name : {"Player", "Hair"}) {
+        GameObject& o = withRecorder(object(name));
+        o.addComponent<SphereCollider>();
+        o.addComponent<Rigidbody>()->isKinematic = true;
+    }
+    for (GameObject* p : {pickups[0], pickups[2]})
+        p->getComponent<TriggerRecorder>()->onEnter = [p](Collider&) { p->setActive(false); };
+    step(3);
+    EXPECT_EQ(events, (std::vector<std::string>{"A enter Player", "Player enter A", "B enter Player", "Player enter B",
+                                                "B enter Hair", "Hair enter B", "C enter Player", "Player enter C",
+                                                "Player exit A", "Player exit C"}));
+}
+
 // Trigger events pass over the components whose type lacks the hook; every other one hears them,
 // a hook inherited from a base included.
 TEST_F(PhysicsTest, EachComponentHearsTheTriggerHooksItsTypeHas) {
