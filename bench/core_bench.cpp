@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Runtime.h"
+#include "platform/physics/Physics.h"
 
 using namespace velmora;
 
@@ -53,3 +54,43 @@ static void BM_AddAndFreeComponents(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AddAndFreeComponents)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+namespace {
+class Still final : public Component {};
+}  // namespace
+
+// A crowd of pickup-shaped objects switched off in one frame, as a stack of coins taken at once:
+// each a trigger with a behaviour, a shown child with a grandchild, and an idle child switched off.
+// Per object: the walk, each component's onDisable and the collider leaving the physics lists.
+static void BM_SwitchOffCrowd(benchmark::State& state) {
+    Runtime rt;
+    rt.log().setEcho(false);
+    std::vector<GameObject*> crowd;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& root = rt.createObject("Pickup");
+        root.addComponent<Counter>();
+        root.addComponent<SphereCollider>()->isTrigger = true;
+        GameObject& shown = rt.createObject("Shown");
+        shown.transform().setParent(&root.transform());
+        shown.addComponent<Still>();
+        shown.addComponent<Still>();
+        GameObject& face = rt.createObject("Face");
+        face.transform().setParent(&shown.transform());
+        face.addComponent<Still>();
+        GameObject& idle = rt.createObject("Idle");
+        idle.transform().setParent(&root.transform());
+        idle.addComponent<Still>();
+        idle.setActive(false);
+        crowd.push_back(&root);
+    }
+    rt.tick(1.0f / 60);
+    for (auto _ : state) {
+        for (GameObject* o : crowd) o->setActive(false);
+        state.PauseTiming();
+        for (GameObject* o : crowd) o->setActive(true);
+        rt.tick(1.0f / 60);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SwitchOffCrowd)->Arg(3000)->Unit(benchmark::kMicrosecond);

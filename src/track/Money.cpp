@@ -20,6 +20,12 @@ void Money::describe(Fields<Money>& f) {
     f.seek();
 }
 
+void Money::awake() {
+    // Read while the level loads: a crowd taken in one frame would otherwise reach into each
+    // pickup's burst template only to learn that they all make the same burst.
+    if (_particle) _burstKind = _particle->gameObject().name();
+}
+
 void Money::update() {
     // Adding to the Euler angles' y is a turn about the world's up axis applied after the rest, so the
     // turn is made on the quaternion directly: no trigonometry beyond one half-angle.
@@ -50,7 +56,8 @@ void Money::playParticle() {
     if (!_particle) return;
     Runtime& rt = gameObject().runtime();
     const Vector3 at = _particlePosition->position();
-    if (!rt.service<PickupBursts>().firstThisFrame(at, _particle->gameObject().name())) return;
+    if (_burstKind.empty()) _burstKind = _particle->gameObject().name();
+    if (!rt.service<PickupBursts>().firstThisFrame(at, _burstKind)) return;
     GameObject& burst = rt.instantiate(_particle->gameObject());
     burst.transform().setPosition(at);
     burst.transform().setRotation(Quaternion::identity());

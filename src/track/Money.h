@@ -6,6 +6,8 @@
 //
 //   money->collectMoney();   // from the hair; the character's body triggers it itself
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Fields.h"
 #include "platform/core/Transform.h"
@@ -19,6 +21,7 @@ public:
     int moneyNumber() const { return _moneyNumber; }
     velmora::Ref<velmora::Transform> particlePosition() const { return _particlePosition; }
 
+    void awake() override;
     void update() override;
     void onTriggerEnter(velmora::Collider& other) override;
     static void describe(velmora::Fields<Money>& f);
@@ -28,4 +31,5 @@ private:
     velmora::Ref<velmora::ParticleSystem> _particle;   // template, copied where the pickup is taken
     velmora::Ref<velmora::Transform> _particlePosition;
     float _rotationSpeed = 60;
+    std::string _burstKind;   // the template's name, which PickupBursts tells bursts apart by
 };

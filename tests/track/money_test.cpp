@@ -12,13 +12,14 @@ namespace velmora::test {
 namespace {
 
 // A pickup worth 5 with an inactive burst template; `marker` adds a separate burst position.
-std::string pickup(bool marker) {
+std::string pickup(bool marker, const std::string& burst = "Coin Burst") {
     return R"({"objects": [
         {"id": "money", "name": "Pickup", "position": [1, 0.5, 12], "components": [
             {"type": "Money", "fields": {"_moneyNumber": 5, "_particle": "burst", "_particlePosition": )" +
            std::string(marker ? "\"marker\"" : "null") + R"(}},
             {"type": "SphereCollider", "fields": {"isTrigger": true}}]},
-        {"id": "burst", "name": "Coin Burst", "parent": "money", "active": false, "components": [{"type": "ParticleSystem"}]},
+        {"id": "burst", "name": ")" +
+           burst + R"(", "parent": "money", "active": false, "components": [{"type": "ParticleSystem"}]},
         {"id": "marker", "name": "Marker", "parent": "money", "position": [0, 2, 0]}]})";
 }
 
@@ -33,6 +34,7 @@ protected:
         content = [](Assets& a) {
             a.addPrefabText("Pickup", pickup(false));
             a.addPrefabText("Marked Pickup", pickup(true));
+            a.addPrefabText("Gem Pickup", pickup(false, "Gem Burst"));
         };
     }
     int bursts(Game& g) {
@@ -102,6 +104,14 @@ TEST_F(MoneyRunTest, PickupsTakenOnOneSpotInOneFrameLeaveOneBurst) {
     g.step();
     place(g, false).collectMoney();
     EXPECT_EQ(bursts(g), 3) << "a pickup taken there in a later frame bursts again";
+    g.step();
+    place(g, false).collectMoney();
+    g.rt->assets().instantiatePrefab("Gem Pickup")->getComponent<Money>()->collectMoney();
+    EXPECT_EQ(bursts(g), 4);
+    int gems = 0;
+    for (auto& p : g.rt->findObjectsOfType<ParticleSystem>())
+        gems += p->gameObject().name().starts_with("Gem Burst") && p->transform().parent() == nullptr;
+    EXPECT_EQ(gems, 1) << "another kind of burst on the same spot in the same frame is made too";
 }
 
 // A crowd of pickups on the spot where the body stands, all taken in its next step: each pays once,
