@@ -117,7 +117,7 @@ private:
 
     bool SaveDataToJson(std::string fileName) {
         velmora::KeyValueStore& store = _runtime.store();
-        store.setString(fileName, velmora::recordToJson(_save, _fields));
+        store.setString(fileName, _writeRecord(_save));
         return store.save();
     }
 
@@ -147,8 +147,8 @@ private:
 
     velmora::Runtime& _runtime;   // outlives its scenes, and so their managers and this
     std::string _savesName;
-    // Described once: the record is written at every change.
-    const velmora::Fields<T> _fields = velmora::describeFields<T>();
+    // Made once: the record is written at every change.
+    const velmora::RecordWriter<T> _writeRecord;
 };
 
 }  // namespace RoruzaVIRovudarodizor::Save

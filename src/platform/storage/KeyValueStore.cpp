@@ -784,7 +784,6 @@ void applyTo(std::map<std::string, KeyValueStore::Value, std::less<>>& state, Ch
 }  // namespace
 
 void KeyValueStore::submitStaged() {
-    deliverCommits();
     applyTo(_view, _staged);
     _inFlight.push_back(_staged.values.size());
     _writer->submit(std::move(_staged));
@@ -793,6 +792,7 @@ void KeyValueStore::submitStaged() {
 
 void KeyValueStore::deliverCommits() {
     if (!_writer) return;
+    _writer->handOver();
     for (StoreWriter::Report& r : _writer->takeReports()) {
         if (!r.outcome.ok) {
             size_t kept = 0;

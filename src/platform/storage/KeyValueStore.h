@@ -141,11 +141,11 @@ public:
     // commit at the scope's end. False when the commit failed: the changes stay staged, the error
     // is logged and saveStatus() tells why; the next save tries again. With a writer thread the
     // commit is queued and a failure shows later, through deliverCommits(); false then means
-    // that saves are failing.
+    // that saves were failing when the frame began.
     bool save();
-    // Takes what the writer thread has done: raises `committed` for each commit that reached the
-    // file, records and logs a failed one. The runtime calls it at the start of every frame; save()
-    // calls it too. Nothing to do without a writer thread.
+    // Hands the writer thread the saves that wait for it, and takes what it has done: raises
+    // `committed` for each commit that reached the file, records and logs a failed one. The
+    // runtime calls it at the start of every frame. Nothing to do without a writer thread.
     void deliverCommits();
     // Waits until the writer thread has tried everything it was given, then deliverCommits().
     void flush();

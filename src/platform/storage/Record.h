@@ -77,29 +77,47 @@ inline void appendJson(std::string& out, const Json& value) {
     }
 }
 
-// Room reserved per member, so that a record is written without growing its text.
-inline constexpr size_t RECORD_BYTES_PER_FIELD = 32;
+// Room reserved per member's value, so that a record is written without growing its text.
+inline constexpr size_t RECORD_BYTES_PER_VALUE = 16;
 
-// The same text as writeFields(record, fields).dump(), written straight into one string: a record
-// is saved at every change, so this runs once for each coin taken.
+// Writes records of one type as the text writeFields(record, fields).dump() gives, straight into
+// one string, with each member's quoted name made once: a record is saved at every change, so
+// this runs once for each coin taken.
 template <class T>
-std::string recordToJson(const T& record, const Fields<T>& fields) {
-    std::string out;
-    out.reserve(RECORD_BYTES_PER_FIELD * fields.list().size());
-    out += '{';
-    for (const auto& field : fields.list()) {
-        if (out.size() > 1) out += ',';
-        appendJsonString(out, field.name);
-        out += ':';
-        appendJson(out, field.write(record));
+class RecordWriter {
+public:
+    explicit RecordWriter(Fields<T> fields = describeFields<T>()) : _fields(std::move(fields)) {
+        for (const auto& field : _fields.list()) {
+            std::string prefix = _prefixes.empty() ? "{" : ",";
+            appendJsonString(prefix, field.name);
+            prefix += ':';
+            _reserve += prefix.size() + RECORD_BYTES_PER_VALUE;
+            _prefixes.push_back(std::move(prefix));
+        }
     }
-    out += '}';
-    return out;
-}
+
+    std::string operator()(const T& record) const {
+        std::string out;
+        out.reserve(_reserve);
+        const auto& list = _fields.list();
+        for (size_t i = 0; i < list.size(); ++i) {
+            out += _prefixes[i];
+            appendJson(out, list[i].write(record));
+        }
+        if (list.empty()) out += '{';
+        out += '}';
+        return out;
+    }
+
+private:
+    Fields<T> _fields;
+    std::vector<std::string> _prefixes;   // per member: the separator, the quoted name and a colon
+    size_t _reserve = 1;
+};
 
 template <class T>
 std::string recordToJson(const T& record) {
-    return recordToJson(record, describeFields<T>());
+    return RecordWriter<T>()(record);
 }
 
 template <class T>

@@ -8,27 +8,34 @@ StoreWriter::~StoreWriter() { stop(); }
 
 void StoreWriter::submit(StoreChanges changes) {
     _waiting.push_back(std::move(changes));
-    // Many saves in one frame would otherwise queue up on the lock behind the thread's commits.
-    std::unique_lock<std::mutex> lock(_mutex, std::try_to_lock);
-    if (lock.owns_lock()) handOver(lock);
+    // A lone save goes at once; the rest of a crowded frame's saves wait for the frame's
+    // hand-over, since each wake of the thread costs more than the save itself.
+    if (!_gaveEarly && _wantsWork.load(std::memory_order_acquire)) {
+        _gaveEarly = true;
+        give();
+    }
 }
 
-void StoreWriter::handOver(std::unique_lock<std::mutex>& lock) {
-    for (StoreChanges& changes : _waiting) _queue.push_back(std::move(changes));
+void StoreWriter::handOver() {
+    _gaveEarly = false;
+    give();
+}
+
+void StoreWriter::give() {
+    if (_waiting.empty()) return;
+    std::unique_lock<std::mutex> lock(_mutex);
+    _given += _waiting.size();
+    if (_queue.empty()) _queue.swap(_waiting);
+    else
+        _queue.insert(_queue.end(), std::make_move_iterator(_waiting.begin()), std::make_move_iterator(_waiting.end()));
     _waiting.clear();
+    _wantsWork.store(false, std::memory_order_relaxed);
     const bool wake = _sleeping;
     lock.unlock();
     if (wake) _wake.notify_one();
 }
 
-void StoreWriter::handOverWaiting() {
-    if (_waiting.empty()) return;
-    std::unique_lock<std::mutex> lock(_mutex);
-    handOver(lock);
-}
-
 std::vector<StoreWriter::Report> StoreWriter::takeReports() {
-    handOverWaiting();
     std::vector<Report> out;
     if (!_reported.load(std::memory_order_acquire)) return out;
     std::lock_guard<std::mutex> lock(_mutex);
@@ -38,14 +45,14 @@ std::vector<StoreWriter::Report> StoreWriter::takeReports() {
 }
 
 void StoreWriter::drain() {
-    handOverWaiting();
+    handOver();
     std::unique_lock<std::mutex> lock(_mutex);
-    _idle.wait(lock, [this] { return (_queue.empty() && !_busy) || !_thread.joinable(); });
+    _idle.wait(lock, [this] { return (_tried == _given && !_busy) || !_thread.joinable(); });
 }
 
 StoreChanges StoreWriter::stop() {
     if (_thread.joinable()) {
-        handOverWaiting();
+        handOver();
         {
             std::lock_guard<std::mutex> lock(_mutex);
             _stop = true;
@@ -88,13 +95,18 @@ void StoreWriter::run() {
             if (_carrying) attempt(lock);
             break;
         }
-        StoreChanges next = std::move(_queue.front());
-        _queue.pop_front();
-        ++_tried;
-        if (_carrying) _carried.layOver(std::move(next));
-        else _carried = std::move(next);
-        attempt(lock);
-        if (_queue.empty()) _idle.notify_all();
+        _batch.swap(_queue);
+        for (StoreChanges& next : _batch) {
+            ++_tried;
+            if (_carrying) _carried.layOver(std::move(next));
+            else _carried = std::move(next);
+            attempt(lock);
+        }
+        _batch.clear();
+        if (_queue.empty()) {
+            _wantsWork.store(true, std::memory_order_release);
+            _idle.notify_all();
+        }
     }
     _idle.notify_all();
 }

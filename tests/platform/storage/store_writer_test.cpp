@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <numeric>
+#include <semaphore>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,49 @@ TEST(StoreWriter, SetsGivenWhileItCommitsEachGetTheirOwnCommitInOrder) {
     std::iota(expected.begin(), expected.end(), 0);
     EXPECT_EQ(tried, expected);
     EXPECT_EQ(handedBack, expected);
+}
+
+// A writer whose first commit holds until the test lets it go, so that sets are given mid-commit.
+struct HeldFirstCommit {
+    std::binary_semaphore started{0};
+    std::binary_semaphore release{0};
+    std::vector<int> tried;
+    StoreWriter::Write write() {
+        return [this](const StoreChanges& c) {
+            tried.push_back(static_cast<int>(c.values.at("n")->integer));
+            if (tried.size() == 1) {
+                started.release();
+                release.acquire();
+            }
+            return StoreWriter::Outcome{};
+        };
+    }
+};
+
+// The first set goes to an idle thread at once; sets given while it commits wait with the caller
+// and all reach the file in order, one commit each, whichever way they are handed over (the
+// frame's hand-over, a flush, quitting).
+TEST(StoreWriter, SetsGivenMidCommitAllGetTheirOwnCommitInOrder) {
+    constexpr int SETS = 100;
+    enum class Then { HandOverAndDrain, Drain, Stop };
+    for (const Then then : {Then::HandOverAndDrain, Then::Drain, Then::Stop}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        HeldFirstCommit held;
+        StoreWriter writer(held.write());
+        writer.submit(setting("n", 0));
+        ASSERT_TRUE(held.started.try_acquire_for(std::chrono::seconds(30))) << "an idle writer takes a set at once";
+        for (int i = 1; i < SETS; ++i) writer.submit(setting("n", i));
+        if (then == Then::HandOverAndDrain) writer.handOver();
+        held.release.release();
+        if (then == Then::Stop) EXPECT_TRUE(writer.stop().empty());
+        else writer.drain();
+        std::vector<int> expected(SETS);
+        std::iota(expected.begin(), expected.end(), 0);
+        EXPECT_EQ(held.tried, expected);
+        const auto reports = writer.takeReports();
+        ASSERT_EQ(reports.size(), static_cast<size_t>(SETS));
+        EXPECT_EQ(reports.back().through, static_cast<uint64_t>(SETS));
+    }
 }
 
 TEST(StoreWriter, StoppingTriesAFailedSetOnceMoreAndHandsBackWhatStillFails) {
