@@ -563,6 +563,38 @@ TEST_F(AppRenderer, ARedPulseGlowsAtTheEdgesAndLeavesTheMiddleClear) {
             << "the middle keeps its own colour, " << middle[i].first << "," << middle[i].second;
 }
 
+// Panels with captions take one draw for the panels and one for the captions; a panel laid over a
+// caption is still drawn over it.
+TEST_F(AppRenderer, PanelsAndCaptionsShareDrawsWhereTheirOrderCannotShow) {
+    if (!renderer->text().available()) GTEST_SKIP() << "no font";
+    scene.hasCamera = false;
+    for (float y : {1600.0f, 1200.0f, 800.0f}) {
+        UiItem button;
+        button.hasRect = button.hasText = true;
+        button.rect = UiRect{{540, y}, {800, 200}, Color{0.2f, 0.2f, 0.2f, 1}};
+        button.text = UiText{{540, y}, {800, 200}, "MMMM", 100, Color::white()};
+        scene.ui.push_back(button);
+    }
+    drawn();
+    EXPECT_EQ(renderer->lastDrawCalls(), 3) << "the sky, the panels, the captions";
+    // Along the first caption's middle line.
+    auto brightest = [&] {
+        int most = 0;
+        for (int x = 200; x < 340; ++x) most = std::max(most, green(pixel(x, 160)));
+        return most;
+    };
+    EXPECT_GT(brightest(), 200) << "the caption over its panel";
+
+    UiItem cover;
+    cover.hasRect = true;
+    cover.rect = UiRect{{540, 1600}, {300, 300}, Color{1, 0, 0, 1}};
+    scene.ui.push_back(cover);
+    drawn();
+    EXPECT_EQ(renderer->lastDrawCalls(), 4) << "the covering panel after the captions";
+    EXPECT_LT(brightest(), 30) << "the red panel over the caption it covers";
+    EXPECT_GT(red(pixel(270, 160)), 230);
+}
+
 TEST_F(AppRenderer, AFlyingCoinPassesUnderTheWorldsLabelsAndOtherUiCoversThem) {
     if (!renderer->text().available()) GTEST_SKIP() << "no font";
     auto labelPixels = [&](bool underWorldLabels) {

@@ -365,7 +365,8 @@ void Renderer::drawLabels(const FrameScene& scene) {
         _text.line(scene.labels[index].text, rendered, outlineFor(rendered));
     }
     glDepthFunc(GL_LEQUAL);
-    _overlay.begin(pixelTransform(_width, _height));
+    // Labels write no depth: those apart from one another may share a draw in any order.
+    _overlay.begin(pixelTransform(_width, _height), OverlayOrder::ByOverlap);
     for (const auto& [at, index] : _labelOrder) {
         const WorldLabel& l = scene.labels[index];
         // Labels grow and shrink every frame as the camera moves; rendering the text anew each
@@ -384,7 +385,7 @@ void Renderer::drawLabels(const FrameScene& scene) {
 void Renderer::drawUi(const FrameScene& scene, bool underWorldLabels) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    _overlay.begin(pixelTransform(_width, _height));
+    _overlay.begin(pixelTransform(_width, _height), OverlayOrder::ByOverlap);
     const float sx = static_cast<float>(_width) / LOGICAL_WIDTH, sy = static_cast<float>(_height) / LOGICAL_HEIGHT;
     auto box = [&](Vector2 center, Vector2 size) {
         return std::array<float, 4>{(center.x - size.x / 2) * sx, (LOGICAL_HEIGHT - center.y - size.y / 2) * sy,
