@@ -544,13 +544,55 @@ TEST_F(AppRenderer, AnImageWithASpriteShowsThePictureInsideItsRectangle) {
     EXPECT_GT(red(pixel(3, 123)), 230) << "an unknown picture leaves the plain rectangle";
 }
 
+// The glow is drawn as the pieces round its clear middle: every piece shows, the middle is untouched.
 TEST_F(AppRenderer, ARedPulseGlowsAtTheEdgesAndLeavesTheMiddleClear) {
+    const std::pair<int, int> edges[] = {{1, 480},   {20, 20},  {270, 20},  {520, 20}, {20, 480},
+                                         {520, 480}, {20, 940}, {270, 940}, {520, 940}};
+    const std::pair<int, int> middle[] = {{270, 480}, {120, 120}, {420, 840}, {100, 480}, {270, 110}};
     drawn();
-    const Uint32 edgeBefore = pixel(1, 480), middleBefore = pixel(270, 480);
+    std::vector<Uint32> edgeBefore, middleBefore;
+    for (auto [x, y] : edges) edgeBefore.push_back(pixel(x, y));
+    for (auto [x, y] : middle) middleBefore.push_back(pixel(x, y));
     addEdgeGlow(Color{1, 0, 0, 1}, scene);
     drawn();
-    EXPECT_GT(red(pixel(1, 480)) - red(edgeBefore), 120) << "red at the edge";
-    EXPECT_LT(red(pixel(270, 480)) - red(middleBefore), 5) << "the middle keeps its own colour";
+    for (size_t i = 0; i < std::size(edges); ++i)
+        EXPECT_GT(red(pixel(edges[i].first, edges[i].second)) - red(edgeBefore[i]), 60)
+            << "red at the edge, " << edges[i].first << "," << edges[i].second;
+    for (size_t i = 0; i < std::size(middle); ++i)
+        EXPECT_EQ(pixel(middle[i].first, middle[i].second), middleBefore[i])
+            << "the middle keeps its own colour, " << middle[i].first << "," << middle[i].second;
+}
+
+// Panels with captions take one draw for the panels and one for the captions; a panel laid over a
+// caption is still drawn over it.
+TEST_F(AppRenderer, PanelsAndCaptionsShareDrawsWhereTheirOrderCannotShow) {
+    if (!renderer->text().available()) GTEST_SKIP() << "no font";
+    scene.hasCamera = false;
+    for (float y : {1600.0f, 1200.0f, 800.0f}) {
+        UiItem button;
+        button.hasRect = button.hasText = true;
+        button.rect = UiRect{{540, y}, {800, 200}, Color{0.2f, 0.2f, 0.2f, 1}};
+        button.text = UiText{{540, y}, {800, 200}, "MMMM", 100, Color::white()};
+        scene.ui.push_back(button);
+    }
+    drawn();
+    EXPECT_EQ(renderer->lastDrawCalls(), 3) << "the sky, the panels, the captions";
+    // Along the first caption's middle line.
+    auto brightest = [&] {
+        int most = 0;
+        for (int x = 200; x < 340; ++x) most = std::max(most, green(pixel(x, 160)));
+        return most;
+    };
+    EXPECT_GT(brightest(), 200) << "the caption over its panel";
+
+    UiItem cover;
+    cover.hasRect = true;
+    cover.rect = UiRect{{540, 1600}, {300, 300}, Color{1, 0, 0, 1}};
+    scene.ui.push_back(cover);
+    drawn();
+    EXPECT_EQ(renderer->lastDrawCalls(), 4) << "the covering panel after the captions";
+    EXPECT_LT(brightest(), 30) << "the red panel over the caption it covers";
+    EXPECT_GT(red(pixel(270, 160)), 230);
 }
 
 TEST_F(AppRenderer, AFlyingCoinPassesUnderTheWorldsLabelsAndOtherUiCoversThem) {

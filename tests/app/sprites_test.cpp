@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/SceneReader.h"
 #include "app/ScreenPulse.h"
+#include "app/render/SpritePieces.h"
 #include "app/render/Sprites.h"
 #include "platform/services/Joystick.h"
 #include "run/CoinsUI.h"
@@ -63,6 +66,111 @@ TEST(Sprites, EdgeGlowIsStrongAtTheEdgesAndClearInTheMiddle) {
         addScreenPulse({{kind, 5}}, 5, frame);
         ASSERT_EQ(frame.ui.size(), 1u);
         EXPECT_LE(frame.ui[0].rect.color.a * centre, 0.25f);
+    }
+}
+
+namespace {
+
+bool allClear(const SpriteImage& image, TexelRect r) {
+    for (int y = r.y0; y < r.y1; ++y)
+        for (int x = r.x0; x < r.x1; ++x)
+            if (image.at(x, y).a * 255.0f >= 0.5f) return false;
+    return true;
+}
+
+// A `size` square, opaque but for the texels `clear` lists.
+SpriteImage squareWithHoles(int size, std::initializer_list<TexelRect> clear) {
+    SpriteImage image{size, size, std::vector<Color>(static_cast<size_t>(size * size), Color{1, 1, 1, 1})};
+    for (TexelRect r : clear)
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x) image.pixels[static_cast<size_t>(y * size + x)].a = 0;
+    return image;
+}
+
+}  // namespace
+
+TEST(Sprites, TheClearMiddleHoldsOnlyClearTexels) {
+    struct Case {
+        const char* name;
+        SpriteImage image;
+        TexelRect expected;
+    };
+    const Case cases[] = {
+        {"opaque", squareWithHoles(5, {}), {}},
+        {"only the middle texel", squareWithHoles(5, {{2, 2, 3, 3}}), {2, 2, 3, 3}},
+        {"all clear", squareWithHoles(4, {{0, 0, 4, 4}}), {0, 0, 4, 4}},
+        // The cross through the middle reaches further than the square hole: cut back to the square.
+        {"a cross over a square", squareWithHoles(7, {{1, 3, 6, 4}, {3, 1, 4, 6}, {2, 2, 5, 5}}), {2, 2, 5, 5}},
+        {"clear beside the middle only", squareWithHoles(5, {{0, 0, 2, 5}}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TexelRect r = clearMiddle(c.image);
+        EXPECT_EQ(std::tie(r.x0, r.y0, r.x1, r.y1),
+                  std::tie(c.expected.x0, c.expected.y0, c.expected.x1, c.expected.y1));
+    }
+    for (const std::string& name : spriteNames()) {
+        SCOPED_TRACE(name);
+        const SpriteImage image = generateSprite(name);
+        EXPECT_TRUE(allClear(image, clearMiddle(image)));
+    }
+    // The glow's clear middle reaches its glowing border on all four sides.
+    const SpriteImage glow = generateSprite(EDGE_GLOW_SPRITE);
+    const TexelRect r = clearMiddle(glow);
+    ASSERT_FALSE(r.empty());
+    EXPECT_GT(glow.at(r.x0 - 1, GLOW_HEIGHT / 2).a, 0);
+    EXPECT_GT(glow.at(r.x1, GLOW_HEIGHT / 2).a, 0);
+    EXPECT_GT(glow.at(GLOW_WIDTH / 2, r.y0 - 1).a, 0);
+    EXPECT_GT(glow.at(GLOW_WIDTH / 2, r.y1).a, 0);
+}
+
+// Drawn at least at its size, a picture with a clear middle is drawn round it, each piece with the
+// texture coordinates the whole rectangle has there, and the middle left out reads only clear texels.
+TEST(Sprites, APictureWithAClearMiddleIsDrawnRoundIt) {
+    const SpriteImage glow = generateSprite(EDGE_GLOW_SPRITE);
+    const TexelRect clear = clearMiddle(glow);
+    const Vector2 uv0{0.25f, 0.125f}, uv1{0.5f, 0.625f};
+    const SpriteCell cell = spriteCell(uv0, uv1, GLOW_WIDTH, GLOW_HEIGHT, clear);
+    const float x = 10, y = 20, w = 1080, h = 1920;
+    auto uvAt = [&](float px, float py) {
+        return Vector2{uv0.x + (uv1.x - uv0.x) * (px - x) / w, uv0.y + (uv1.y - uv0.y) * (py - y) / h};
+    };
+    const ScreenPieces pieces = spritePieces(x, y, w, h, cell);
+    ASSERT_EQ(pieces.count, 8);
+    double area = 0;
+    for (int i = 0; i < pieces.count; ++i) {
+        const ScreenPiece& p = pieces.pieces[static_cast<size_t>(i)];
+        area += double(p.x1 - p.x0) * (p.y1 - p.y0);
+        for (auto [at, px, py] : {std::tuple{p.uv0, p.x0, p.y0}, std::tuple{p.uv1, p.x1, p.y1}}) {
+            EXPECT_NEAR(at.x, uvAt(px, py).x, 1e-6);
+            EXPECT_NEAR(at.y, uvAt(px, py).y, 1e-6);
+        }
+    }
+    // The middle's corners, as texel positions (texel i's centre at i + 0.5), lie between the
+    // centres of the first and last clear texels.
+    const Vector2 m0{x + w * cell.clear0.x, y + h * cell.clear0.y}, m1{x + w * cell.clear1.x, y + h * cell.clear1.y};
+    const float middleArea = (m1.x - m0.x) * (m1.y - m0.y);
+    EXPECT_NEAR(area, double(w) * h - middleArea, 1);
+    EXPECT_GT(middleArea, 0.5f * w * h) << "most of the screen is left out";
+    auto texel = [&](float px, float py) {
+        const Vector2 uv = uvAt(px, py);
+        return Vector2{0.5f + (uv.x - uv0.x) / (uv1.x - uv0.x) * (GLOW_WIDTH - 1),
+                       0.5f + (uv.y - uv0.y) / (uv1.y - uv0.y) * (GLOW_HEIGHT - 1)};
+    };
+    EXPECT_NEAR(texel(m0.x, m0.y).x, clear.x0 + 0.5f, 1e-3);
+    EXPECT_NEAR(texel(m0.x, m0.y).y, clear.y0 + 0.5f, 1e-3);
+    EXPECT_NEAR(texel(m1.x, m1.y).x, clear.x1 - 0.5f, 1e-3);
+    EXPECT_NEAR(texel(m1.x, m1.y).y, clear.y1 - 0.5f, 1e-3);
+
+    // Smaller than the picture (a mipmap level is read) or without a clear middle: drawn whole.
+    for (const auto& [c, pw, ph] : {std::tuple{cell, GLOW_WIDTH - 1.0f, 500.0f},
+                                    std::tuple{spriteCell(uv0, uv1, GLOW_WIDTH, GLOW_HEIGHT, {}), w, h},
+                                    std::tuple{spriteCell(uv0, uv1, GLOW_WIDTH, GLOW_HEIGHT, {5, 5, 6, 6}), w, h}}) {
+        const ScreenPieces whole = spritePieces(x, y, pw, ph, c);
+        ASSERT_EQ(whole.count, 1);
+        const ScreenPiece& p = whole.pieces[0];
+        EXPECT_EQ(std::make_tuple(p.x0, p.y0, p.x1, p.y1, p.uv0.x, p.uv1.y),
+                  std::make_tuple(x, y, x + pw, y + ph, uv0.x, uv1.y));
     }
 }
 

@@ -47,9 +47,10 @@ bool Overlay::init(std::string& error) {
     return true;
 }
 
-void Overlay::begin(const std::array<float, 16>& transform) {
+void Overlay::begin(const std::array<float, 16>& transform, OverlayOrder order) {
     flush();
     _transform = transform;
+    _order = order;
 }
 
 void Overlay::quad(const std::array<Vector3, 4>& corners, Color color, OverlayMode mode, GLuint texture, Vector2 uv0,
@@ -63,32 +64,56 @@ void Overlay::gradient(const std::array<Vector3, 4>& corners, const std::array<C
 
 void Overlay::add(const std::array<Vector3, 4>& c, const std::array<Color, 4>& color, OverlayMode mode, GLuint texture,
                   Vector2 uv0, Vector2 uv1) {
-    if (!_vertices.empty() && (mode != _mode || texture != _texture)) flush();
-    _mode = mode;
-    _texture = texture;
+    const OverlayKey key{mode, texture};
+    size_t run = _runCount > 0 && _keys[_runCount - 1] == key ? _runCount - 1 : _runCount;
+    if (_order == OverlayOrder::ByOverlap) {
+        ScreenBox box{c[0].x, c[0].y, c[0].x, c[0].y};
+        for (const Vector3& p : c) box.grow({p.x, p.y, p.x, p.y});
+        run = _batches.place(box, key);
+    }
+    if (run == _runCount) {
+        if (_runCount == _runVertices.size()) {
+            _runVertices.emplace_back();
+            _keys.push_back(key);
+        }
+        _runVertices[_runCount].clear();
+        _keys[_runCount] = key;
+        ++_runCount;
+    }
+    std::vector<OverlayVertex>& out = _runVertices[run];
     const Vector2 uv[4] = {uv0, {uv0.x, uv1.y}, uv1, {uv1.x, uv0.y}};
     for (size_t i : {0u, 1u, 2u, 0u, 2u, 3u})
-        _vertices.push_back({c[i].x, c[i].y, c[i].z, uv[i].x, uv[i].y, color[i].r, color[i].g, color[i].b, color[i].a});
+        out.push_back({c[i].x, c[i].y, c[i].z, uv[i].x, uv[i].y, color[i].r, color[i].g, color[i].b, color[i].a});
 }
 
 void Overlay::flush() {
-    if (_vertices.empty()) return;
-    // Fresh storage for each run: several runs a frame need not wait for the previous draw.
+    _batches.clear();
+    if (_runCount == 0) return;
+    _vertices.clear();
+    for (size_t i = 0; i < _runCount; ++i)
+        _vertices.insert(_vertices.end(), _runVertices[i].begin(), _runVertices[i].end());
+    // Fresh storage for each flush: several a frame need not wait for the previous draws.
     glBindBuffer(GL_ARRAY_BUFFER, _buffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(OverlayVertex)), _vertices.data(),
                  GL_STREAM_DRAW);
     glBindVertexArray(_vao.get());
-    const Program& p = _programs[static_cast<size_t>(_mode)];
-    glUseProgram(p.program.get());
-    glUniformMatrix4fv(p.transformAt, 1, GL_FALSE, _transform.data());
-    if (_mode == OVERLAY_GLYPHS || _mode == OVERLAY_SPRITE) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, _texture);
+    GLint first = 0;
+    for (size_t i = 0; i < _runCount; ++i) {
+        const OverlayKey key = _keys[i];
+        const Program& p = _programs[static_cast<size_t>(key.mode)];
+        glUseProgram(p.program.get());
+        glUniformMatrix4fv(p.transformAt, 1, GL_FALSE, _transform.data());
+        if (key.mode == OVERLAY_GLYPHS || key.mode == OVERLAY_SPRITE) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, key.texture);
+        }
+        const auto count = static_cast<GLsizei>(_runVertices[i].size());
+        glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
+        ++_draws;
     }
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
     glBindVertexArray(0);
-    _vertices.clear();
-    ++_draws;
+    _runCount = 0;
 }
 
 }  // namespace velmora::app

@@ -1,7 +1,8 @@
 #pragma once
 // Flat quads drawn in batches through the overlay programs: UI rectangles, text, world labels and
-// blob shadows. Quads are kept in the order given and sent in one draw per run of the same mode
-// and texture, so a screen of panels and captions costs a few draws.
+// blob shadows. Quads are sent in one draw per run of the same mode and texture: in the order given,
+// or, for quads on the screen, with each allowed to join an earlier run it overlaps nothing after
+// (OverlayBatches.h), so a screen of panels and captions costs a few draws.
 //
 //   Overlay overlay;
 //   overlay.init(error);
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/render/Gl.h"
+#include "app/render/OverlayBatches.h"
 #include "app/render/Shaders.h"
 #include "platform/core/Math.h"
 
@@ -23,11 +25,15 @@ struct OverlayVertex {
     float x, y, z, u, v, r, g, b, a;
 };
 
+// How the quads of one begin() are drawn: strictly in order, or (for quads whose x and y are the
+// screen's, blended without writing depth) each with the earliest run it may join.
+enum class OverlayOrder { Kept, ByOverlap };
+
 class Overlay {
 public:
     bool init(std::string& error);
     // Starts a run of quads under `transform` (column-major).
-    void begin(const std::array<float, 16>& transform);
+    void begin(const std::array<float, 16>& transform, OverlayOrder order = OverlayOrder::Kept);
     // Corners in order round the quad; uv (u0, v0) at the first and (u1, v1) at the third.
     void quad(const std::array<Vector3, 4>& corners, Color color, OverlayMode mode = OVERLAY_PLAIN, GLuint texture = 0,
               Vector2 uv0 = {0, 0}, Vector2 uv1 = {1, 1});
@@ -52,9 +58,13 @@ private:
     GlVertexArray _vao;
     GlBuffer _buffer;
     std::array<float, 16> _transform{};
-    std::vector<OverlayVertex> _vertices;
-    OverlayMode _mode = OVERLAY_PLAIN;
-    GLuint _texture = 0;
+    OverlayOrder _order = OverlayOrder::Kept;
+    OverlayBatches _batches;
+    // The runs queued, in drawing order: the first _runCount are in use, the rest kept for their storage.
+    std::vector<OverlayKey> _keys;
+    std::vector<std::vector<OverlayVertex>> _runVertices;
+    size_t _runCount = 0;
+    std::vector<OverlayVertex> _vertices;   // every run's, sent in one upload
     int _draws = 0;
 };
 

@@ -337,12 +337,17 @@ void Renderer::roundedRect(float x, float y, float w, float h, float radius, Col
     // Nine pieces: the disc's quarters at the corners, its middle row and column stretched along
     // the sides, and its solid centre filling the rest.
     const Vector2 mid{(disc->uv0.x + disc->uv1.x) / 2, (disc->uv0.y + disc->uv1.y) / 2};
-    const float xs[4] = {x, x + radius, x + w - radius, x + w}, ys[4] = {y, y + radius, y + h - radius, y + h};
-    const float us[4] = {disc->uv0.x, mid.x, mid.x, disc->uv1.x}, vs[4] = {disc->uv0.y, mid.y, mid.y, disc->uv1.y};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 3; ++col)
-            _overlay.quad(screenRect(xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row], 0), color,
-                          OVERLAY_SPRITE, _sprites.texture(), {us[col], vs[row]}, {us[col + 1], vs[row + 1]});
+    spriteQuads(gridPieces({x, x + radius, x + w - radius, x + w}, {y, y + radius, y + h - radius, y + h},
+                           {disc->uv0.x, mid.x, mid.x, disc->uv1.x}, {disc->uv0.y, mid.y, mid.y, disc->uv1.y}, true),
+                color);
+}
+
+void Renderer::spriteQuads(const ScreenPieces& pieces, Color color) {
+    for (int i = 0; i < pieces.count; ++i) {
+        const ScreenPiece& p = pieces.pieces[static_cast<size_t>(i)];
+        _overlay.quad(screenRect(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0, 0), color, OVERLAY_SPRITE, _sprites.texture(),
+                      p.uv0, p.uv1);
+    }
 }
 
 void Renderer::drawLabels(const FrameScene& scene) {
@@ -360,7 +365,8 @@ void Renderer::drawLabels(const FrameScene& scene) {
         _text.line(scene.labels[index].text, rendered, outlineFor(rendered));
     }
     glDepthFunc(GL_LEQUAL);
-    _overlay.begin(pixelTransform(_width, _height));
+    // Labels write no depth: those apart from one another may share a draw in any order.
+    _overlay.begin(pixelTransform(_width, _height), OverlayOrder::ByOverlap);
     for (const auto& [at, index] : _labelOrder) {
         const WorldLabel& l = scene.labels[index];
         // Labels grow and shrink every frame as the camera moves; rendering the text anew each
@@ -379,7 +385,7 @@ void Renderer::drawLabels(const FrameScene& scene) {
 void Renderer::drawUi(const FrameScene& scene, bool underWorldLabels) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    _overlay.begin(pixelTransform(_width, _height));
+    _overlay.begin(pixelTransform(_width, _height), OverlayOrder::ByOverlap);
     const float sx = static_cast<float>(_width) / LOGICAL_WIDTH, sy = static_cast<float>(_height) / LOGICAL_HEIGHT;
     auto box = [&](Vector2 center, Vector2 size) {
         return std::array<float, 4>{(center.x - size.x / 2) * sx, (LOGICAL_HEIGHT - center.y - size.y / 2) * sy,
@@ -401,8 +407,7 @@ void Renderer::drawUi(const FrameScene& scene, bool underWorldLabels) {
         if (item.hasRect && item.rect.color.a > 0) {
             auto [x, y, w, h] = box(item.rect.center, item.rect.size);
             if (const SpriteCell* cell = _sprites.find(item.sprite))
-                _overlay.quad(screenRect(x, y, w, h, 0), item.rect.color, OVERLAY_SPRITE, _sprites.texture(), cell->uv0,
-                              cell->uv1);
+                spriteQuads(spritePieces(x, y, w, h, *cell), item.rect.color);
             else roundedRect(x, y, w, h, uiCornerRadius(w, h, _width, _height), item.rect.color);
         }
         if (item.hasText && item.text.color.a > 0) {

@@ -36,6 +36,7 @@
 #include "app/render/RenderTarget.h"
 #include "app/render/Shadows.h"
 #include "app/render/SpriteAtlas.h"
+#include "app/render/SpritePieces.h"
 #include "app/render/StaticBatch.h"
 #include "app/render/TextCache.h"
 #include "app/render/TubeBuilder.h"
@@ -104,6 +105,8 @@ private:
     void text(const std::string& s, int px, Color color, int outline, Vector2 at, int anchor, float scale, float depth);
     // A plain UI rectangle with rounded corners of `radius` target pixels (none: square).
     void roundedRect(float x, float y, float w, float h, float radius, Color color);
+    // Queues the pieces of a picture from the sprite atlas, tinted by `color`.
+    void spriteQuads(const ScreenPieces& pieces, Color color);
 
     RenderTarget& _target;
     Log& _log;

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "app/render/Sprites.h"
-
 namespace velmora::app {
 namespace {
 
@@ -13,6 +11,18 @@ namespace {
 constexpr int GAP = 8;
 
 }  // namespace
+
+SpriteCell spriteCell(Vector2 uv0, Vector2 uv1, int width, int height, TexelRect clear) {
+    SpriteCell cell{uv0, uv1, width, height, {}, {}};
+    // The cell's ends are its first and last texels' centres: fraction f lies at texel position
+    // 0.5 + f (n - 1), and filtering there reads only clear texels from the centre of the first clear
+    // one to the centre of the last.
+    auto fraction = [](int texel, int n) { return static_cast<float>(texel) / static_cast<float>(n - 1); };
+    if (width < 2 || height < 2 || clear.x1 - clear.x0 < 2 || clear.y1 - clear.y0 < 2) return cell;
+    cell.clear0 = {fraction(clear.x0, width), fraction(clear.y0, height)};
+    cell.clear1 = {fraction(clear.x1 - 1, width), fraction(clear.y1 - 1, height)};
+    return cell;
+}
 
 void SpriteAtlas::build() {
     std::vector<SpriteImage> images;
@@ -40,9 +50,10 @@ void SpriteAtlas::build() {
             }
         // Half a texel in from the picture's edge: its own border is sampled, nothing beside it.
         const float w = static_cast<float>(width), h = static_cast<float>(height);
-        _cells[spriteNames()[i]] = SpriteCell{
+        _cells[spriteNames()[i]] = spriteCell(
             {(static_cast<float>(x) + 0.5f) / w, (GAP + 0.5f) / h},
-            {(static_cast<float>(x + image.width) - 0.5f) / w, (static_cast<float>(GAP + image.height) - 0.5f) / h}};
+            {(static_cast<float>(x + image.width) - 0.5f) / w, (static_cast<float>(GAP + image.height) - 0.5f) / h},
+            image.width, image.height, clearMiddle(image));
         x += image.width + GAP;
     }
     _texture = newTexture();

@@ -11,13 +11,21 @@
 #include <string>
 
 #include "app/render/Gl.h"
+#include "app/render/Sprites.h"
 #include "platform/core/Math.h"
 
 namespace velmora::app {
 
 struct SpriteCell {
-    Vector2 uv0, uv1;   // the picture's top-left and bottom-right in the texture
+    Vector2 uv0, uv1;        // the picture's top-left and bottom-right in the texture
+    int width = 0, height = 0;   // the picture's size in texels
+    // Where the picture shows nothing even filtered, as fractions of the way from uv0 to uv1;
+    // clear0 == clear1 when it shows everywhere.
+    Vector2 clear0{}, clear1{};
 };
+
+// The cell of a `width` × `height` picture between uv0 and uv1 whose texels `clear` show nothing.
+SpriteCell spriteCell(Vector2 uv0, Vector2 uv1, int width, int height, TexelRect clear);
 
 class SpriteAtlas {
 public:

@@ -228,6 +228,33 @@ const std::vector<std::string>& spriteNames() {
     return names;
 }
 
+TexelRect clearMiddle(const SpriteImage& image) {
+    if (image.empty()) return {};
+    auto clear = [&](int x, int y) { return image.at(x, y).a * 255.0f < 0.5f; };
+    const int cx = image.width / 2, cy = image.height / 2;
+    if (!clear(cx, cy)) return {};
+    TexelRect r{cx, cy, cx + 1, cy + 1};
+    while (r.x0 > 0 && clear(r.x0 - 1, cy)) --r.x0;
+    while (r.x1 < image.width && clear(r.x1, cy)) ++r.x1;
+    while (r.y0 > 0 && clear(cx, r.y0 - 1)) --r.y0;
+    while (r.y1 < image.height && clear(cx, r.y1)) ++r.y1;
+    auto allClear = [&] {
+        for (int y = r.y0; y < r.y1; ++y)
+            for (int x = r.x0; x < r.x1; ++x)
+                if (!clear(x, y)) return false;
+        return true;
+    };
+    // A round hole holds less than the cross through its middle: shrink toward the middle until it
+    // is clear throughout (at the latest at the middle texel itself).
+    while (!allClear()) {
+        r.x0 = std::min(r.x0 + 1, cx);
+        r.x1 = std::max(r.x1 - 1, cx + 1);
+        r.y0 = std::min(r.y0 + 1, cy);
+        r.y1 = std::max(r.y1 - 1, cy + 1);
+    }
+    return r;
+}
+
 SpriteImage generateSprite(const std::string& name) {
     if (name == "edge-glow") return edgeGlow();
     for (const Entry& e : entries())

@@ -32,6 +32,18 @@ struct SpriteImage {
     }
 };
 
+// Texels [x0, x1) × [y0, y1) of a picture.
+struct TexelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The texels round the picture's middle that are fully transparent as the atlas stores them (under
+// half a step of its 8 bits), as one rectangle; empty when the middle shows. Drawn larger than it
+// is, the picture shows nothing over them, so that part of its rectangle need not be drawn: the
+// edge glow covers the whole screen and is clear over most of it.
+TexelRect clearMiddle(const SpriteImage& image);
+
 // Every picture there is, by name.
 const std::vector<std::string>& spriteNames();
 // The picture called `name`; empty when there is none by that name.
