@@ -117,7 +117,8 @@ private:
 
     bool SaveDataToJson(std::string fileName) {
         velmora::KeyValueStore& store = _runtime.store();
-        store.setString(fileName, _writeRecord(_save));
+        _writeRecord.write(_save, _recordText);
+        store.setString(fileName, _recordText);
         return store.save();
     }
 
@@ -149,6 +150,8 @@ private:
     std::string _savesName;
     // Made once: the record is written at every change.
     const velmora::RecordWriter<T> _writeRecord;
+    // The record's text, written anew at each save in the room of the last.
+    std::string _recordText;
 };
 
 }  // namespace RoruzaVIRovudarodizor::Save

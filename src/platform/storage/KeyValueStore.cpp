@@ -578,27 +578,47 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
 void KeyValueStore::setInt(const std::string& key, int value) { setInteger(key, value); }
 
 void KeyValueStore::setInteger(const std::string& key, int64_t value) {
-    Value v;
-    v.kind = ValueKind::Integer;
-    v.integer = value;
-    _staged.values[key] = std::move(v);
+    stageValue(key, ValueKind::Integer).integer = value;
 }
 
-void KeyValueStore::setString(const std::string& key, std::string value) {
-    Value v;
-    v.kind = ValueKind::Text;
-    v.bytes = std::move(value);
-    _staged.values[key] = std::move(v);
+void KeyValueStore::setString(const std::string& key, std::string_view value) {
+    stageValue(key, ValueKind::Text).bytes.assign(value);
+}
+
+std::optional<KeyValueStore::Value>& KeyValueStore::stage(const std::string& key) {
+    auto& values = _staged.values;
+    const auto at = values.lower_bound(key);
+    if (at != values.end() && at->first == key) return at->second;
+    if (_spareNodes.empty()) return values.emplace_hint(at, key, std::nullopt)->second;
+    auto node = std::move(_spareNodes.back());
+    _spareNodes.pop_back();
+    node.key() = key;
+    return values.insert(at, std::move(node))->second;
+}
+
+KeyValueStore::Value& KeyValueStore::stageValue(const std::string& key, ValueKind kind) {
+    std::optional<Value>& slot = stage(key);
+    if (!slot) slot.emplace();
+    slot->kind = kind;
+    slot->integer = 0;
+    slot->real = 0;
+    slot->bytes.clear();
+    return *slot;
+}
+
+void KeyValueStore::keepSpare(StoreChanges& committedSet) {
+    auto& values = committedSet.values;
+    while (!values.empty() && _spareNodes.size() < SPARE_NODES) _spareNodes.push_back(values.extract(values.begin()));
 }
 
 bool KeyValueStore::copyValue(const std::string& from, const std::string& to) {
     auto v = read(from);
     if (!v) return false;
-    _staged.values[to] = std::move(v);
+    stage(to) = std::move(v);
     return true;
 }
 
-void KeyValueStore::deleteKey(const std::string& key) { _staged.values[key] = std::nullopt; }
+void KeyValueStore::deleteKey(const std::string& key) { stage(key).reset(); }
 
 bool KeyValueStore::save() {
     if (_scopeDepth > 0) {
@@ -763,6 +783,7 @@ bool KeyValueStore::commitStaged() {
     }
     const StoreWriter::Outcome outcome = writeChanges(_staged);
     if (!outcome.ok) return fail(outcome.code, outcome.step, outcome.detail, _staged.values.size());
+    keepSpare(_staged);
     _staged = {};
     _status = {};
     committed.invoke();
@@ -771,12 +792,13 @@ bool KeyValueStore::commitStaged() {
 
 namespace {
 
-// Lays `changes` over `state`, moving the values out of a set given as an rvalue.
+// Lays `changes` over `state`. A set given as an rvalue trades its values for the ones they
+// replace, so that the room of both is kept for later saves.
 template <class Changes>
 void applyTo(std::map<std::string, KeyValueStore::Value, std::less<>>& state, Changes&& changes) {
     for (auto& entry : changes.values) {
         if (!entry.second) state.erase(entry.first);
-        else if constexpr (std::is_rvalue_reference_v<Changes&&>) state[entry.first] = std::move(*entry.second);
+        else if constexpr (std::is_rvalue_reference_v<Changes&&>) std::swap(state[entry.first], *entry.second);
         else state[entry.first] = *entry.second;
     }
 }
@@ -803,6 +825,7 @@ void KeyValueStore::deliverCommits() {
         // One commit covers every set up to `through` (a failed one travels with the next).
         for (auto& line : r.committed.outbox) _outboxCommitted.push_back(std::move(line));
         applyTo(_committedView, std::move(r.committed));
+        keepSpare(r.committed);
         for (; _announced < r.through && !_inFlight.empty(); ++_announced) _inFlight.pop_front();
         _status = {};
         committed.invoke();

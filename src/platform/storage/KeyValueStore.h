@@ -45,6 +45,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -132,7 +133,8 @@ public:
     void setInt(const std::string& key, int value);
     // Any integer, as contents() gives it (getInt reads one beyond an int as the fallback).
     void setInteger(const std::string& key, int64_t value);
-    void setString(const std::string& key, std::string value);
+    // Copied into the staged value, whose room (kept from an earlier commit) is reused.
+    void setString(const std::string& key, std::string_view value);
     // Stages an exact copy of the value under `from`, whatever its kind, under `to`; false (and
     // nothing staged) when `from` is missing.
     bool copyValue(const std::string& from, const std::string& to);
@@ -198,6 +200,12 @@ private:
     // The value in the file, none when the key is missing (without a writer thread).
     std::optional<Value> stored(const std::string& key) const;
     std::vector<std::string> storedKeys() const;
+    // The staged slot for `key`, made in a node of an earlier commit when one is spare.
+    std::optional<Value>& stage(const std::string& key);
+    // `key`'s staged value, emptied and of `kind`, its room kept.
+    Value& stageValue(const std::string& key, ValueKind kind);
+    // Keeps the nodes of a committed set, values and all, for later saves to stage into.
+    void keepSpare(StoreChanges& committedSet);
     bool commitStaged();
     void submitStaged();
     void loadForWriter();
@@ -214,6 +222,10 @@ private:
     std::unique_ptr<Connection> _db;   // none when reopening the file failed
     std::filesystem::path _file;
     StoreChanges _staged;   // waiting for a save
+    // Nodes of committed sets, their keys' and values' room kept: a save stages into one of these
+    // instead of allocating, as a frame may save once for each of thousands of coins.
+    static constexpr size_t SPARE_NODES = 1024;
+    std::vector<decltype(StoreChanges::values)::node_type> _spareNodes;
     int _scopeDepth = 0;
     bool _saveRequested = false;
     SaveStatus _status;

@@ -98,6 +98,14 @@ public:
 
     std::string operator()(const T& record) const {
         std::string out;
+        write(record, out);
+        return out;
+    }
+
+    // Writes the text into `out` in place of what it held, in its room when that suffices: a
+    // caller saving often keeps one buffer rather than allocating a text per save.
+    void write(const T& record, std::string& out) const {
+        out.clear();
         out.reserve(_reserve);
         const auto& list = _fields.list();
         for (size_t i = 0; i < list.size(); ++i) {
@@ -106,7 +114,6 @@ public:
         }
         if (list.empty()) out += '{';
         out += '}';
-        return out;
     }
 
 private:

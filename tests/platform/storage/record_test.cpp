@@ -48,6 +48,19 @@ TEST(RecordJson, WritesMembersInDeclarationOrderBaseFirst) {
     EXPECT_EQ(recordToJson(p), R"({"levelIndex":14,"isTutorialNeeded":false,"coins":-3})");
 }
 
+// A kept buffer is written over, whatever it held: longer text, or a record of more members.
+TEST(RecordJson, WritingIntoAKeptBufferGivesTheSameText) {
+    const velmora::RecordWriter<ProgressRecord> write;
+    ProgressRecord p;
+    p.coins = 1234567890;
+    std::string text(300, 'x');
+    for (int coins : {1234567890, 5, -1}) {
+        p.coins = coins;
+        write.write(p, text);
+        ASSERT_EQ(text, recordToJson(p)) << coins;
+    }
+}
+
 TEST(RecordJson, RoundTripsEveryValue) {
     ProgressRecord p;
     p.levelIndex = INT_MAX;

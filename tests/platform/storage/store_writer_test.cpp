@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <numeric>
+#include <optional>
 #include <semaphore>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/storage/DataDirectory.h"
@@ -177,6 +180,57 @@ TEST_F(StoreOnWriter, EverySaveIsItsOwnCommitInOrder) {
     ASSERT_EQ(announced.size(), static_cast<size_t>(SAVES + 1)) << "one commit per save, none batched away";
     for (int i = 0; i < SAVES; ++i) ASSERT_EQ(announced[i], i + 1) << "commit " << i;
     EXPECT_EQ(KeyValueStore::openFile(file)->getInt("coins"), SAVES);
+}
+
+// Saves stage into the nodes and text of commits already made: whatever a node held before (a
+// longer text, another kind, another key, a deletion), each commit holds exactly what its save
+// set, the reads and the file agree, on either thread.
+TEST_F(StoreOnWriter, SavesStagedInTheRoomOfEarlierCommitsHoldExactlyWhatTheySet) {
+    using Value = std::variant<int64_t, std::string>;
+    struct Step {
+        std::string key;
+        std::optional<Value> value;   // none: deleted
+    };
+    const std::string longKey = "a key longer than a short string keeps";
+    const std::vector<Step> steps = {
+        {"a", std::string(200, 'L')},   {longKey, int64_t{7}},  {"a", std::string("short")},
+        {longKey, std::nullopt},        {"c", int64_t{3}},      {"a", int64_t{5}},
+        {longKey, std::string("back")}, {"c", std::string("")}, {"d", std::string(40, 'd')},
+    };
+    for (const auto commits : {KeyValueStore::CommitThread::Caller, WRITER}) {
+        SCOPED_TRACE(commits == WRITER ? "writer thread" : "caller's thread");
+        std::filesystem::remove(file);
+        KeyValueStore::Contents expected;
+        std::vector<KeyValueStore::Contents> announced;
+        std::vector<KeyValueStore::Contents> made;
+        {
+            auto store = KeyValueStore::openFile(file, nullptr, commits);
+            store->committed.add([&] { announced.push_back(store->committedContents()); });
+            // Three rounds, each after the last one's commits came back: the later rounds stage
+            // into what the earlier ones left.
+            for (int round = 0; round < 3; ++round) {
+                for (const Step& step : steps) {
+                    if (!step.value) {
+                        store->deleteKey(step.key);
+                        expected.erase(step.key);
+                    } else if (const auto* number = std::get_if<int64_t>(&*step.value)) {
+                        store->setInteger(step.key, *number);
+                        expected[step.key] = *number;
+                    } else {
+                        store->setString(step.key, std::get<std::string>(*step.value));
+                        expected[step.key] = *step.value;
+                    }
+                    store->save();
+                    made.push_back(expected);
+                    ASSERT_EQ(store->contents(), made.back()) << "round " << round << ", " << step.key;
+                }
+                store->flush();
+            }
+        }
+        ASSERT_EQ(announced.size(), made.size()) << "one commit per save";
+        for (size_t i = 0; i < made.size(); ++i) EXPECT_EQ(announced[i], made[i]) << "commit " << i;
+        EXPECT_EQ(KeyValueStore::openFile(file)->contents(), made.back());
+    }
 }
 
 // Quitting: what was queued is committed before the store closes, outbox lines included, and the
