@@ -23,8 +23,13 @@ void CoinsUI::HandleCoinCollected(Ref<Transform> bottle, int currentNumber) {
         // Nothing to fly from or to; the balance still changes on time.
         rt.log().warning("CoinsUI: no camera, paying object, coin template or icon; the coin does not fly");
     } else {
-        const Vector3 screenPoint = camera->worldToScreenPoint(bottle->position());
-        if (showsNewCoin(screenPoint)) launchCoin(screenPoint);
+        const Vector3 worldPoint = bottle->position();
+        const bool sameFrame = _lastLaunchFrame == rt.time().frameCount;
+        const bool roomLeft = !sameFrame || _launchedInFrame < MAX_COINS_LAUNCHED_PER_FRAME;
+        if (roomLeft && !(sameFrame && worldPoint == _lastLaunchWorld)) {
+            const Vector3 screenPoint = camera->worldToScreenPoint(worldPoint);
+            if (showsNewCoin(screenPoint)) launchCoin(worldPoint, screenPoint);
+        }
     }
     const int frame = rt.time().frameCount;
     if (frame == _labelFrame && _labelNumber) {
@@ -60,9 +65,12 @@ bool CoinsUI::showsNewCoin(Vector3 screenPoint) {
     return !underLast;
 }
 
-void CoinsUI::launchCoin(Vector3 screenPoint) {
+void CoinsUI::launchCoin(Vector3 worldPoint, Vector3 screenPoint) {
     Runtime& rt = gameObject().runtime();
-    _lastLaunchFrame = rt.time().frameCount;
+    const int frame = rt.time().frameCount;
+    _launchedInFrame = frame == _lastLaunchFrame ? _launchedInFrame + 1 : 1;
+    _lastLaunchFrame = frame;
+    _lastLaunchWorld = worldPoint;
     _lastLaunchPoint = screenPoint;
     GameObject& coin = rt.instantiate(*flyCoinTemplate, &transform(), true);
     coin.setActive(true);

@@ -3,7 +3,9 @@
 // object is seen on screen to the coin icon (flyTime, OutSine) and sets the balance label
 // coinIncreaseDelay seconds after the payment; both run on scaled time and outlive the HUD.
 // Every payment sets the label and flies a coin, but for one that would start in the same frame
-// from the same screen point as the last: it would fly hidden under it all the way.
+// from the same screen point as the last: it would fly hidden under it all the way. Nor does a
+// frame launch more than MAX_COINS_LAUNCHED_PER_FRAME: past that a crowd looks no different,
+// while each coin is an object of its own to make, move and destroy.
 //
 //   coinsUI->HandleCoinCollected(pickup->transform(), save.getCoins());
 
@@ -24,6 +26,8 @@ public:
     velmora::Ref<velmora::RectTransform> coinIconRectTransform;
     // The flying coin; kept inactive in the scene, each copy is switched on.
     velmora::Ref<velmora::GameObject> flyCoinTemplate;
+    static constexpr int MAX_COINS_LAUNCHED_PER_FRAME = 128;
+
     float flyTime = 1.1f;
     float coinIncreaseDelay = 0.6f;
 
@@ -43,7 +47,7 @@ public:
 private:
     // Whether a coin starting at `screenPoint` now would be seen.
     bool showsNewCoin(velmora::Vector3 screenPoint);
-    void launchCoin(velmora::Vector3 screenPoint);
+    void launchCoin(velmora::Vector3 worldPoint, velmora::Vector3 screenPoint);
     void dropLanded();
 
     // The camera the coins fly from, found at the first payment and again once it is gone: a
@@ -55,6 +59,10 @@ private:
     std::vector<velmora::Ref<velmora::GameObject>> _flying;
     std::size_t _sweepAt = 0;
     int _lastLaunchFrame = -1;
+    int _launchedInFrame = 0;
+    // Where the last coin started, in the world and on screen: a payment from the same world
+    // point in that frame is not projected at all.
+    velmora::Vector3 _lastLaunchWorld;
     velmora::Vector3 _lastLaunchPoint;
     // Payments in one frame set the label at one moment, where only the last number is seen: they
     // share one timer, which shows the number this cell holds then.

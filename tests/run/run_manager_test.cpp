@@ -292,6 +292,31 @@ TEST_F(RunManagerTest, CrowdedPaymentsAllCountAndCoinsHiddenUnderAnotherDoNotFly
     EXPECT_EQ(counter->coinsInFlight(), 0);
 }
 
+// A crowd taken in one frame from spots apart: every coin is paid and counted, but the frame
+// launches no more coins than the cap, and the next frame launches again.
+TEST_F(RunManagerTest, AFrameLaunchesAtMostTheCapOfCoinsAndCountsThemAll) {
+    useProbeLevels();
+    Game& g = launch();
+    auto counter = g.rt->findObjectOfType<CoinsUI>();
+    ASSERT_TRUE(counter);
+    constexpr int CROWD = CoinsUI::MAX_COINS_LAUNCHED_PER_FRAME + 72;
+    std::vector<Ref<GameObject>> spots;
+    for (int i = 0; i < CROWD; ++i) {
+        spots.emplace_back(&g.rt->createObject("Spot"));
+        spots.back()->transform().setPosition({0.1f * static_cast<float>(i), 0, 0});
+        g.manager()->HandleCollectCoins(&spots.back()->transform(), 2);
+    }
+    EXPECT_EQ(counter->coinsInFlight(), CoinsUI::MAX_COINS_LAUNCHED_PER_FRAME);
+    EXPECT_EQ(g.manager()->getCoins(), 2 * CROWD);
+    EXPECT_EQ(g.stored(), R"({"levelIndex":0,"isTutorialNeeded":true,"coins":)" + std::to_string(2 * CROWD) + "}");
+    g.step();
+    g.manager()->HandleCollectCoins(&spots.back()->transform(), 1);
+    EXPECT_EQ(counter->coinsInFlight(), CoinsUI::MAX_COINS_LAUNCHED_PER_FRAME + 1) << "a new frame, a new coin";
+    g.step(70);
+    EXPECT_EQ(counter->coinsNumberText->text, std::to_string(2 * CROWD + 1));
+    EXPECT_EQ(counter->coinsInFlight(), 0);
+}
+
 // The HUD lasts the whole session: once a coin has landed, nothing of it may stay behind there,
 // or every payment of a long session keeps a little memory for good.
 TEST_F(RunManagerTest, TheHudKeepsNothingOfCoinsThatHaveLanded) {
