@@ -72,6 +72,8 @@ void SceneryHook::addOverlay(FrameScene& frame) const {
     const bool ahead = (frame.camera.rotation * Vector3::forward()).z >= 0;
     const float low = ahead ? z - DRAWN_BEHIND : z - DRAWN_AHEAD, high = ahead ? z + DRAWN_AHEAD : z + DRAWN_BEHIND;
     frame.staticScenery = {_along, low, high};
+    // A see-through ground would let the sky show through the land's cover.
+    if (_track && _track->ground.a >= 1) frame.coveredBelow = landCover(*_track);
     const size_t first = frame.scenery.size();
     for (const WorldPrimitive& p : _startBeam)
         if (p.pose.position.z >= low && p.pose.position.z < high) frame.scenery.push_back(p);

@@ -10,6 +10,7 @@
 #include "app/render/FrameScene.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/Renderer.h"
+#include "app/render/SkyBound.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderers.h"
@@ -677,4 +678,29 @@ TEST_F(AppRenderer, PlainPanelsHaveRoundedCornersAndFullScreenOnesStaySquare) {
     drawn();
     EXPECT_GT(red(pixel(0, 0)), 230) << "a backdrop fills the screen's corners";
     EXPECT_GT(red(pixel(539, 959)), 230);
+}
+
+TEST_F(AppRenderer, SkyCutOffWhereTheLandFillsTheViewLooksTheSame) {
+    // A broad land with a post standing up into the sky, seen from above as a runner's camera sees it.
+    scene.camera = CameraView{{0, 4, 0}, Quaternion::euler(18, 0, 0), 60};
+    const Color land{0.3f, 0.6f, 0.2f, 1};
+    scene.scenery = {{PrimitiveShape::Box, {180, 0.3f, 300}, Pose{{0, -0.15f, 150}, Quaternion::identity()}, land},
+                     {PrimitiveShape::Box, {1, 8, 1}, Pose{{2, 2, 12}, Quaternion::identity()}, Color{1, 0, 0, 1}}};
+    const CoverQuad top{Vector3{-90, 0, 0}, Vector3{-90, 0, 300}, Vector3{90, 0, 300}, Vector3{90, 0, 0}};
+    auto capture = [&]() {
+        drawn();
+        SDL_Surface* s = target->capture();
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + s->h * s->pitch);
+    };
+    const std::vector<Uint8> whole = capture();
+    scene.coveredBelow = top;
+    EXPECT_EQ(capture(), whole);
+    const int rows = skyRows(Projector(scene.camera, 540, 960), top);
+    EXPECT_LT(rows, 960 / 2) << "most of the screen is land";
+    // Without the land, the rows below the bound keep the cleared colour: the sky was cut off there.
+    scene.scenery.erase(scene.scenery.begin());
+    capture();
+    EXPECT_EQ(pixel(270, 900), 0xff0000ffu) << "no sky below the bound";
+    EXPECT_NE(pixel(270, rows / 2), 0xff0000ffu) << "the sky above it";
 }

@@ -214,3 +214,28 @@ TEST_F(AppSceneryHook, NothingShownComesBetweenTheCameraAndTheCharacter) {
     }
     EXPECT_GT(beamShown, 0) << "the start arch's beam shows on the title card";
 }
+
+TEST(AppScenery, TheLandsCoverLiesOnTheLandOrOverTheTrack) {
+    const TrackLayout track = trackOf(THEMES[0].ground);
+    std::vector<WorldPrimitive> scenery;
+    buildScenery(track, scenery);
+    const CoverQuad cover = landCover(track);
+    const float y = cover[0].y;
+    auto onLandTop = [&](float x, float z) {
+        return std::any_of(scenery.begin(), scenery.end(), [&](const WorldPrimitive& p) {
+            const Vector3 c = p.pose.position, h = p.size * 0.5f;
+            return p.color.a >= 1 && std::abs(c.y + h.y - y) < 1e-4f && std::abs(x - c.x) <= h.x &&
+                   std::abs(z - c.z) <= h.z;
+        });
+    };
+    // Over the track, its ground and the rails in the margin beside it lie above the land.
+    auto overTrack = [&](float x, float z) {
+        return std::abs(x) <= track.halfWidth + SCENERY_MARGIN && z >= track.startZ && z <= track.endZ;
+    };
+    for (float u = 0; u <= 1; u += 0.01f)
+        for (float v = 0; v <= 1; v += 0.01f) {
+            const Vector3 at = cover[0] + (cover[3] - cover[0]) * u + (cover[1] - cover[0]) * v;
+            EXPECT_TRUE(onLandTop(at.x, at.z) || overTrack(at.x, at.z)) << at.x << ", " << at.z;
+        }
+    EXPECT_FLOAT_EQ(cover[0].z, track.startZ) << "behind the start nothing lies between the land's two sides";
+}

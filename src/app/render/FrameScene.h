@@ -11,11 +11,13 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/render/Primitives.h"
 #include "app/render/Projection.h"
+#include "app/render/SkyBound.h"
 #include "platform/core/Math.h"
 
 namespace velmora::app {
@@ -110,6 +112,8 @@ struct FrameScene {
     std::vector<WorldPrimitive> scenery;
     // More of it, drawn the same way, that never moves.
     StaticScenery staticScenery;
+    // Opaque ground known to hide all beyond it, so the sky need not be drawn where it fills the view.
+    std::optional<CoverQuad> coveredBelow;
     std::vector<WorldTube> tubes;   // hosts before their strands
     std::vector<WorldLabel> labels;
     std::vector<std::string> labelNames;   // the objects' names, for the UI dump; may be shorter than `labels`
@@ -120,6 +124,7 @@ struct FrameScene {
         primitives.clear();
         scenery.clear();
         staticScenery = {};
+        coveredBelow.reset();
         tubes.clear();
         labels.clear();
         labelNames.clear();

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "app/render/LabelLayout.h"
+#include "app/render/SkyBound.h"
 #include "app/render/Sprites.h"
 #include "platform/core/Log.h"
 
@@ -176,11 +177,19 @@ void Renderer::drawSky(const FrameScene& scene) {
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glDepthFunc(GL_LEQUAL);
+    // Where ground is known to fill the view from some row down, the sky is cut off above it; the
+    // gradient still spans the whole screen, so every row keeps its colour.
+    const int rows = scene.hasCamera && scene.coveredBelow ? skyRows(_projector, *scene.coveredBelow) : _height;
+    if (rows < _height) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, _height - rows, _width, rows);
+    }
     _overlay.begin(pixelTransform(_width, _height));
     const Color top = scene.background, bottom = horizonOf(scene.background);
     _overlay.gradient(screenRect(0, 0, static_cast<float>(_width), static_cast<float>(_height), 1),
                       {top, bottom, bottom, top});
     _overlay.flush();
+    glDisable(GL_SCISSOR_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glEnable(GL_BLEND);

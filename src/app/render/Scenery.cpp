@@ -307,6 +307,12 @@ SceneryTheme themeOf(Color ground) {
 
 void buildScenery(const TrackLayout& track, std::vector<WorldPrimitive>& out) { Builder(track, out).build(); }
 
+CoverQuad landCover(const TrackLayout& track) {
+    const float y = track.groundTop - LAND_DROP, from = track.startZ, to = track.endZ + LAND_BEYOND_END;
+    const float x = LAND_HALF_WIDTH;
+    return {Vector3{-x, y, from}, Vector3{-x, y, to}, Vector3{x, y, to}, Vector3{x, y, from}};
+}
+
 bool isStartBeam(const TrackLayout& track, const WorldPrimitive& p) {
     // The beam's pieces are the ones at the arch's place reaching over the lanes.
     return p.pose.position.z == track.startZ + START_ARCH_AHEAD && p.size.x > 2 * track.halfWidth;

@@ -49,6 +49,10 @@ inline constexpr float START_BEAM_FADE_TO = 6;
 SceneryTheme themeOf(Color ground);
 // Replaces `out` with the scenery of `track`.
 void buildScenery(const TrackLayout& track, std::vector<WorldPrimitive>& out);
+// The top of the land round `track`, from the track's start on: with the track's ground (and its
+// rails along the seams between the two) it hides all below it. Behind the start, beside which the
+// land runs on, nothing fills the gap between its two sides.
+CoverQuad landCover(const TrackLayout& track);
 // Whether `p`, of the scenery of `track`, is a piece of the start arch's beam.
 bool isStartBeam(const TrackLayout& track, const WorldPrimitive& p);
 // Fades the start arch's beam among `drawn` (scenery of `track`) for a camera at `cameraZ`.
