@@ -9,8 +9,9 @@ import { fileURLToPath } from "node:url";
 const FRAME_START = "ProxyMain::BeginMainFrame";
 // Shorter slices are left out of the layout; their time is still in each thread's total.
 const SHORTEST_MS = 0.15;
-const THREADS = [/CrRendererMain/, /CrGpuMain/, /VizCompositor/, /GpuVSync|VSync/, /Compositor$/,
-  /DrawingBuffer|Media|ThreadPoolForeg/, /swiftshader|Thread<|Queue/i];
+// The page's main and compositor threads, the GPU process's main (WebGL) and compositing threads, and
+// the IO threads that carry the messages between them.
+const THREADS = [/^CrRendererMain$/, /^Compositor$/, /^CrGpuMain$/, /^VizCompositorThread$/, /^Chrome_ChildIOThread$/];
 
 // Complete slices per thread from the trace's events: "X" events, and "B"/"E" pairs matched per thread.
 function slicesOf(events) {
