@@ -7,7 +7,7 @@ CONFIGURE = cmake -DVELMORA_WERROR=$(VELMORA_WERROR) --preset
 
 FUZZ_SECONDS ?= 20
 
-.PHONY: setup build run test bench asan web web-test web-fps clean fuzz crash-test soak
+.PHONY: setup build run test bench asan web web-test web-fps web-trace clean fuzz crash-test soak
 setup:
 	@scripts/setup
 
@@ -61,6 +61,10 @@ web-test: web
 # The page's frame rate on a phone-sized canvas in the headless browser (prints it, no threshold).
 web-fps: web
 	node web/test/fps.mjs
+
+# A few seconds of the page traced in the headless browser: where a frame's time goes, thread by thread.
+web-trace: web
+	node web/test/trace.mjs
 
 clean:
 	rm -rf build

@@ -58,8 +58,9 @@ constexpr int DEFAULT_FRAME_RATE = 60;
 // hundred a second, which the default capacity let grow by megabytes before it trims.
 constexpr size_t PLAY_LOG_ENTRIES = 2048;
 #ifdef __EMSCRIPTEN__
-// The page has no threads: each frame is drawn before the browser shows it.
-constexpr RenderThread::Mode RENDER_MODE = RenderThread::Mode::Inline;
+// The page has no threads: a frame is drawn as the browser's next frame starts, so that its GPU
+// works on it while the game steps.
+constexpr RenderThread::Mode RENDER_MODE = RenderThread::Mode::Deferred;
 #else
 // The game's next tick runs while the last frame is drawn.
 constexpr RenderThread::Mode RENDER_MODE = RenderThread::Mode::Threaded;
@@ -230,6 +231,7 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
     int failure = 0;
     FrameStats stats;
     auto frameStep = [&]() -> bool {
+        painter.drawHandedOver();
         if (quit || (limit >= 0 && frames >= limit)) return false;
         float dt = FIXED_STEP;
         // SDL turns SIGTERM and SIGINT into a quit event; off screen it is the only event read.

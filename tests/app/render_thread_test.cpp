@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "app/render/FrameScene.h"
+#include "app/render/Gl.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/RenderThread.h"
 #include "platform/core/Log.h"
@@ -79,48 +82,110 @@ private:
     Take _take;
 };
 
+// someFrames() drawn inline, one picture each, with the triangles of each.
+struct InlinePictures {
+    std::vector<std::vector<Uint8>> pictures;
+    std::vector<int> triangles;
+};
+
+InlinePictures drawnInline(Log& log) {
+    std::string error;
+    auto target = openHeadless(270, 480, 0, error);
+    if (!target) ADD_FAILURE() << error;
+    InlinePictures out;
+    if (!target) return out;
+    RenderThread painter(*target, log, RenderThread::Mode::Inline);
+    EXPECT_TRUE(painter.ready());
+    for (FrameScene& f : someFrames()) {
+        painter.submit(f);
+        out.triangles.push_back(painter.finish().triangles);
+        out.pictures.push_back(bytesOf(painter.capture()));
+    }
+    return out;
+}
+
+// What the bound framebuffer holds now, top row first, read without asking the painter (which
+// would draw what it holds first). Only for a context current on the caller.
+std::vector<Uint8> framebufferNow(int width, int height) {
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<Uint8> rows(row * static_cast<size_t>(height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    std::vector<Uint8> picture(rows.size());
+    for (int y = 0; y < height; ++y)
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(height - 1 - y) * row), row,
+                    picture.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * row));
+    return picture;
+}
+
 }  // namespace
 
-// The frames drawn on the render thread are the very pixels drawn inline, frame by frame, and a
-// frame once handed over is not changed by what the caller then does with its own scene.
+// The frames drawn on the render thread, and those drawn later on the caller, are the very pixels
+// drawn inline, frame by frame; a frame once handed over is not changed by what the caller then does
+// with its own scene before it is drawn.
 TEST(AppRenderThread, DrawsTheSamePicturesAsInlineAndKeepsWhatWasHandedOver) {
     SdlSession sdl{false};
     Log log;
     log.setEcho(false);
-    std::string error;
-    auto inlineTarget = openHeadless(270, 480, 0, error);
-    ASSERT_TRUE(inlineTarget) << error;
-    std::vector<std::vector<Uint8>> expected;
-    std::vector<int> triangles;
-    {
-        RenderThread painter(*inlineTarget, log, RenderThread::Mode::Inline);
+    const InlinePictures expected = drawnInline(log);
+    ASSERT_EQ(expected.pictures.size(), 3u);
+    for (const RenderThread::Mode mode : {RenderThread::Mode::Threaded, RenderThread::Mode::Deferred}) {
+        SCOPED_TRACE(mode == RenderThread::Mode::Threaded ? "threaded" : "deferred");
+        std::string error;
+        auto target = openHeadless(270, 480, 0, error);
+        ASSERT_TRUE(target) << error;
+        RenderThread painter(*target, log, mode);
         ASSERT_TRUE(painter.ready());
-        for (FrameScene& f : someFrames()) {
-            painter.submit(f);
-            triangles.push_back(painter.finish().triangles);
-            expected.push_back(bytesOf(painter.capture()));
+        std::vector<FrameScene> frames = someFrames();
+        for (size_t i = 0; i < frames.size(); ++i) {
+            FrameScene scene = frames[i];
+            painter.submit(scene);
+            // What the caller gets back is its own to refill while the frame is drawn.
+            scene.clear();
+            scene.primitives.push_back(
+                {PrimitiveShape::Box, {50, 50, 1}, Pose{{0, 0, 3}, Quaternion::identity()}, Color::white()});
+            painter.drawHandedOver();
+            EXPECT_EQ(painter.finish().triangles, expected.triangles[i]) << "frame " << i;
+            const std::vector<Uint8> drawn = bytesOf(painter.capture());
+            ASSERT_FALSE(drawn.empty());
+            EXPECT_TRUE(drawn == expected.pictures[i]) << "frame " << i << " differs from the one drawn inline";
         }
     }
-    inlineTarget.reset();
+    EXPECT_GT(expected.triangles[0], 0);
+    EXPECT_EQ(log.count(LogLevel::Error) + log.count(LogLevel::Warning), 0);
+}
 
+// Deferred, a frame handed over is drawn when the caller's next frame starts, not before, so that the
+// caller's step runs while the GPU draws it; handing over the next frame, or asking what was drawn,
+// draws the one waiting first, so none is skipped.
+TEST(AppRenderThread, DeferredDrawsAFrameWhenTheNextOneStarts) {
+    SdlSession sdl{false};
+    Log log;
+    log.setEcho(false);
+    const InlinePictures expected = drawnInline(log);
+    ASSERT_EQ(expected.pictures.size(), 3u);
+    std::string error;
     auto target = openHeadless(270, 480, 0, error);
     ASSERT_TRUE(target) << error;
-    RenderThread painter(*target, log, RenderThread::Mode::Threaded);
+    RenderThread painter(*target, log, RenderThread::Mode::Deferred);
     ASSERT_TRUE(painter.ready());
     std::vector<FrameScene> frames = someFrames();
-    for (size_t i = 0; i < frames.size(); ++i) {
-        FrameScene scene = frames[i];
-        painter.submit(scene);
-        // What the caller gets back is its own to refill while the frame is drawn.
-        scene.clear();
-        scene.primitives.push_back(
-            {PrimitiveShape::Box, {50, 50, 1}, Pose{{0, 0, 3}, Quaternion::identity()}, Color::white()});
-        EXPECT_EQ(painter.finish().triangles, triangles[i]) << "frame " << i;
-        const std::vector<Uint8> drawn = bytesOf(painter.capture());
-        ASSERT_FALSE(drawn.empty());
-        EXPECT_TRUE(drawn == expected[i]) << "frame " << i << " differs from the one drawn inline";
-    }
-    EXPECT_GT(triangles[0], 0);
+    const std::vector<Uint8> blank = framebufferNow(270, 480);
+    ASSERT_NE(blank, expected.pictures[0]);
+
+    painter.submit(frames[0]);
+    EXPECT_EQ(framebufferNow(270, 480), blank) << "drawn as soon as it was handed over";
+    painter.drawHandedOver();
+    EXPECT_EQ(framebufferNow(270, 480), expected.pictures[0]);
+    painter.drawHandedOver();
+    EXPECT_EQ(painter.finish().triangles, expected.triangles[0]);
+
+    painter.submit(frames[1]);
+    EXPECT_EQ(framebufferNow(270, 480), expected.pictures[0]);
+    painter.submit(frames[2]);
+    EXPECT_EQ(framebufferNow(270, 480), expected.pictures[1]) << "the frame waiting was not drawn first";
+    EXPECT_EQ(painter.finish().triangles, expected.triangles[2]);
+    EXPECT_EQ(framebufferNow(270, 480), expected.pictures[2]);
     EXPECT_EQ(log.count(LogLevel::Error) + log.count(LogLevel::Warning), 0);
 }
 

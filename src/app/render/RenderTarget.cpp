@@ -270,6 +270,9 @@ public:
     }
     void closeContext() override {
         if (!_context) return;
+#ifdef __EMSCRIPTEN__
+        _passEnd.reset();
+#endif
         releaseFramebuffers();
         SDL_GL_DeleteContext(_context);
         _context = nullptr;
@@ -304,6 +307,10 @@ public:
         }
 #ifdef __EMSCRIPTEN__
         useDefaultFramebuffer(width, height);
+        _passEnd = newBuffer();
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, _passEnd.get());
+        glBufferData(GL_PIXEL_PACK_BUFFER, 4, nullptr, GL_STREAM_READ);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
         return true;
 #else
         // The frame loop holds the frame rate itself.
@@ -314,8 +321,16 @@ public:
     }
 
 #ifdef __EMSCRIPTEN__
-    // The browser shows the canvas once the frame's callback returns.
-    void present() override {}
+    // The browser shows the canvas once the frame's callback returns, and its GPU would start on the
+    // frame only then. Handed over here, the frame is drawn while the game takes its next step. The
+    // browser's GL (ANGLE) holds a flush back while the drawing pass is open: reading one pixel into a
+    // buffer, which waits for nothing, closes the pass first.
+    void present() override {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, _passEnd.get());
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        glFlush();
+    }
 #else
     void present() override {
         resolve();
@@ -338,6 +353,9 @@ public:
 private:
     SDL_Window* _window = nullptr;
     SDL_GLContext _context = nullptr;
+#ifdef __EMSCRIPTEN__
+    GlBuffer _passEnd;   // where the pixel read that closes a frame's drawing pass goes
+#endif
 };
 
 }  // namespace

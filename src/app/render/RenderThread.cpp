@@ -11,7 +11,7 @@ namespace velmora::app {
 RenderThread::RenderThread(RenderTarget& target, Log& log, Mode mode, std::string fontPath)
     : _target(target), _log(log), _mode(mode), _fontPath(std::move(fontPath)) {
     _threadLog.setEcho(false);
-    _current = _mode == Mode::Inline;
+    _current = _mode != Mode::Threaded;
     if (_mode == Mode::Threaded) {
         _target.releaseContext();
         _thread = std::thread([this] { work(); });
@@ -51,6 +51,10 @@ void RenderThread::submit(FrameScene& frame) {
     post(Job::Draw);
 }
 
+void RenderThread::drawHandedOver() {
+    if (_mode == Mode::Deferred) wait();
+}
+
 const DrawnFrame& RenderThread::finish() {
     wait();
     return _drawn;
@@ -73,7 +77,11 @@ void RenderThread::run(Job job) {
 }
 
 void RenderThread::post(Job job) {
-    if (_mode == Mode::Inline) {
+    if (_mode == Mode::Deferred && job == Job::Draw) {
+        _drawDue = true;
+        return;
+    }
+    if (_mode != Mode::Threaded) {
         perform(job);
         return;
     }
@@ -89,6 +97,8 @@ void RenderThread::wait() {
     if (_mode == Mode::Threaded) {
         std::unique_lock lock(_mutex);
         _changed.wait(lock, [this] { return _job == Job::None; });
+    } else if (std::exchange(_drawDue, false)) {
+        perform(Job::Draw);
     }
     handOnLog();
     if (_error) std::rethrow_exception(std::exchange(_error, {}));

@@ -3,7 +3,10 @@
 // drawn and presented. The thread owns everything GL while it runs: the target's context is current
 // on it, and the Renderer (with its text and fonts) is built, used and destroyed there, before the
 // context is closed on it. At most one frame is in flight: handing over a frame first waits for the
-// one before. Inline, the same steps run on the caller (the browser has no threads).
+// one before. Inline, the same steps run on the caller. Deferred (the browser's: it has no threads),
+// they run on the caller too, but a frame handed over is drawn only when the caller says its next
+// frame starts (`drawHandedOver`), or when a later call needs it drawn: the page then hands the whole
+// frame to the GPU before the game steps again, and the two overlap as they do on the render thread.
 //
 // What the render thread logs reaches the caller's log when it next waits; what it throws is thrown
 // again there.
@@ -43,7 +46,7 @@ struct DrawnFrame {
 
 class RenderThread {
 public:
-    enum class Mode { Threaded, Inline };
+    enum class Mode { Threaded, Inline, Deferred };
 
     // The target's context must be current on the caller; threaded, it moves to the render thread.
     RenderThread(RenderTarget& target, Log& log, Mode mode, std::string fontPath = DEFAULT_FONT_PATH);
@@ -55,6 +58,8 @@ public:
     // Hands `frame` over to be drawn and presented once the frame before is done; `frame` is left
     // holding a scene already drawn, so that its storage is reused.
     void submit(FrameScene& frame);
+    // Deferred, draws the frame handed over now; otherwise it is already drawn or being drawn.
+    void drawHandedOver();
     // Waits for the frame in flight and returns what was drawn last.
     const DrawnFrame& finish();
     // The last presented frame read back (see RenderTarget::capture), after the frame in flight.
@@ -83,6 +88,7 @@ private:
     Log _threadLog;   // the render thread's, handed on to `_log` after each wait
     std::unique_ptr<Renderer> _renderer;
     bool _current = false;   // the context is current where GL lives
+    bool _drawDue = false;   // deferred, a frame was handed over and is not drawn yet
     FrameScene _scene;
     DrawnFrame _drawn;
     SDL_Surface* _captured = nullptr;
