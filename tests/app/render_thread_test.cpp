@@ -94,7 +94,8 @@ InlinePictures drawnInline(Log& log) {
     if (!target) ADD_FAILURE() << error;
     InlinePictures out;
     if (!target) return out;
-    RenderThread painter(*target, log, RenderThread::Mode::Inline);
+    // Each frame finished as soon as it is handed over: drawn on the caller at once.
+    RenderThread painter(*target, log, RenderThread::Mode::Deferred);
     EXPECT_TRUE(painter.ready());
     for (FrameScene& f : someFrames()) {
         painter.submit(f);

@@ -3,10 +3,10 @@
 // drawn and presented. The thread owns everything GL while it runs: the target's context is current
 // on it, and the Renderer (with its text and fonts) is built, used and destroyed there, before the
 // context is closed on it. At most one frame is in flight: handing over a frame first waits for the
-// one before. Inline, the same steps run on the caller. Deferred (the browser's: it has no threads),
-// they run on the caller too, but a frame handed over is drawn only when the caller says its next
-// frame starts (`drawHandedOver`), or when a later call needs it drawn: the page then hands the whole
-// frame to the GPU before the game steps again, and the two overlap as they do on the render thread.
+// one before. Deferred (the browser's: it has no threads), the same steps run on the caller, but a
+// frame handed over is drawn only when the caller says its next frame starts (`drawHandedOver`), or
+// when a later call needs it drawn: the page then hands the whole frame to the GPU before the game
+// steps again, and the two overlap as they do on the render thread.
 //
 // What the render thread logs reaches the caller's log when it next waits; what it throws is thrown
 // again there.
@@ -46,7 +46,7 @@ struct DrawnFrame {
 
 class RenderThread {
 public:
-    enum class Mode { Threaded, Inline, Deferred };
+    enum class Mode { Threaded, Deferred };
 
     // The target's context must be current on the caller; threaded, it moves to the render thread.
     RenderThread(RenderTarget& target, Log& log, Mode mode, std::string fontPath = DEFAULT_FONT_PATH);
