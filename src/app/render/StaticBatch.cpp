@@ -40,7 +40,7 @@ void StaticBatch::clear() {
     _meshes = {};
 }
 
-void StaticBatch::build(const WorldPass& world, std::span<const WorldPrimitive> primitives) {
+void StaticBatch::build(WorldPass& world, std::span<const WorldPrimitive> primitives) {
     clear();
     // Each shape is indexed once per detail (capsules per size, as their caps keep their shape),
     // then placed by the primitive's transform.

@@ -42,7 +42,7 @@ void planRuns(std::span<const StaticDetail> details, std::vector<StaticRun>& run
 class StaticBatch {
 public:
     // Replaces what the batch holds with `primitives` (opaque ones; any others are left out).
-    void build(const WorldPass& world, std::span<const WorldPrimitive> primitives);
+    void build(WorldPass& world, std::span<const WorldPrimitive> primitives);
     void clear();
     // Draws the primitives the camera can see whose position lies in [fromZ, toZ), through fog
     // from `fogStart` to `fogEnd`.
