@@ -37,7 +37,7 @@ void planRuns(std::span<const StaticDetail> details, std::vector<StaticRun>& run
 void StaticBatch::clear() {
     _pieces.clear();
     for (auto& starts : _starts) starts.clear();
-    _meshes = {};
+    _mesh = {};
 }
 
 void StaticBatch::build(WorldPass& world, std::span<const WorldPrimitive> primitives) {
@@ -86,10 +86,15 @@ void StaticBatch::build(WorldPass& world, std::span<const WorldPrimitive> primit
             }
         }
     }
-    for (size_t level = 0; level < LEVELS; ++level) {
+    // Both levels in one buffer, the reduced one after the full one: every run draws from one vertex array.
+    for (size_t level = 0; level < LEVELS; ++level)
         _starts[level].push_back(static_cast<uint32_t>(indices[level].size()));
-        _meshes[level] = world.uploadStatic(vertices[level], indices[level]);
-    }
+    const auto vertexBase = static_cast<uint32_t>(vertices[0].size());
+    const auto indexBase = static_cast<uint32_t>(indices[0].size());
+    vertices[0].insert(vertices[0].end(), vertices[1].begin(), vertices[1].end());
+    for (uint32_t i : indices[1]) indices[0].push_back(i + vertexBase);
+    for (uint32_t& start : _starts[1]) start += indexBase;
+    _mesh = world.uploadStatic(vertices[0], indices[0]);
 }
 
 void StaticBatch::draw(WorldPass& world, const Projector& view, float fromZ, float toZ, float fogStart, float fogEnd) {
@@ -123,7 +128,7 @@ void StaticBatch::draw(WorldPass& world, const Projector& view, float fromZ, flo
     for (const StaticRun& run : _runs) {
         const size_t level = run.detail == StaticDetail::Reduced ? 1 : 0;
         const uint32_t from = _starts[level][run.first], to = _starts[level][run.first + run.count];
-        world.drawStatic(_meshes[level], from, to - from);
+        world.drawStatic(_mesh, from, to - from);
         _triangles += static_cast<int>((to - from) / 3);
         ++_drawCalls;
     }

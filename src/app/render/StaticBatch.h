@@ -1,6 +1,6 @@
 #pragma once
 // Opaque primitives that never move (the scenery beside a track), merged once into one vertex
-// buffer per detail level, so that a frame draws them in a few runs instead of as placements.
+// buffer at two detail levels, so that a frame draws them in a few runs instead of as placements.
 //
 // The primitives keep their given order in the buffers. Each frame decides for every one of them,
 // as for a single placement, whether it can be seen and at which detail, and draws neighbours that
@@ -60,9 +60,9 @@ private:
         bool round = false;
     };
     std::vector<Piece> _pieces;
-    // Where each piece's indices start, per detail level, with the end as one more entry.
+    // Where each piece's indices start in the mesh, per detail level, with the level's end as one more entry.
     std::array<std::vector<uint32_t>, LEVELS> _starts;
-    std::array<StaticMesh, LEVELS> _meshes;
+    StaticMesh _mesh;
     std::vector<StaticDetail> _details;
     std::vector<float> _nearest;   // how far ahead of the eye each piece begins, this frame
     std::vector<StaticRun> _runs;
