@@ -168,6 +168,22 @@ TEST_F(AppRenderer, StaticSceneryLooksAsIfPlacedOneByOne) {
     EXPECT_GT(blue(middle), 240) << "the sky, where the translucent box stood";
 }
 
+// A run of static scenery may be drawn over a few pieces out of sight, never over one outside
+// the frame's stretch, which would stand in the view.
+TEST_F(AppRenderer, StaticSceneryOutsideTheStretchNeverShows) {
+    const std::vector<WorldPrimitive> pieces = {
+        {PrimitiveShape::Box, {1, 1, 1}, Pose{{-1.5f, 0, 6}, Quaternion::identity()}, Color{1, 0, 0, 1}},
+        {PrimitiveShape::Sphere, {3, 3, 3}, Pose{{0, 0, 30}, Quaternion::identity()}, Color{1, 0, 1, 1}},
+        {PrimitiveShape::Box, {1, 1, 1}, Pose{{1.5f, 0, 6}, Quaternion::identity()}, Color{0, 1, 0, 1}},
+    };
+    scene.staticScenery = {std::make_shared<const std::vector<WorldPrimitive>>(pieces), 0, 20};
+    drawn();
+    EXPECT_GT(blue(pixel(270, 480)), 240) << "the sky, where the sphere past the stretch would stand";
+    const Uint32 left = pixel(62, 480), right = pixel(478, 480);
+    EXPECT_GT(red(left), blue(left)) << "the boxes either side show";
+    EXPECT_GT(green(right), blue(right));
+}
+
 class AppSceneReader : public velmora::test::RuntimeTest {
 protected:
     Ref<MeshRenderer> solid(const std::string& name, Transform* parent = nullptr) {

@@ -19,7 +19,8 @@ void planRuns(std::span<const StaticDetail> details, std::vector<StaticRun>& run
     };
     for (size_t i = 0; i < details.size(); ++i) {
         const StaticDetail d = details[i];
-        if (d == StaticDetail::Hidden) continue;
+        if (d == StaticDetail::Outside) close();
+        if (d == StaticDetail::Hidden || d == StaticDetail::Outside) continue;
         const bool agrees = d == StaticDetail::Either || detail == StaticDetail::Either || d == detail;
         if (open && agrees && i - last - 1 <= STATIC_RUN_GAP) {
             if (detail == StaticDetail::Either) detail = d;
@@ -104,11 +105,15 @@ void StaticBatch::draw(WorldPass& world, const Projector& view, float fromZ, flo
     _nearest.resize(_pieces.size());
     for (size_t i = 0; i < _pieces.size(); ++i) {
         const Piece& p = _pieces[i];
+        StaticDetail& detail = _details[i];
+        // Runs hold none of these: how far they lie is never asked.
+        if (p.center.z < fromZ || p.center.z >= toZ) {
+            detail = StaticDetail::Outside;
+            continue;
+        }
         const Vector3 center = view.toView(p.center);
         _nearest[i] = center.z - p.radius;
-        StaticDetail& detail = _details[i];
-        if (p.center.z < fromZ || p.center.z >= toZ || !view.sphereVisible(center, p.radius))
-            detail = StaticDetail::Hidden;
+        if (!view.sphereVisible(center, p.radius)) detail = StaticDetail::Hidden;
         else if (!p.round) detail = StaticDetail::Either;
         else {
             const float contrast = fogContrast(center.length() - p.radius, fogStart, fogEnd);

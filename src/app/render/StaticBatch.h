@@ -21,9 +21,9 @@
 
 namespace velmora::app {
 
-// How a primitive is drawn this frame: not at all, at full or at reduced detail, or either (a box
-// is the same at both).
-enum class StaticDetail { Hidden, Full, Reduced, Either };
+// How a primitive is drawn this frame: not at all (out of the camera's sight, or outside the frame's
+// stretch of the track), at full or at reduced detail, or either (a box is the same at both).
+enum class StaticDetail { Hidden, Outside, Full, Reduced, Either };
 
 // Consecutive primitives drawn in one call.
 struct StaticRun {
@@ -32,11 +32,11 @@ struct StaticRun {
 };
 
 // Hidden primitives this many or fewer between two of the same detail are drawn with them,
-// rather than splitting the run.
+// rather than splitting the run: out of sight, they show nothing.
 inline constexpr size_t STATIC_RUN_GAP = 2;
 
-// Groups the primitives' details into runs: a run holds one detail (Either joins any) and never
-// starts or ends on a hidden primitive.
+// Groups the primitives' details into runs: a run holds one detail (Either joins any), never
+// starts or ends on a hidden primitive and never holds one outside the stretch, which must not show.
 void planRuns(std::span<const StaticDetail> details, std::vector<StaticRun>& runs);
 
 class StaticBatch {
