@@ -168,6 +168,22 @@ TEST_F(AppRenderer, StaticSceneryLooksAsIfPlacedOneByOne) {
     EXPECT_GT(blue(middle), 240) << "the sky, where the translucent box stood";
 }
 
+// A run of static scenery may be drawn over a few pieces out of sight, never over one outside
+// the frame's stretch, which would stand in the view.
+TEST_F(AppRenderer, StaticSceneryOutsideTheStretchNeverShows) {
+    const std::vector<WorldPrimitive> pieces = {
+        {PrimitiveShape::Box, {1, 1, 1}, Pose{{-1.5f, 0, 6}, Quaternion::identity()}, Color{1, 0, 0, 1}},
+        {PrimitiveShape::Sphere, {3, 3, 3}, Pose{{0, 0, 30}, Quaternion::identity()}, Color{1, 0, 1, 1}},
+        {PrimitiveShape::Box, {1, 1, 1}, Pose{{1.5f, 0, 6}, Quaternion::identity()}, Color{0, 1, 0, 1}},
+    };
+    scene.staticScenery = {std::make_shared<const std::vector<WorldPrimitive>>(pieces), 0, 20};
+    drawn();
+    EXPECT_GT(blue(pixel(270, 480)), 240) << "the sky, where the sphere past the stretch would stand";
+    const Uint32 left = pixel(62, 480), right = pixel(478, 480);
+    EXPECT_GT(red(left), blue(left)) << "the boxes either side show";
+    EXPECT_GT(green(right), blue(right));
+}
+
 class AppSceneReader : public velmora::test::RuntimeTest {
 protected:
     Ref<MeshRenderer> solid(const std::string& name, Transform* parent = nullptr) {
@@ -319,6 +335,57 @@ TEST_F(AppRenderer, AFirstFrameDrawsAsEveryLaterOne) {
     const std::vector<Uint8> first = frame();
     EXPECT_EQ(frame(), first);
     EXPECT_GT(red(pixel(270, 480)), blue(pixel(270, 480))) << "the tube is drawn";
+}
+
+// The renderer leaves out GL calls that would change nothing, but trusts none of what it set in an
+// earlier frame: whatever else set GL in between, the next frame draws the same.
+TEST_F(AppRenderer, GlSetOtherwiseBetweenFramesChangesNothingDrawn) {
+    scene.primitives = {
+        {PrimitiveShape::Box, {1, 1, 1}, Pose{{2, 2, 8}, Quaternion::identity()}, Color{0, 1, 0, 1}},
+        {PrimitiveShape::Box, {1, 1, 1}, Pose{{-2, 2, 8}, Quaternion::euler(0, 30, 0), {-1, 1, 1}}, Color{1, 0, 1, 1}},
+        {PrimitiveShape::Sphere, {1, 1, 1}, Pose{{0, -2, 6}, Quaternion::identity()}, Color{1, 1, 0, 0.5f}}};
+    scene.staticScenery = {std::make_shared<const std::vector<WorldPrimitive>>(std::vector<WorldPrimitive>{
+                               {PrimitiveShape::Cylinder,
+                                {0.6f, 1, 0.6f},
+                                Pose{{1.5f, -1, 7}, Quaternion::euler(0, 0, 20), {-1, 1, 1}},
+                                Color{0, 1, 1, 1}}}),
+                           0, 20};
+    WorldTube tube;
+    tube.points = {{0, -1, 5}, {0, 0, 5}, {0, 1, 5}};
+    tube.rootRadius = tube.tipRadius = 0.4f;
+    tube.color = Color{0.8f, 0.5f, 0.2f, 1};
+    scene.tubes = {tube};
+    scene.labels = {{{0, 1.5f, 4}, "+60", 0.3f, Color{1, 1, 1, 1}}};
+    UiItem panel;
+    panel.hasRect = panel.hasText = true;
+    panel.rect = UiRect{{540, 300}, {600, 200}, Color{0, 0, 0, 0.6f}};
+    panel.text = UiText{{540, 300}, {600, 200}, "SCORE", 60, Color{1, 1, 1, 1}};
+    scene.ui = {panel};
+    auto frame = [&] {
+        drawn();
+        const SDL_Surface* s = target->capture();
+        const auto* p = static_cast<const Uint8*>(s->pixels);
+        return std::vector<Uint8>(p, p + s->h * s->pitch);
+    };
+    frame();
+    const std::vector<Uint8> first = frame();
+    // The last picture wiped, so that a frame left unscissored or uncleared cannot pass for a new one.
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const GlVertexArray stray = newVertexArray();
+    glBindVertexArray(stray.get());
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    EXPECT_EQ(frame(), first);
 }
 
 TEST_F(AppRenderer, ALongRailDrawsWithoutGaps) {

@@ -9,13 +9,14 @@ using namespace velmora::app;
 
 namespace {
 
-// Details written one letter each: '.' hidden, 'F' full, 'R' reduced, 'E' either.
+// Details written one letter each: '.' hidden, 'x' outside, 'F' full, 'R' reduced, 'E' either.
 std::vector<StaticDetail> detailsOf(const std::string& letters) {
     std::vector<StaticDetail> out;
     for (char c : letters)
         out.push_back(c == 'F'   ? StaticDetail::Full
                       : c == 'R' ? StaticDetail::Reduced
                       : c == 'E' ? StaticDetail::Either
+                      : c == 'x' ? StaticDetail::Outside
                                  : StaticDetail::Hidden);
     return out;
 }
@@ -49,6 +50,9 @@ TEST(AppStaticRuns, NeighboursThatAgreeShareADraw) {
         {"EEFEERE", "0+5F 5+2R"},              // boxes join either
         {"EEE", "0+3F"},                       // all boxes: either buffer, full
         {"RR.ER", "0+5R"},
+        {"FFxFF", "0+2F 3+2F"},                // one past the stretch is never drawn along
+        {"FF.xFF", "0+2F 4+2F"},
+        {"xxFFxx", "2+2F"},
     };
     for (const Case& c : cases) EXPECT_EQ(runsOf(c.details), c.runs) << c.details;
 }

@@ -19,19 +19,21 @@ bool Overlay::init(std::string& error) {
         p.transformAt = glGetUniformLocation(p.program.get(), "uTransform");
     }
     const GLuint sprites = _programs[OVERLAY_SPRITE].program.get();
-    glUseProgram(sprites);
+    _gl.useProgram(sprites);
     glUniform1i(glGetUniformLocation(sprites, "uTexture"), 0);
     const GLuint glyphs = _programs[OVERLAY_GLYPHS].program.get();
-    glUseProgram(glyphs);
+    _gl.useProgram(glyphs);
     glUniform1i(glGetUniformLocation(glyphs, "uTexture"), 0);
     auto colour = [](SDL_Color c) {
         return std::array<float, 4>{c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f};
     };
     glUniform4fv(glGetUniformLocation(glyphs, "uRimDark"), 1, colour(OUTLINE_DARK).data());
     glUniform4fv(glGetUniformLocation(glyphs, "uRimLight"), 1, colour(OUTLINE_LIGHT).data());
+    // Every texture is read from unit 0, which stays the active one.
+    glActiveTexture(GL_TEXTURE0);
     _vao = newVertexArray();
     _buffer = newBuffer();
-    glBindVertexArray(_vao.get());
+    _gl.bindVertexArray(_vao.get());
     glBindBuffer(GL_ARRAY_BUFFER, _buffer.get());
     const auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
     glEnableVertexAttribArray(OVERLAY_POSITION);
@@ -43,7 +45,6 @@ bool Overlay::init(std::string& error) {
     glEnableVertexAttribArray(OVERLAY_COLOR);
     glVertexAttribPointer(OVERLAY_COLOR, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(OverlayVertex, r)));
-    glBindVertexArray(0);
     return true;
 }
 
@@ -96,23 +97,30 @@ void Overlay::flush() {
     glBindBuffer(GL_ARRAY_BUFFER, _buffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(OverlayVertex)), _vertices.data(),
                  GL_STREAM_DRAW);
-    glBindVertexArray(_vao.get());
+    _gl.bindVertexArray(_vao.get());
     GLint first = 0;
+    // Atlases bind their textures when they grow, between flushes: the binding is trusted only within one.
+    bool bound = false;
+    GLuint texture = 0;
     for (size_t i = 0; i < _runCount; ++i) {
         const OverlayKey key = _keys[i];
-        const Program& p = _programs[static_cast<size_t>(key.mode)];
-        glUseProgram(p.program.get());
-        glUniformMatrix4fv(p.transformAt, 1, GL_FALSE, _transform.data());
-        if (key.mode == OVERLAY_GLYPHS || key.mode == OVERLAY_SPRITE) {
-            glActiveTexture(GL_TEXTURE0);
+        Program& p = _programs[static_cast<size_t>(key.mode)];
+        _gl.useProgram(p.program.get());
+        if (!p.hasSent || p.sent != _transform) {
+            glUniformMatrix4fv(p.transformAt, 1, GL_FALSE, _transform.data());
+            p.sent = _transform;
+            p.hasSent = true;
+        }
+        if ((key.mode == OVERLAY_GLYPHS || key.mode == OVERLAY_SPRITE) && (!bound || texture != key.texture)) {
             glBindTexture(GL_TEXTURE_2D, key.texture);
+            bound = true;
+            texture = key.texture;
         }
         const auto count = static_cast<GLsizei>(_runVertices[i].size());
         glDrawArrays(GL_TRIANGLES, first, count);
         first += count;
         ++_draws;
     }
-    glBindVertexArray(0);
     _runCount = 0;
 }
 

@@ -4,7 +4,7 @@
 // or, for quads on the screen, with each allowed to join an earlier run it overlaps nothing after
 // (OverlayBatches.h), so a screen of panels and captions costs a few draws.
 //
-//   Overlay overlay;
+//   Overlay overlay(gl);
 //   overlay.init(error);
 //   overlay.begin(pixelTransform);
 //   overlay.quad(corners, Color{0, 0, 0, 0.5f});
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/render/Gl.h"
+#include "app/render/GlState.h"
 #include "app/render/OverlayBatches.h"
 #include "app/render/Shaders.h"
 #include "platform/core/Math.h"
@@ -31,6 +32,8 @@ enum class OverlayOrder { Kept, ByOverlap };
 
 class Overlay {
 public:
+    // Binds through `gl`, which must outlive the overlay.
+    explicit Overlay(GlState& gl) : _gl(gl) {}
     bool init(std::string& error);
     // Starts a run of quads under `transform` (column-major).
     void begin(const std::array<float, 16>& transform, OverlayOrder order = OverlayOrder::Kept);
@@ -52,8 +55,12 @@ private:
     struct Program {
         GlProgram program;
         GLint transformAt = -1;
+        // The transform the program holds (GL keeps it with the program), once one was sent.
+        std::array<float, 16> sent{};
+        bool hasSent = false;
     };
 
+    GlState& _gl;
     std::array<Program, OVERLAY_MODE_COUNT> _programs;
     GlVertexArray _vao;
     GlBuffer _buffer;

@@ -83,6 +83,8 @@ Renderer::Renderer(RenderTarget& target, Log& log, std::string fontPath)
       _log(log),
       _width(target.width()),
       _height(target.height()),
+      _world(_gl),
+      _overlay(_gl),
       _text(std::move(fontPath), log),
       _projector(CameraView{}, _width, _height) {
     std::string error;
@@ -143,17 +145,19 @@ void Renderer::holdStaticScenery(const StaticScenery& scenery) {
 
 void Renderer::draw(const FrameScene& scene) {
     _target.beginFrame();
+    // Whatever ran between frames may have set GL: nothing is taken as known.
+    _gl.forget();
     _triangles = 0;
     _drawCalls = 0;
     _overlay.resetCount();
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    _gl.enable(GL_SCISSOR_TEST, false);
+    _gl.depthMask(true);
     glClearColor(scene.background.r, scene.background.g, scene.background.b, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
+    _gl.enable(GL_DEPTH_TEST, false);
     if (_ready) {
-        glEnable(GL_BLEND);
+        _gl.enable(GL_BLEND, true);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         // With a world, the sky goes in behind its opaque meshes.
         if (scene.hasCamera) drawWorld(scene);
@@ -173,15 +177,15 @@ void Renderer::drawSky(const FrameScene& scene) {
     // The sky fades from its own colour overhead to the paler horizon the fog goes into. It is
     // opaque and lies on the far plane: depth-tested after the opaque world, only the pixels
     // nothing covers are shaded.
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glDepthMask(GL_FALSE);
-    glDepthFunc(GL_LEQUAL);
+    _gl.enable(GL_BLEND, false);
+    _gl.enable(GL_CULL_FACE, false);
+    _gl.depthMask(false);
+    _gl.depthFunc(GL_LEQUAL);
     // Where ground is known to fill the view from some row down, the sky is cut off above it; the
     // gradient still spans the whole screen, so every row keeps its colour.
     const int rows = scene.hasCamera && scene.coveredBelow ? skyRows(_projector, *scene.coveredBelow) : _height;
     if (rows < _height) {
-        glEnable(GL_SCISSOR_TEST);
+        _gl.enable(GL_SCISSOR_TEST, true);
         glScissor(0, _height - rows, _width, rows);
     }
     _overlay.begin(pixelTransform(_width, _height));
@@ -189,10 +193,10 @@ void Renderer::drawSky(const FrameScene& scene) {
     _overlay.gradient(screenRect(0, 0, static_cast<float>(_width), static_cast<float>(_height), 1),
                       {top, bottom, bottom, top});
     _overlay.flush();
-    glDisable(GL_SCISSOR_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_BLEND);
+    _gl.enable(GL_SCISSOR_TEST, false);
+    _gl.depthFunc(GL_LESS);
+    _gl.depthMask(true);
+    _gl.enable(GL_BLEND, true);
 }
 
 void Renderer::drawWorld(const FrameScene& scene) {
@@ -248,12 +252,12 @@ void Renderer::drawWorld(const FrameScene& scene) {
 
     WorldLook look{_viewProjection, scene.camera.position,      LIGHT_DIRECTION.normalized(), AMBIENT, FOG_START,
                    FOG_END,         horizonOf(scene.background)};
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
+    _gl.enable(GL_DEPTH_TEST, true);
+    _gl.depthFunc(GL_LESS);
+    _gl.depthMask(true);
+    _gl.enable(GL_CULL_FACE, true);
     glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
+    _gl.enable(GL_BLEND, false);
     _world.begin(look);
     _world.setInstances(_instances);
     _world.setWorldVertices(_tubeVertices);
@@ -282,12 +286,12 @@ void Renderer::drawWorld(const FrameScene& scene) {
     drawPlacements(true);
 
     drawSky(scene);
-    glEnable(GL_CULL_FACE);
+    _gl.enable(GL_CULL_FACE, true);
     drawShadows(scene);
 
     // Translucent things blend over everything opaque and over each other, farthest first.
     _world.begin(look);
-    glDepthMask(GL_FALSE);
+    _gl.depthMask(false);
     _world.drawWorldVertices(opaqueTube, _tubeVertices.size() - opaqueTube);
     _drawCalls += _tubeVertices.size() > opaqueTube;
     for (size_t i = 0; i < _translucent.size(); ++i) {
@@ -295,12 +299,12 @@ void Renderer::drawWorld(const FrameScene& scene) {
         _triangles += _translucent[i].mesh->triangles;
         ++_drawCalls;
     }
-    glDisable(GL_CULL_FACE);
+    _gl.enable(GL_CULL_FACE, false);
     drawUi(scene, true);
-    glEnable(GL_DEPTH_TEST);
+    _gl.enable(GL_DEPTH_TEST, true);
     drawLabels(scene);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_DEPTH_TEST);
+    _gl.depthMask(true);
+    _gl.enable(GL_DEPTH_TEST, false);
 }
 
 void Renderer::drawShadows(const FrameScene& scene) {
@@ -308,8 +312,8 @@ void Renderer::drawShadows(const FrameScene& scene) {
     if (_shadows.empty()) return;
     // Patches lie on the ground's top: drawn over it without writing depth, pulled toward the eye
     // a little so they do not fight with the surface they lie on.
-    glDepthMask(GL_FALSE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
+    _gl.depthMask(false);
+    _gl.enable(GL_POLYGON_OFFSET_FILL, true);
     glPolygonOffset(-1, -4);
     _overlay.begin(_viewProjection);
     for (const BlobShadow& s : _shadows) {
@@ -320,8 +324,8 @@ void Renderer::drawShadows(const FrameScene& scene) {
                       Color{0.05f, 0.05f, 0.1f, s.strength}, OVERLAY_BLOB, 0, {-1, -1}, {1, 1});
     }
     _overlay.flush();
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glDepthMask(GL_TRUE);
+    _gl.enable(GL_POLYGON_OFFSET_FILL, false);
+    _gl.depthMask(true);
 }
 
 void Renderer::text(const std::string& s, int px, Color color, int outline, Vector2 at, int anchor, float scale,
@@ -373,7 +377,7 @@ void Renderer::drawLabels(const FrameScene& scene) {
         const int rendered = labelRenderSize(at.pixelHeight);
         _text.line(scene.labels[index].text, rendered, outlineFor(rendered));
     }
-    glDepthFunc(GL_LEQUAL);
+    _gl.depthFunc(GL_LEQUAL);
     // Labels write no depth: those apart from one another may share a draw in any order.
     _overlay.begin(pixelTransform(_width, _height), OverlayOrder::ByOverlap);
     for (const auto& [at, index] : _labelOrder) {
@@ -388,12 +392,12 @@ void Renderer::drawLabels(const FrameScene& scene) {
              at.pixelHeight / static_cast<float>(rendered), depthOf(scene.camera, at.depth));
     }
     _overlay.flush();
-    glDepthFunc(GL_LESS);
+    _gl.depthFunc(GL_LESS);
 }
 
 void Renderer::drawUi(const FrameScene& scene, bool underWorldLabels) {
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    _gl.enable(GL_DEPTH_TEST, false);
+    _gl.enable(GL_CULL_FACE, false);
     _overlay.begin(pixelTransform(_width, _height), OverlayOrder::ByOverlap);
     const float sx = static_cast<float>(_width) / LOGICAL_WIDTH, sy = static_cast<float>(_height) / LOGICAL_HEIGHT;
     auto box = [&](Vector2 center, Vector2 size) {

@@ -30,6 +30,7 @@
 #include <SDL.h>
 
 #include "app/render/FrameScene.h"
+#include "app/render/GlState.h"
 #include "app/render/LabelLayout.h"
 #include "app/render/Overlay.h"
 #include "app/render/Projection.h"
@@ -112,6 +113,7 @@ private:
     Log& _log;
     int _width, _height;
     bool _ready = false;
+    GlState _gl;   // before the passes that bind through it
     WorldPass _world;
     Overlay _overlay;
     SpriteAtlas _sprites;

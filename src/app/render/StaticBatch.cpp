@@ -19,7 +19,8 @@ void planRuns(std::span<const StaticDetail> details, std::vector<StaticRun>& run
     };
     for (size_t i = 0; i < details.size(); ++i) {
         const StaticDetail d = details[i];
-        if (d == StaticDetail::Hidden) continue;
+        if (d == StaticDetail::Outside) close();
+        if (d == StaticDetail::Hidden || d == StaticDetail::Outside) continue;
         const bool agrees = d == StaticDetail::Either || detail == StaticDetail::Either || d == detail;
         if (open && agrees && i - last - 1 <= STATIC_RUN_GAP) {
             if (detail == StaticDetail::Either) detail = d;
@@ -37,10 +38,10 @@ void planRuns(std::span<const StaticDetail> details, std::vector<StaticRun>& run
 void StaticBatch::clear() {
     _pieces.clear();
     for (auto& starts : _starts) starts.clear();
-    _meshes = {};
+    _mesh = {};
 }
 
-void StaticBatch::build(const WorldPass& world, std::span<const WorldPrimitive> primitives) {
+void StaticBatch::build(WorldPass& world, std::span<const WorldPrimitive> primitives) {
     clear();
     // Each shape is indexed once per detail (capsules per size, as their caps keep their shape),
     // then placed by the primitive's transform.
@@ -86,10 +87,15 @@ void StaticBatch::build(const WorldPass& world, std::span<const WorldPrimitive> 
             }
         }
     }
-    for (size_t level = 0; level < LEVELS; ++level) {
+    // Both levels in one buffer, the reduced one after the full one: every run draws from one vertex array.
+    for (size_t level = 0; level < LEVELS; ++level)
         _starts[level].push_back(static_cast<uint32_t>(indices[level].size()));
-        _meshes[level] = world.uploadStatic(vertices[level], indices[level]);
-    }
+    const auto vertexBase = static_cast<uint32_t>(vertices[0].size());
+    const auto indexBase = static_cast<uint32_t>(indices[0].size());
+    vertices[0].insert(vertices[0].end(), vertices[1].begin(), vertices[1].end());
+    for (uint32_t i : indices[1]) indices[0].push_back(i + vertexBase);
+    for (uint32_t& start : _starts[1]) start += indexBase;
+    _mesh = world.uploadStatic(vertices[0], indices[0]);
 }
 
 void StaticBatch::draw(WorldPass& world, const Projector& view, float fromZ, float toZ, float fogStart, float fogEnd) {
@@ -99,11 +105,15 @@ void StaticBatch::draw(WorldPass& world, const Projector& view, float fromZ, flo
     _nearest.resize(_pieces.size());
     for (size_t i = 0; i < _pieces.size(); ++i) {
         const Piece& p = _pieces[i];
+        StaticDetail& detail = _details[i];
+        // Runs hold none of these: how far they lie is never asked.
+        if (p.center.z < fromZ || p.center.z >= toZ) {
+            detail = StaticDetail::Outside;
+            continue;
+        }
         const Vector3 center = view.toView(p.center);
         _nearest[i] = center.z - p.radius;
-        StaticDetail& detail = _details[i];
-        if (p.center.z < fromZ || p.center.z >= toZ || !view.sphereVisible(center, p.radius))
-            detail = StaticDetail::Hidden;
+        if (!view.sphereVisible(center, p.radius)) detail = StaticDetail::Hidden;
         else if (!p.round) detail = StaticDetail::Either;
         else {
             const float contrast = fogContrast(center.length() - p.radius, fogStart, fogEnd);
@@ -123,7 +133,7 @@ void StaticBatch::draw(WorldPass& world, const Projector& view, float fromZ, flo
     for (const StaticRun& run : _runs) {
         const size_t level = run.detail == StaticDetail::Reduced ? 1 : 0;
         const uint32_t from = _starts[level][run.first], to = _starts[level][run.first + run.count];
-        world.drawStatic(_meshes[level], from, to - from);
+        world.drawStatic(_mesh, from, to - from);
         _triangles += static_cast<int>((to - from) / 3);
         ++_drawCalls;
     }

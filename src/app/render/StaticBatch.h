@@ -1,6 +1,6 @@
 #pragma once
 // Opaque primitives that never move (the scenery beside a track), merged once into one vertex
-// buffer per detail level, so that a frame draws them in a few runs instead of as placements.
+// buffer at two detail levels, so that a frame draws them in a few runs instead of as placements.
 //
 // The primitives keep their given order in the buffers. Each frame decides for every one of them,
 // as for a single placement, whether it can be seen and at which detail, and draws neighbours that
@@ -21,9 +21,9 @@
 
 namespace velmora::app {
 
-// How a primitive is drawn this frame: not at all, at full or at reduced detail, or either (a box
-// is the same at both).
-enum class StaticDetail { Hidden, Full, Reduced, Either };
+// How a primitive is drawn this frame: not at all (out of the camera's sight, or outside the frame's
+// stretch of the track), at full or at reduced detail, or either (a box is the same at both).
+enum class StaticDetail { Hidden, Outside, Full, Reduced, Either };
 
 // Consecutive primitives drawn in one call.
 struct StaticRun {
@@ -32,17 +32,17 @@ struct StaticRun {
 };
 
 // Hidden primitives this many or fewer between two of the same detail are drawn with them,
-// rather than splitting the run.
+// rather than splitting the run: out of sight, they show nothing.
 inline constexpr size_t STATIC_RUN_GAP = 2;
 
-// Groups the primitives' details into runs: a run holds one detail (Either joins any) and never
-// starts or ends on a hidden primitive.
+// Groups the primitives' details into runs: a run holds one detail (Either joins any), never
+// starts or ends on a hidden primitive and never holds one outside the stretch, which must not show.
 void planRuns(std::span<const StaticDetail> details, std::vector<StaticRun>& runs);
 
 class StaticBatch {
 public:
     // Replaces what the batch holds with `primitives` (opaque ones; any others are left out).
-    void build(const WorldPass& world, std::span<const WorldPrimitive> primitives);
+    void build(WorldPass& world, std::span<const WorldPrimitive> primitives);
     void clear();
     // Draws the primitives the camera can see whose position lies in [fromZ, toZ), through fog
     // from `fogStart` to `fogEnd`.
@@ -60,9 +60,9 @@ private:
         bool round = false;
     };
     std::vector<Piece> _pieces;
-    // Where each piece's indices start, per detail level, with the end as one more entry.
+    // Where each piece's indices start in the mesh, per detail level, with the level's end as one more entry.
     std::array<std::vector<uint32_t>, LEVELS> _starts;
-    std::array<StaticMesh, LEVELS> _meshes;
+    StaticMesh _mesh;
     std::vector<StaticDetail> _details;
     std::vector<float> _nearest;   // how far ahead of the eye each piece begins, this frame
     std::vector<StaticRun> _runs;

@@ -28,22 +28,11 @@ bool WorldPass::init(std::string& error) {
     _instances = newBuffer();
     _world = newBuffer();
 
-    // Meshes: positions and normals from the mesh's buffer (bound per draw), placement per instance.
-    _meshVao = newVertexArray();
-    glBindVertexArray(_meshVao.get());
-    glEnableVertexAttribArray(WORLD_POSITION);
-    glEnableVertexAttribArray(WORLD_NORMAL);
-    glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
-    for (unsigned i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(WORLD_MODEL_X + i);
-        glVertexAttribDivisor(WORLD_MODEL_X + i, 1);
-    }
     // World-space vertices: position and colour; the placement attributes stay constant.
     _worldVao = newVertexArray();
-    glBindVertexArray(_worldVao.get());
+    _gl.bindVertexArray(_worldVao.get());
     glBindBuffer(GL_ARRAY_BUFFER, _world.get());
     pointWorldAttributes();
-    glBindVertexArray(0);
     return true;
 }
 
@@ -57,7 +46,15 @@ void WorldPass::pointWorldAttributes() {
     glVertexAttribPointer(WORLD_COLOR, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(WorldVertex, color)));
 }
 
-void WorldPass::placeNowhere() {
+void WorldPass::constantsFor(Constants kind) {
+    if (kind == _constants) return;
+    _constants = kind;
+    if (kind == Constants::Placed) {
+        // The colour attribute stays off: constant white, so the tint alone colours the mesh.
+        glVertexAttrib4f(WORLD_COLOR, 1, 1, 1, 1);
+        return;
+    }
+    // World-space vertices are placed nowhere, and not tinted.
     glVertexAttrib4f(WORLD_MODEL_X, 1, 0, 0, 0);
     glVertexAttrib4f(WORLD_MODEL_X + 1, 0, 1, 0, 0);
     glVertexAttrib4f(WORLD_MODEL_X + 2, 0, 0, 1, 0);
@@ -65,9 +62,14 @@ void WorldPass::placeNowhere() {
 }
 
 void WorldPass::begin(const WorldLook& look) {
-    glUseProgram(_program.get());
+    _gl.useProgram(_program.get());
     // GL starts out counter-clockwise: a first frame's first draw must cull as every later one does.
-    glFrontFace(GL_CW);
+    _gl.frontFace(GL_CW);
+    _constants = Constants::Unset;
+    _instancesBound = false;
+    if (_lookSent && look == _sentLook) return;
+    _sentLook = look;
+    _lookSent = true;
     glUniformMatrix4fv(_viewProjectionAt, 1, GL_FALSE, look.viewProjection.data());
     glUniform3f(_eyeAt, look.eye.x, look.eye.y, look.eye.z);
     glUniform3f(_lightAt, look.light.x, look.light.y, look.light.z);
@@ -103,15 +105,24 @@ IndexedMesh indexMesh(const PrimitiveMesh& mesh) {
     return out;
 }
 
-GpuMesh WorldPass::upload(const PrimitiveMesh& mesh) const {
+GpuMesh WorldPass::upload(const PrimitiveMesh& mesh) {
     const IndexedMesh indexed = indexMesh(mesh);
-    GpuMesh out{newBuffer(), newBuffer(), static_cast<int>(indexed.vertices.size() / 2),
+    GpuMesh out{newVertexArray(), newBuffer(), newBuffer(), static_cast<int>(indexed.vertices.size() / 2),
                 static_cast<int>(indexed.indices.size())};
+    _gl.bindVertexArray(out.vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, out.buffer.get());
+    _instancesBound = false;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexed.vertices.size() * sizeof(Vector3)),
                  indexed.vertices.data(), GL_STATIC_DRAW);
-    // The element buffer belongs to the vertex array bound; none is, so the upload leaves no mark.
-    glBindVertexArray(0);
+    glEnableVertexAttribArray(WORLD_POSITION);
+    glVertexAttribPointer(WORLD_POSITION, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vector3), at(0));
+    glEnableVertexAttribArray(WORLD_NORMAL);
+    glVertexAttribPointer(WORLD_NORMAL, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vector3), at(sizeof(Vector3)));
+    // The placement and tint come per instance; each draw points them at its own instances.
+    for (unsigned i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(WORLD_MODEL_X + i);
+        glVertexAttribDivisor(WORLD_MODEL_X + i, 1);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indices.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexed.indices.size() * sizeof(uint32_t)),
                  indexed.indices.data(), GL_STATIC_DRAW);
@@ -120,18 +131,17 @@ GpuMesh WorldPass::upload(const PrimitiveMesh& mesh) const {
 
 void WorldPass::setInstances(std::span<const MeshInstance> instances) {
     uploadInPlace(GL_ARRAY_BUFFER, _instances.get(), _instanceCapacity, instances.data(), instances.size_bytes());
+    _instancesBound = false;
 }
 
 void WorldPass::drawMesh(const GpuMesh& mesh, size_t firstInstance, size_t count, bool mirrored) {
     if (count == 0 || mesh.corners == 0) return;
-    glBindVertexArray(_meshVao.get());
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-    // The colour attribute stays off: constant white, so the tint alone colours the mesh.
-    glVertexAttrib4f(WORLD_COLOR, 1, 1, 1, 1);
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.buffer.get());
-    glVertexAttribPointer(WORLD_POSITION, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vector3), at(0));
-    glVertexAttribPointer(WORLD_NORMAL, 3, GL_FLOAT, GL_FALSE, 2 * sizeof(Vector3), at(sizeof(Vector3)));
-    glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
+    _gl.bindVertexArray(mesh.vertexArray.get());
+    constantsFor(Constants::Placed);
+    if (!_instancesBound) {
+        glBindBuffer(GL_ARRAY_BUFFER, _instances.get());
+        _instancesBound = true;
+    }
     const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
     const size_t base = firstInstance * sizeof(MeshInstance);
     glVertexAttribPointer(WORLD_MODEL_X, 4, GL_FLOAT, GL_FALSE, stride, at(base + offsetof(MeshInstance, x)));
@@ -139,39 +149,41 @@ void WorldPass::drawMesh(const GpuMesh& mesh, size_t firstInstance, size_t count
     glVertexAttribPointer(WORLD_MODEL_X + 2, 4, GL_FLOAT, GL_FALSE, stride, at(base + offsetof(MeshInstance, z)));
     glVertexAttribPointer(WORLD_TINT, 4, GL_FLOAT, GL_FALSE, stride, at(base + offsetof(MeshInstance, tint)));
     // Meshes wind outward; seen through the camera's projection that is clockwise on screen.
-    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    _gl.frontFace(mirrored ? GL_CCW : GL_CW);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.corners, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
-    glFrontFace(GL_CW);
 }
 
 void WorldPass::setWorldVertices(std::span<const WorldVertex> vertices) {
     uploadInPlace(GL_ARRAY_BUFFER, _world.get(), _worldCapacity, vertices.data(), vertices.size_bytes());
+    _instancesBound = false;
 }
 
 void WorldPass::drawWorldVertices(size_t first, size_t count) {
     if (count == 0) return;
-    glBindVertexArray(_worldVao.get());
-    placeNowhere();
+    _gl.bindVertexArray(_worldVao.get());
+    constantsFor(Constants::WorldSpace);
+    _gl.frontFace(GL_CW);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }
 
-StaticMesh WorldPass::uploadStatic(std::span<const WorldVertex> vertices, std::span<const uint32_t> indices) const {
+StaticMesh WorldPass::uploadStatic(std::span<const WorldVertex> vertices, std::span<const uint32_t> indices) {
     StaticMesh out{newVertexArray(), newBuffer(), newBuffer()};
-    glBindVertexArray(out.vertexArray.get());
+    _gl.bindVertexArray(out.vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, out.buffer.get());
+    _instancesBound = false;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data(), GL_STATIC_DRAW);
     pointWorldAttributes();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, out.indices.get());
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
                  GL_STATIC_DRAW);
-    glBindVertexArray(0);
     return out;
 }
 
 void WorldPass::drawStatic(const StaticMesh& mesh, size_t first, size_t count) {
     if (count == 0) return;
-    glBindVertexArray(mesh.vertexArray.get());
-    placeNowhere();
+    _gl.bindVertexArray(mesh.vertexArray.get());
+    constantsFor(Constants::WorldSpace);
+    _gl.frontFace(GL_CW);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, at(first * sizeof(uint32_t)));
 }
 
