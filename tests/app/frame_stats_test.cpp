@@ -97,9 +97,12 @@ TEST(AppFrameStats, TheSummaryNamesThePercentiles) {
 TEST(AppFrameStats, AFrameCountsWhenPresentedWithWhatTheRenderThreadDidForIt) {
     FrameStats stats;
     stats.presented(DrawnFrame{99, 99, 99, 0, std::chrono::steady_clock::now()});
+    const auto before = std::chrono::steady_clock::now();
     stats.begin();
     stats.end();
     const auto now = std::chrono::steady_clock::now();
+    // The tick began somewhere in between: a loaded machine may have paused the test there.
+    const double pausedMs = std::chrono::duration<double, std::milli>(now - before).count();
     EXPECT_EQ(stats.frames(), 0u) << "handed over, not yet presented";
     stats.presented(DrawnFrame{700, 3, 1.5, 1e12, now + std::chrono::seconds(5)});
     stats.presented(DrawnFrame{99, 99, 99, 2e12, now + std::chrono::seconds(6)});
@@ -114,6 +117,8 @@ TEST(AppFrameStats, AFrameCountsWhenPresentedWithWhatTheRenderThreadDidForIt) {
     EXPECT_NE(line.find("per drawn frame 700 triangles in 3 draw calls"), std::string::npos) << line;
     EXPECT_NE(line.find("render-thread CPU per frame p50 1.50 ms, p99 1.50 ms"), std::string::npos) << line;
     // From the start of the tick until the present, not until the hand-over.
-    EXPECT_NEAR(numberAfter(line, "frame time p50 "), 5000, 5000.0 / 4096) << line;
+    const double frameTime = numberAfter(line, "frame time p50 ");
+    EXPECT_GE(frameTime, 5000 - 5000.0 / 4096) << line;
+    EXPECT_LE(frameTime, 5000 + pausedMs + 5000.0 / 4096) << line;
     EXPECT_NEAR(numberAfter(line, "presented every p50 "), 2000, 2000.0 / 4096) << line;
 }
