@@ -18,8 +18,8 @@ std::vector<Runtime*> s_live;
 // `o` and what below it follows its activity, parents before children. A child switched off by
 // itself is inactive before and after: its components are not live and its routines ended when it
 // went off, so neither it nor anything below it needs a visit.
-void collectFollowers(GameObject& o, std::vector<Ref<GameObject>>& out) {
-    out.emplace_back(&o);
+void collectFollowers(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
     for (Transform* c : o.transform().children())
         if (c->gameObject().activeSelf()) collectFollowers(c->gameObject(), out);
 }
@@ -127,15 +127,16 @@ void Runtime::goDead(Component& c) {
 }
 
 void Runtime::activationChanged(GameObject& root, bool nowActive) {
-    std::vector<Ref<GameObject>> objects;
+    std::vector<GameObject*> objects;
     if (!_spareActivationLists.empty()) {
         objects = std::move(_spareActivationLists.back());
         _spareActivationLists.pop_back();
     }
     collectFollowers(root, objects);
-    for (auto& ref : objects) {
-        GameObject* o = ref.get();
-        if (!o || o->_batched) continue;
+    // Plain pointers, read without touching a reference block each: an object destroyed by a
+    // hook keeps its memory until the end of the tick, and reads as not alive.
+    for (GameObject* o : objects) {
+        if (!o->alive() || o->_batched) continue;
         if (nowActive) {
             if (!o->activeInHierarchy()) continue;
             for (size_t i = 0; i < o->_components.size(); ++i) {
