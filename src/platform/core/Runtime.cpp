@@ -123,7 +123,7 @@ void Runtime::goDead(Component& c) {
     c._liveIndex = -1;
     guarded(c, "onDisable", [&] { c.onDisable(); });
     // Routines belong to an active object: they end when it is switched off or destroyed.
-    if (!c.gameObject().activeInHierarchy() || !c.alive()) _routines->stopAll(c);
+    if (_routines->mayOwn(c) && (!c.gameObject().activeInHierarchy() || !c.alive())) _routines->stopAll(c);
 }
 
 void Runtime::activationChanged(GameObject& root, bool nowActive) {
@@ -149,7 +149,7 @@ void Runtime::activationChanged(GameObject& root, bool nowActive) {
             for (size_t i = 0; i < o->_components.size(); ++i) {
                 Component* c = o->_components[i].get();
                 if (c->_live) goDead(*c);
-                else _routines->stopAll(*c);
+                else if (_routines->mayOwn(*c)) _routines->stopAll(*c);
             }
         }
     }

@@ -75,7 +75,7 @@ void RoutineScheduler::stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
-    if (!(_ownerBits & ownerBit(&owner))) {
+    if (!mayOwn(owner)) {
         sweep();
         return;
     }

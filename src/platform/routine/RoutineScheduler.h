@@ -57,6 +57,8 @@ public:
     void stop(const RoutineHandle& handle);
     void stopAll(const Component& owner);
     bool running(uint64_t id) const;
+    // False when `owner` has no routine for certain; true when it may have one.
+    bool mayOwn(const Component& owner) const { return (_ownerBits & ownerBit(&owner)) != 0; }
     // Resumes every routine whose wait is over.
     void tick();
     void clear();
