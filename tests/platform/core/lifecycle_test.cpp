@@ -169,6 +169,7 @@ TEST_F(LifecycleTest, ObjectsDestroyedByAHookOfTheSameSwitchArePassedBy) {
         destroyer->other = &c;
         trace.clear();
         root.setActive(switchOn);
+        destroyer->other = nullptr;
         const std::string hook = switchOn ? ".onEnable" : ".onDisable";
         const std::vector<std::string> gone = switchOn ? std::vector<std::string>{"c.onDestroy", "c2.onDestroy"}
                                                        : std::vector<std::string>{"c.onDestroy", "c2.onDestroy",
