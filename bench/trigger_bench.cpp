@@ -26,6 +26,35 @@ void BM_Triggers(benchmark::State& state) {
 }
 BENCHMARK(BM_Triggers)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Pickups spinning in place as the coins of a level do (a sphere trigger on each one's origin,
+// turned every step), with a runner passing by: per step, the turns and the trigger step.
+void BM_SpinningPickups(benchmark::State& state) {
+    Runtime rt;
+    rt.log().setEcho(false);
+    std::vector<Transform*> pickups;
+    for (int i = 0; i < state.range(0); ++i) {
+        GameObject& o = rt.createObject("Pickup");
+        o.transform().setPosition({static_cast<float>(i % 5) - 2, 1, static_cast<float>(i / 5) * 0.5f});
+        o.addComponent<SphereCollider>()->isTrigger = true;
+        pickups.push_back(&o.transform());
+    }
+    GameObject& runner = rt.createObject("Runner");
+    runner.addComponent<SphereCollider>()->isTrigger = true;
+    runner.addComponent<Rigidbody>()->isKinematic = true;
+    rt.tick(TriggerTrack::STEP);
+    auto& world = rt.service<PhysicsWorld>();
+    const Quaternion turn = Quaternion::euler(0, 2, 0);
+    float z = 0;
+    for (auto _ : state) {
+        for (Transform* t : pickups) t->setRotation(turn * t->rotation());
+        z = z > 300 ? 0 : z + 0.2f;
+        runner.transform().setPosition({0, 1, z});
+        world.triggerStep();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SpinningPickups)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
 void BM_TriggersBruteForce(benchmark::State& state) {
     TriggerTrack track(static_cast<int>(state.range(0)));
     Runtime rt;

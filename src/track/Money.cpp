@@ -53,11 +53,15 @@ void Money::collectMoney() {
 
 void Money::playParticle() {
     if (!_particlePosition) _particlePosition = transform();
-    if (!_particle) return;
     Runtime& rt = gameObject().runtime();
     const Vector3 at = _particlePosition->position();
+    PickupBursts& bursts = rt.service<PickupBursts>();
+    // Asked before the template is: a crowd taken on one spot does not reach into each pickup's
+    // template only to learn that its burst is made already.
+    if (!_burstKind.empty() && bursts.madeThisFrame(at, _burstKind)) return;
+    if (!_particle) return;
     if (_burstKind.empty()) _burstKind = _particle->gameObject().name();
-    if (!rt.service<PickupBursts>().firstThisFrame(at, _burstKind)) return;
+    if (!bursts.firstThisFrame(at, _burstKind)) return;
     GameObject& burst = rt.instantiate(_particle->gameObject());
     burst.transform().setPosition(at);
     burst.transform().setRotation(Quaternion::identity());

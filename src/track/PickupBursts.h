@@ -14,7 +14,9 @@ public:
     // Closer than this, two bursts are drawn as one.
     static constexpr float SAME_SPOT = 0.01f;
 
-    // True unless a burst of this kind was already made at `point` in the current frame.
+    // Whether a burst of this kind was already made at `point` in the current frame.
+    bool madeThisFrame(velmora::Vector3 point, const std::string& kind) const;
+    // True unless madeThisFrame; a true answer counts as the burst made.
     bool firstThisFrame(velmora::Vector3 point, const std::string& kind);
     void clear() override;
 

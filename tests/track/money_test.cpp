@@ -112,6 +112,12 @@ TEST_F(MoneyRunTest, PickupsTakenOnOneSpotInOneFrameLeaveOneBurst) {
     for (auto& p : g.rt->findObjectsOfType<ParticleSystem>())
         gems += p->gameObject().name().starts_with("Gem Burst") && p->transform().parent() == nullptr;
     EXPECT_EQ(gems, 1) << "another kind of burst on the same spot in the same frame is made too";
+    g.step();
+    Money& bare = place(g, false);
+    g.rt->destroy(bare.transform().find("Coin Burst")->gameObject());
+    bare.collectMoney();
+    place(g, false).collectMoney();
+    EXPECT_EQ(bursts(g), 5) << "a pickup whose template is gone makes no burst, and the next one there does";
 }
 
 // A crowd of pickups on the spot where the body stands, all taken in its next step: each pays once,

@@ -10,26 +10,33 @@ namespace velmora {
 
 class Object {
 public:
-    Object() : _cb(ControlBlock::make(this)) {}
+    Object() : _block(reinterpret_cast<uintptr_t>(ControlBlock::make(this))) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() {
-        _cb->target = nullptr;
-        _cb->release();
+        ControlBlock* cb = controlBlock();
+        cb->target = nullptr;
+        cb->release();
     }
 
-    // False from the moment destroy() reached this object.
-    bool alive() const { return _cb->target != nullptr; }
-    ControlBlock* controlBlock() const { return _cb; }
+    // False from the moment destroy() reached this object. Kept in the lowest bit of the block's
+    // address (an allocation never uses it): a walk over many objects reads each object alone,
+    // not its control block too, and no object grows for it.
+    bool alive() const { return (_block & DEAD) == 0; }
+    ControlBlock* controlBlock() const { return reinterpret_cast<ControlBlock*>(_block & ~DEAD); }
 
 protected:
     // Called once by the runtime when the object is destroyed: every Ref reads none from now on.
-    void markDead() { _cb->target = nullptr; }
+    void markDead() {
+        controlBlock()->target = nullptr;
+        _block |= DEAD;
+    }
     friend class Runtime;
     friend class GameObject;
 
 private:
-    ControlBlock* _cb;
+    static constexpr uintptr_t DEAD = 1;
+    uintptr_t _block;
 };
 
 template <class T>

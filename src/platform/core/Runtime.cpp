@@ -18,8 +18,8 @@ std::vector<Runtime*> s_live;
 // `o` and what below it follows its activity, parents before children. A child switched off by
 // itself is inactive before and after: its components are not live and its routines ended when it
 // went off, so neither it nor anything below it needs a visit.
-void collectFollowers(GameObject& o, std::vector<Ref<GameObject>>& out) {
-    out.emplace_back(&o);
+void collectFollowers(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
     for (Transform* c : o.transform().children())
         if (c->gameObject().activeSelf()) collectFollowers(c->gameObject(), out);
 }
@@ -123,19 +123,20 @@ void Runtime::goDead(Component& c) {
     c._liveIndex = -1;
     guarded(c, "onDisable", [&] { c.onDisable(); });
     // Routines belong to an active object: they end when it is switched off or destroyed.
-    if (!c.gameObject().activeInHierarchy() || !c.alive()) _routines->stopAll(c);
+    if (_routines->mayOwn(c) && (!c.gameObject().activeInHierarchy() || !c.alive())) _routines->stopAll(c);
 }
 
 void Runtime::activationChanged(GameObject& root, bool nowActive) {
-    std::vector<Ref<GameObject>> objects;
+    std::vector<GameObject*> objects;
     if (!_spareActivationLists.empty()) {
         objects = std::move(_spareActivationLists.back());
         _spareActivationLists.pop_back();
     }
     collectFollowers(root, objects);
-    for (auto& ref : objects) {
-        GameObject* o = ref.get();
-        if (!o || o->_batched) continue;
+    // Plain pointers, read without touching a reference block each: an object destroyed by a
+    // hook keeps its memory until the end of the tick, and reads as not alive.
+    for (GameObject* o : objects) {
+        if (!o->alive() || o->_batched) continue;
         if (nowActive) {
             if (!o->activeInHierarchy()) continue;
             for (size_t i = 0; i < o->_components.size(); ++i) {
@@ -148,7 +149,7 @@ void Runtime::activationChanged(GameObject& root, bool nowActive) {
             for (size_t i = 0; i < o->_components.size(); ++i) {
                 Component* c = o->_components[i].get();
                 if (c->_live) goDead(*c);
-                else _routines->stopAll(*c);
+                else if (_routines->mayOwn(*c)) _routines->stopAll(*c);
             }
         }
     }

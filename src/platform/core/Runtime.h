@@ -263,7 +263,7 @@ private:
     uint64_t _numberedAt = 0;
     // Object lists for activation changes, kept to reuse; one is taken per change in progress
     // (an onEnable may activate other objects).
-    std::vector<std::vector<Ref<GameObject>>> _spareActivationLists;
+    std::vector<std::vector<GameObject*>> _spareActivationLists;
     int _batchDepth = 0;
     std::vector<Ref<GameObject>> _batchObjects;
     std::vector<std::unique_ptr<GameObject>> _graveyard;   // destroyed, freed at end of tick

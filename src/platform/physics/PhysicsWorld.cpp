@@ -188,12 +188,15 @@ PhysicsWorld::Change PhysicsWorld::changeOf(const Watch& w, Vector3& position) {
     const ShapeInputs& in = w.inputs;
     const Collider& c = *w.collider;
     const Transform& t = *w.transform;
+    // A sphere on its object's origin is the same shape however the object turns: a spinning
+    // pickup stands still here, keeps its place among the resting and is not tested each step.
+    const bool turns = c._kind != WorldShape::Kind::Sphere || !(c._center == Vector3{});
     if (t.parent()) {
         WorldPose p = worldPose(t);
-        if (!(p.rotation == in.rotation && p.scale == in.scale)) return Change::Shape;
+        if (!((!turns || p.rotation == in.rotation) && p.scale == in.scale)) return Change::Shape;
         position = p.position;
     } else {
-        if (!(t.localRotation() == in.rotation && t.localScale() == in.scale)) return Change::Shape;
+        if (!((!turns || t.localRotation() == in.rotation) && t.localScale() == in.scale)) return Change::Shape;
         position = t.localPosition();
     }
     if (!(c._center == in.center)) return Change::Shape;

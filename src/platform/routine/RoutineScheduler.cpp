@@ -24,6 +24,7 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     e.top._h.promise().entry = &e;
     e.leaf = e.top._h;
     e.slot = static_cast<uint32_t>(_slots.size());
+    _ownerBits |= ownerBit(&owner);
     _byId[e.id] = &e;
     _slots.push_back(Slot{0, _clock.frameCount, WaitKind::None, false});
     _entries.push_back(std::move(entry));
@@ -74,6 +75,10 @@ void RoutineScheduler::stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
+    if (!mayOwn(owner)) {
+        sweep();
+        return;
+    }
     for (size_t i = 0; i < _slots.size(); ++i) {
         RoutineEntry& e = *_entries[i];
         if (!_slots[i].ended && e.owner == &owner && !e.finished) {
@@ -118,6 +123,7 @@ void RoutineScheduler::sweep() {
     _needsSweep = false;
     // Frames are destroyed outside the list: their clean-up may stop or start other routines.
     size_t w = 0;
+    _ownerBits = 0;
     for (size_t r = 0; r < _slots.size(); ++r) {
         if (_slots[r].ended) {
             _byId.erase(_entries[r]->id);
@@ -129,6 +135,7 @@ void RoutineScheduler::sweep() {
             _entries[w] = std::move(_entries[r]);
         }
         _entries[w]->slot = static_cast<uint32_t>(w);
+        _ownerBits |= ownerBit(_entries[w]->owner);
         ++w;
     }
     _slots.resize(w);

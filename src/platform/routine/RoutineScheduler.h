@@ -57,6 +57,8 @@ public:
     void stop(const RoutineHandle& handle);
     void stopAll(const Component& owner);
     bool running(uint64_t id) const;
+    // False when `owner` has no routine for certain; true when it may have one.
+    bool mayOwn(const Component& owner) const { return (_ownerBits & ownerBit(&owner)) != 0; }
     // Resumes every routine whose wait is over.
     void tick();
     void clear();
@@ -75,6 +77,12 @@ private:
         WaitKind wait = WaitKind::None;
         bool ended = false;                // stopped or finished: waits for the sweep
     };
+    // One of 64 bits for an owner: `_ownerBits` holds those of every owner with a routine, so
+    // asking to stop the routines of an owner that has none (a crowd switched off at once) reads
+    // no routine at all.
+    static uint64_t ownerBit(const Component* owner) {
+        return uint64_t{1} << ((reinterpret_cast<uintptr_t>(owner) * 0x9E3779B97F4A7C15ull) >> 58);
+    }
     void resume(uint32_t slot);
     void end(RoutineEntry& e);
     void sweep();
@@ -88,6 +96,7 @@ private:
     uint64_t _nextId = 0;
     int _depth = 0;
     bool _needsSweep = false;
+    uint64_t _ownerBits = 0;               // set as routines start, made anew by each sweep
 };
 
 }  // namespace velmora

@@ -133,6 +133,56 @@ TEST_F(LifecycleTest, SwitchingARootWalksItsActiveSubtreeDepthFirstAndLeavesWhat
                                                "e.onEnable"}));
 }
 
+namespace {
+// Destroys another object from its own onDisable or onEnable, as a pickup that clears its neighbour.
+class Destroyer : public Probe {
+public:
+    GameObject* other = nullptr;
+    void onDisable() override {
+        Probe::onDisable();
+        if (other) gameObject().runtime().destroy(*other);
+    }
+    void onEnable() override {
+        Probe::onEnable();
+        if (other) gameObject().runtime().destroy(*other);
+    }
+};
+}  // namespace
+
+// A hook of a switch that destroys an object the walk has not reached yet, or the object of the
+// component being switched: what is destroyed hears onDestroy and onDisable once, from its
+// destruction, and the walk passes it by; the rest of the walk goes on in order.
+TEST_F(LifecycleTest, ObjectsDestroyedByAHookOfTheSameSwitchArePassedBy) {
+    for (bool switchOn : {false, true}) {
+        SCOPED_TRACE(switchOn ? "on" : "off");
+        rt.reset();
+        auto& root = object("A");
+        root.addComponent<Probe>()->tag = "a";
+        auto& b = object("B", &root.transform());
+        auto destroyer = b.addComponent<Destroyer>();
+        destroyer->tag = "b";
+        auto& c = object("C", &root.transform());
+        c.addComponent<Probe>()->tag = "c";
+        object("C2", &c.transform()).addComponent<Probe>()->tag = "c2";
+        object("E", &root.transform()).addComponent<Probe>()->tag = "e";
+        if (switchOn) root.setActive(false);
+        destroyer->other = &c;
+        trace.clear();
+        root.setActive(switchOn);
+        destroyer->other = nullptr;
+        const std::string hook = switchOn ? ".onEnable" : ".onDisable";
+        const std::vector<std::string> gone = switchOn ? std::vector<std::string>{"c.onDestroy", "c2.onDestroy"}
+                                                       : std::vector<std::string>{"c.onDestroy", "c2.onDestroy",
+                                                                                  "c.onDisable", "c2.onDisable"};
+        std::vector<std::string> expected{"a" + hook, "b" + hook};
+        expected.insert(expected.end(), gone.begin(), gone.end());
+        expected.push_back("e" + hook);
+        EXPECT_EQ(trace, expected);
+        step();
+        EXPECT_EQ(rt.activeScene().objectCount(), 3);
+    }
+}
+
 TEST_F(LifecycleTest, DestroyClearsRefsAtOnceAndFreesAtEndOfTick) {
     auto& o = object("A");
     auto& c = object("B", &o.transform());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,79 @@ TEST_F(PhysicsWorldTest, RestingCollidersThatChangeAreSeenAtOnce) {
         ASSERT_TRUE(takeEvents().empty());
         c.change(gate, hair);
         step();
+        EXPECT_EQ(takeEvents(), c.expected);
+    }
+}
+
+// Pickups spinning in place beside a body: a sphere on its object's origin is the same shape at
+// every turn, so the one touching the body keeps its contact and the far one never meets it; a
+// sphere off its origin swings round, and so do a box and a capsule, and each is met while it
+// reaches the body. A spinning sphere that also moves or grows is seen at once.
+TEST_F(PhysicsWorldTest, SpinningPickupsKeepTheirContactsAndMeetWhatTheySwingInto) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& pickup)> shape;   // a pickup that starts clear of the body
+        std::function<void(GameObject& pickup, int frame)> turn;
+        std::vector<std::string> expected;
+    };
+    auto spin = [](GameObject& p, int frame) { p.transform().setEulerAngles({0, 7.0f * frame, 0}); };
+    const std::vector<std::string> metOnce{"Body enter Pickup", "Pickup enter Body", "Body exit Pickup",
+                                           "Pickup exit Body"};
+    const Case cases[] = {
+        {"centred sphere", [](GameObject&) {}, spin, {}},
+        {"sphere off its origin", [](GameObject& p) { p.getComponent<SphereCollider>()->setCenter({0, 0, 4.5f}); },
+         spin, metOnce},
+        {"box",
+         [](GameObject& p) {
+             p.getComponent<SphereCollider>()->setEnabled(false);
+             auto box = p.addComponent<BoxCollider>();
+             box->isTrigger = true;
+             box->setCenter({0, 0, 4.5f});
+             box->setSize({0.5f, 0.5f, 0.5f});
+         },
+         spin, metOnce},
+        {"capsule off its origin, lying across",
+         [](GameObject& p) {
+             p.getComponent<SphereCollider>()->setEnabled(false);
+             auto capsule = p.addComponent<CapsuleCollider>();
+             capsule->isTrigger = true;
+             capsule->setCenter({0, 0, 4.5f});
+             capsule->setDirection(0);
+             capsule->setHeight(2);
+             capsule->setRadius(0.3f);
+         },
+         spin, metOnce},
+        {"centred sphere spun and carried onto the body",
+         [](GameObject&) {},
+         [](GameObject& p, int frame) {
+             p.transform().setEulerAngles({0, 7.0f * frame, 0});
+             if (frame == 30) p.transform().setPosition({0, 0, 0.8f});
+         },
+         {"Body enter Pickup", "Pickup enter Body"}},
+        {"centred sphere spun and grown onto the body",
+         [](GameObject&) {},
+         [](GameObject& p, int frame) {
+             p.transform().setEulerAngles({0, 7.0f * frame, 0});
+             if (frame == 30) p.transform().setLocalScale({10, 10, 10});
+         },
+         {"Body enter Pickup", "Pickup enter Body"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt.reset();
+        events.clear();
+        GameObject& body = sphere("Body", {0, 0, 0});
+        body.addComponent<Rigidbody>()->isKinematic = true;
+        GameObject& touching = sphere("Touching", {0, 0, 0.6f});
+        GameObject& pickup = sphere("Pickup", {0, 0, 5});
+        c.shape(pickup);
+        step(40);   // all come to rest
+        ASSERT_EQ(takeEvents(), (std::vector<std::string>{"Body enter Touching", "Touching enter Body"}));
+        for (int frame = 1; frame <= 60; ++frame) {
+            spin(touching, frame);
+            c.turn(pickup, frame);
+            step();
+        }
         EXPECT_EQ(takeEvents(), c.expected);
     }
 }

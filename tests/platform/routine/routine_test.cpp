@@ -204,6 +204,34 @@ TEST_F(RoutineTest, OwnerDisabledOrDestroyedStopsItsRoutines) {
     }
 }
 
+// Many owners switched off at once, most without routines: each owner's routines stop with it
+// and no other's do, also a routine started after the owner's earlier one ended and was cleared.
+TEST_F(RoutineTest, OwnersSwitchedOffTogetherStopOnlyTheirOwnRoutines) {
+    std::vector<GameObject*> owners;
+    std::vector<RoutineHandle> handles;
+    for (int i = 0; i < 64; ++i) {
+        GameObject& o = object("Owner" + std::to_string(i));
+        auto r = o.addComponent<Runner>();
+        handles.push_back(r->startRoutine(r->waits(100)));
+        object("Idle", &o.transform()).addComponent<Runner>();
+        owners.push_back(&o);
+    }
+    Runner& again = *owners[5]->getComponent<Runner>();
+    auto brief = again.startRoutine(again.frames());
+    step(3);
+    ASSERT_FALSE(brief.running());
+    auto late = again.startRoutine(again.waits(100));
+    for (int i = 0; i < 64; i += 2) owners[static_cast<size_t>(i)]->setActive(false);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(handles[static_cast<size_t>(i)].running(), i % 2 == 1) << i;
+    EXPECT_TRUE(late.running());
+    owners[5]->setActive(false);
+    EXPECT_FALSE(late.running());
+    step();
+    for (int i = 1; i < 64; i += 2) owners[static_cast<size_t>(i)]->setActive(false);
+    for (auto& h : handles) EXPECT_FALSE(h.running());
+    EXPECT_EQ(rt.routines().count(), 0);
+}
+
 TEST_F(RoutineTest, DisablingOnlyTheComponentKeepsItsRoutines) {
     auto h = runner().startRoutine(runner().waits(0.5f));
     runner().setEnabled(false);
