@@ -1,9 +1,8 @@
 // What the frame's thread pays for a crowded frame's saves: 3,000 coins taken in one frame, each
 // a change of the progress record stored at once, with the store on disk and its commits on the
 // writer thread, as in the game. The time is the frame's 3,000 saves (items: one save); the
-// commits they ask for are waited for between iterations, outside the time. The store has made
-// room for the crowd ahead, as a level's pickups ask when it loads; `first_frame_allocs_per_save`
-// is what the first crowded frame's thread still allocates per save.
+// commits they ask for are waited for between iterations, outside the time.
+// `first_frame_allocs_per_save` is what the first crowded frame's thread allocates per save.
 #include <benchmark/benchmark.h>
 
 #include "AllocCounter.h"
@@ -32,8 +31,6 @@ void BM_CrowdedFrameSaves(benchmark::State& state) {
         Runtime rt;
         rt.log().setEcho(false);
         rt.setStore(KeyValueStore::openFile(dir / STORE_FILE_NAME, nullptr, KeyValueStore::CommitThread::Writer));
-        // As a level's pickups do when it loads.
-        rt.store().reserveSaves(SAVES_PER_FRAME);
         QuilletSaveController save;
         rt.store().flush();
         double firstFrameAllocations = -1;

@@ -7,7 +7,6 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
 #include "platform/services/Haptics.h"
-#include "platform/storage/KeyValueStore.h"
 #include "player/PlayerController.h"
 #include "run/VelmoraGameManager.h"
 #include "track/PickupBursts.h"
@@ -25,14 +24,6 @@ void Money::awake() {
     // Read while the level loads: a crowd taken in one frame would otherwise reach into each
     // pickup's burst template only to learn that they all make the same burst.
     if (_particle) _burstKind = _particle->gameObject().name();
-    // Taking the pickup saves the progress once: the store makes room for that save now, so that
-    // a crowd taken in one frame does not allocate a save each.
-    gameObject().runtime().store().reserveSaves(1);
-    _saveReserved = true;
-}
-
-void Money::onDestroy() {
-    if (_saveReserved) gameObject().runtime().store().releaseSaves(1);
 }
 
 void Money::update() {

@@ -22,7 +22,6 @@ public:
     velmora::Ref<velmora::Transform> particlePosition() const { return _particlePosition; }
 
     void awake() override;
-    void onDestroy() override;
     void update() override;
     void onTriggerEnter(velmora::Collider& other) override;
     static void describe(velmora::Fields<Money>& f);
@@ -33,5 +32,4 @@ private:
     velmora::Ref<velmora::Transform> _particlePosition;
     float _rotationSpeed = 60;
     std::string _burstKind;   // the template's name, which PickupBursts tells bursts apart by
-    bool _saveReserved = false;   // room made in the store for the save taking it makes
 };

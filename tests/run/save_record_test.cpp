@@ -52,29 +52,25 @@ TEST_F(QuilletSaveTest, EveryChangeIsStoredAtOnceAndTheBalanceMayGoNegative) {
 
 // A frame that takes 3,000 coins: with commits on the writer thread every coin is still a commit
 // of its own, in order, each holding the record's text as written at once, and the file ends
-// with the last balance; also when the store made room for them ahead, as a level's pickups ask.
+// with the last balance.
 TEST_F(QuilletSaveTest, ThousandsOfCoinsInOneFrameAreEachTheirOwnCommitOnTheWriter) {
     constexpr int COINS = 3000;
-    for (const size_t roomMadeAhead : {size_t{0}, size_t{COINS}}) {
-        SCOPED_TRACE(roomMadeAhead ? "room made ahead" : "no room made ahead");
-        ScratchDir dir;
-        const std::filesystem::path file = dir / STORE_FILE_NAME;
-        rt.setStore(KeyValueStore::openFile(file, nullptr, KeyValueStore::CommitThread::Writer));
-        rt.store().reserveSaves(roomMadeAhead);
-        std::vector<std::string> announced;
-        rt.store().committed.add(
-            [&] { announced.push_back(std::get<std::string>(rt.store().committedContents().at(KEY))); });
-        {
-            QuilletSaveController save;
-            for (int i = 0; i < COINS; ++i) save.addCoins(1);
-            EXPECT_EQ(save.getCoins(), COINS);
-            rt.store().flush();
-        }
-        ASSERT_EQ(announced.size(), static_cast<size_t>(COINS + 1)) << "the fresh record, then one commit per coin";
-        for (int coins = 0; coins <= COINS; ++coins)
-            ASSERT_EQ(announced[coins],
-                      R"({"levelIndex":0,"isTutorialNeeded":true,"coins":)" + std::to_string(coins) + "}");
-        rt.setStore(KeyValueStore::openMemory());
-        EXPECT_EQ(KeyValueStore::openFile(file)->getString(KEY), announced.back());
+    ScratchDir dir;
+    const std::filesystem::path file = dir / STORE_FILE_NAME;
+    rt.setStore(KeyValueStore::openFile(file, nullptr, KeyValueStore::CommitThread::Writer));
+    std::vector<std::string> announced;
+    rt.store().committed.add(
+        [&] { announced.push_back(std::get<std::string>(rt.store().committedContents().at(KEY))); });
+    {
+        QuilletSaveController save;
+        for (int i = 0; i < COINS; ++i) save.addCoins(1);
+        EXPECT_EQ(save.getCoins(), COINS);
+        rt.store().flush();
     }
+    ASSERT_EQ(announced.size(), static_cast<size_t>(COINS + 1)) << "the fresh record, then one commit per coin";
+    for (int coins = 0; coins <= COINS; ++coins)
+        ASSERT_EQ(announced[coins],
+                  R"({"levelIndex":0,"isTutorialNeeded":true,"coins":)" + std::to_string(coins) + "}");
+    rt.setStore(KeyValueStore::openMemory());
+    EXPECT_EQ(KeyValueStore::openFile(file)->getString(KEY), announced.back());
 }

@@ -608,28 +608,7 @@ KeyValueStore::Value& KeyValueStore::stageValue(const std::string& key, ValueKin
 
 void KeyValueStore::keepSpare(StoreChanges& committedSet) {
     auto& values = committedSet.values;
-    const size_t keep = std::max(SPARE_NODES, _reservedSaves);
-    while (!values.empty() && _spareNodes.size() < keep) _spareNodes.push_back(values.extract(values.begin()));
-}
-
-void KeyValueStore::reserveSaves(size_t saves) {
-    _reservedSaves = std::min(MAX_RESERVED_SAVES, _reservedSaves + saves);
-    if (_spareNodes.size() >= _reservedSaves) return;
-    _spareNodes.reserve(_reservedSaves);
-    decltype(StoreChanges::values) made;
-    while (_spareNodes.size() < _reservedSaves) {
-        auto node = made.extract(made.emplace(std::string(), StoreValue{}).first);
-        node.mapped()->bytes.reserve(RESERVED_VALUE_BYTES);
-        _spareNodes.push_back(std::move(node));
-    }
-    _inFlight.reserve(_inFlight.size() + _reservedSaves);
-    if (_writer) _writer->reserve(_reservedSaves);
-}
-
-void KeyValueStore::releaseSaves(size_t saves) {
-    _reservedSaves -= std::min(_reservedSaves, saves);
-    const size_t keep = std::max(SPARE_NODES, _reservedSaves);
-    if (_spareNodes.size() > keep) _spareNodes.resize(keep);
+    while (!values.empty() && _spareNodes.size() < SPARE_NODES) _spareNodes.push_back(values.extract(values.begin()));
 }
 
 bool KeyValueStore::copyValue(const std::string& from, const std::string& to) {
@@ -877,7 +856,6 @@ void KeyValueStore::loadForWriter() {
         _nextSeq = std::stoll(last) + 1;
     if (!_outboxCommitted.empty()) _nextSeq = std::max(_nextSeq, _outboxCommitted.back().first + 1);
     _writer = std::make_unique<StoreWriter>([this](const StoreChanges& changes) { return writeChanges(changes); });
-    if (_reservedSaves > 0) _writer->reserve(_reservedSaves);
 }
 
 bool KeyValueStore::endScope() {

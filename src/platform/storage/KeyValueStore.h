@@ -150,13 +150,6 @@ public:
     void deliverCommits();
     // Waits until the writer thread has tried everything it was given, then deliverCommits().
     void flush();
-    // Makes room now for `saves` more saves of one value each (of up to RESERVED_VALUE_BYTES) in
-    // flight at once, kept until releaseSaves: a frame that makes them all, as pickups taken
-    // together do, then allocates nothing for them. At most MAX_RESERVED_SAVES are kept.
-    void reserveSaves(size_t saves);
-    void releaseSaves(size_t saves);
-    static constexpr size_t RESERVED_VALUE_BYTES = 96;
-    static constexpr size_t MAX_RESERVED_SAVES = 65536;
 
     // The outbox: lines (analytics) that leave with a commit. A line added is staged like a change
     // and committed with the next save (inside a Transaction, with that scope's commit), so a line
@@ -232,8 +225,6 @@ private:
     // instead of allocating, as a frame may save once for each of thousands of coins.
     static constexpr size_t SPARE_NODES = 1024;
     std::vector<decltype(StoreChanges::values)::node_type> _spareNodes;
-    // Saves made room for by reserveSaves; the spare nodes kept are at least as many.
-    size_t _reservedSaves = 0;
     int _scopeDepth = 0;
     bool _saveRequested = false;
     SaveStatus _status;

@@ -1,7 +1,5 @@
 #include "platform/storage/StoreWriter.h"
 
-#include <algorithm>
-
 namespace velmora {
 
 StoreWriter::StoreWriter(Write write) : _write(std::move(write)), _thread([this] { run(); }) {}
@@ -21,13 +19,6 @@ void StoreWriter::submit(StoreChanges changes) {
 void StoreWriter::handOver() {
     _gaveEarly = false;
     give();
-}
-
-void StoreWriter::reserve(size_t sets) {
-    _waiting.reserve(sets);
-    std::lock_guard<std::mutex> lock(_mutex);
-    _room = std::max(_room, sets);
-    _queue.reserve(_room);
 }
 
 void StoreWriter::give() {
@@ -112,8 +103,6 @@ void StoreWriter::run() {
             attempt(lock);
         }
         _batch.clear();
-        // Here, off the caller's thread, so that the vector it trades for next is as roomy.
-        _batch.reserve(_room);
         if (_queue.empty()) {
             _wantsWork.store(true, std::memory_order_release);
             _idle.notify_all();

@@ -55,8 +55,6 @@ public:
     void submit(StoreChanges changes);
     // Gives the thread the sets waiting with the caller, and wakes it if it sleeps.
     void handOver();
-    // Makes room for `sets` given in one frame, so that such a frame allocates nothing to queue them.
-    void reserve(size_t sets);
     // The reports since the last call, oldest first.
     std::vector<Report> takeReports();
     // Hands over and waits until every set given so far has been tried.
@@ -93,10 +91,8 @@ private:
     uint64_t _tried = 0;
     bool _busy = false;
     bool _stop = false;
-    // Only the writer thread touches _batch while it runs.
+    // Only the writer thread touches these while it runs.
     std::vector<StoreChanges> _batch;
-    // The room reserve() asked for, which each of the three queue vectors keeps as they trade places.
-    size_t _room = 0;
     StoreChanges _carried;
     bool _carrying = false;
     std::thread _thread;   // last: starts once the members above exist

@@ -233,13 +233,12 @@ TEST_F(StoreOnWriter, SavesStagedInTheRoomOfEarlierCommitsHoldExactlyWhatTheySet
     }
 }
 
-// Room made ahead for a crowd's saves: while the disk is full the sets staged in it fail and are
-// carried, the commit after the fault holds all of them under what came later, each later commit
-// holds exactly what its save made, and a second crowd stages into the room the first gave back.
-TEST_F(StoreOnWriter, SavesInRoomMadeAheadKeepWhatFailedCommitsCarry) {
+// A crowd's saves while the disk is full fail and are carried; the commit after the fault holds
+// all of them under what came later, each later commit holds exactly what its save made, and a
+// second crowd stages into the room of the carried sets, given back once they were committed.
+TEST_F(StoreOnWriter, SavesStagedInTheRoomOfCarriedSetsKeepWhatTheFailedCommitsCarried) {
     auto store = KeyValueStore::openFile(file, nullptr, WRITER);
     store->setLog(&rt.log());
-    store->reserveSaves(100);
     std::vector<KeyValueStore::Contents> announced;
     store->committed.add([&] { announced.push_back(store->committedContents()); });
     KeyValueStore::Contents expected;
@@ -274,7 +273,6 @@ TEST_F(StoreOnWriter, SavesInRoomMadeAheadKeepWhatFailedCommitsCarry) {
     EXPECT_FALSE(store->saveStatus().failing);
     ASSERT_EQ(announced.size(), 120u) << "one commit per save after the fault, the first carrying the failed ones";
     for (size_t i = 0; i < announced.size(); ++i) ASSERT_EQ(announced[i], made[40 + i]) << "commit " << i;
-    store->releaseSaves(100);
     store.reset();
     EXPECT_EQ(KeyValueStore::openFile(file)->contents(), expected);
 }
