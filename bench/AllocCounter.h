@@ -15,6 +15,8 @@ namespace velmora::bench {
 
 // Allocations made through operator new since the program started.
 uint64_t allocationCount();
+// The same, made by the calling thread only (a frame's own, without a writer thread's).
+uint64_t thisThreadAllocationCount();
 
 // (allocations since `before`) / iterations, as an average counter.
 inline benchmark::Counter allocationsPerIteration(uint64_t before, const benchmark::State& state) {

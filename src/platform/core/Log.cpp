@@ -1,7 +1,6 @@
 #include "platform/core/Log.h"
 
-#include <cstdio>
-
+#include "platform/core/LogEcho.h"
 #include "platform/core/Runtime.h"
 
 namespace velmora {
@@ -10,7 +9,7 @@ void Log::write(LogLevel level, std::string text) {
     while (!_entries.empty() && _entries.size() >= _capacity) _entries.pop_front();
     if (_echo) {
         const char* tag = level == LogLevel::Info ? "info" : level == LogLevel::Warning ? "warning" : "error";
-        std::fprintf(stderr, "[%s] %s\n", tag, text.c_str());
+        LogEcho::line(tag, text);
     }
     _entries.push_back({level, std::move(text)});
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The information, warning and error log. The latest entries are kept so that tests and tools can
 // read them (past the capacity the oldest goes, one for each that comes); echo to standard error can
-// be switched off.
+// be switched off. While a frame runs the echo leaves with the frame's end (see LogEcho.h).
 
 #include <deque>
 #include <string>

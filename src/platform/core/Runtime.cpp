@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/assets/Assets.h"
+#include "platform/core/LogEcho.h"
 #include "platform/routine/RoutineScheduler.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/tween/TweenManager.h"
@@ -490,6 +491,8 @@ void Runtime::reportHookError(Component& c, const char* hook, const char* what) 
 }
 
 void Runtime::tick(float realDt) {
+    // The frame's log lines reach standard error together as it ends.
+    const LogEcho::FrameHold echoHold;
     Runtime* previous = s_current;
     s_current = this;
     _time.unscaledDeltaTime = realDt;

@@ -818,7 +818,8 @@ void KeyValueStore::deliverCommits() {
     for (StoreWriter::Report& r : _writer->takeReports()) {
         if (!r.outcome.ok) {
             size_t kept = 0;
-            for (size_t i = 0; i < _inFlight.size() && _announced + i < r.through; ++i) kept += _inFlight[i];
+            for (size_t i = _inFlightFirst; i < _inFlight.size() && _announced + (i - _inFlightFirst) < r.through; ++i)
+                kept += _inFlight[i];
             fail(r.outcome.code, r.outcome.step, r.outcome.detail, kept);
             continue;
         }
@@ -826,7 +827,12 @@ void KeyValueStore::deliverCommits() {
         for (auto& line : r.committed.outbox) _outboxCommitted.push_back(std::move(line));
         applyTo(_committedView, std::move(r.committed));
         keepSpare(r.committed);
-        for (; _announced < r.through && !_inFlight.empty(); ++_announced) _inFlight.pop_front();
+        for (; _announced < r.through && _inFlightFirst < _inFlight.size(); ++_announced) ++_inFlightFirst;
+        // The announced go once they are half of the list, each moving the rest once at most.
+        if (_inFlightFirst * 2 >= _inFlight.size()) {
+            _inFlight.erase(_inFlight.begin(), _inFlight.begin() + static_cast<std::ptrdiff_t>(_inFlightFirst));
+            _inFlightFirst = 0;
+        }
         _status = {};
         committed.invoke();
     }

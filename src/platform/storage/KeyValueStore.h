@@ -38,7 +38,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -239,7 +238,8 @@ private:
     // first), the outbox lines committed and not yet handed on, and the next outbox number.
     std::map<std::string, Value, std::less<>> _view;
     std::map<std::string, Value, std::less<>> _committedView;
-    std::deque<size_t> _inFlight;
+    std::vector<size_t> _inFlight;   // from _inFlightFirst on; its room is kept for the next saves
+    size_t _inFlightFirst = 0;
     uint64_t _announced = 0;
     std::vector<std::pair<int64_t, std::string>> _outboxCommitted;
     int64_t _nextSeq = 1;

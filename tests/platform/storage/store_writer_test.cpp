@@ -233,6 +233,50 @@ TEST_F(StoreOnWriter, SavesStagedInTheRoomOfEarlierCommitsHoldExactlyWhatTheySet
     }
 }
 
+// A crowd's saves while the disk is full fail and are carried; the commit after the fault holds
+// all of them under what came later, each later commit holds exactly what its save made, and a
+// second crowd stages into the room of the carried sets, given back once they were committed.
+TEST_F(StoreOnWriter, SavesStagedInTheRoomOfCarriedSetsKeepWhatTheFailedCommitsCarried) {
+    auto store = KeyValueStore::openFile(file, nullptr, WRITER);
+    store->setLog(&rt.log());
+    std::vector<KeyValueStore::Contents> announced;
+    store->committed.add([&] { announced.push_back(store->committedContents()); });
+    KeyValueStore::Contents expected;
+    std::vector<KeyValueStore::Contents> made;
+    const auto crowd = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const std::string key = "key " + std::to_string(i % 7);
+            if (i % 11 == 10) {
+                store->deleteKey(key);
+                expected.erase(key);
+            } else {
+                // Now and then longer than the room made ahead.
+                const std::string value = std::string(i % 5 == 0 ? 300 : 20, static_cast<char>('a' + i % 26)) +
+                                          std::to_string(i);
+                store->setString(key, value);
+                expected[key] = value;
+            }
+            store->save();
+            made.push_back(expected);
+        }
+    };
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::Full);
+    crowd(0, 40);
+    store->flush();
+    EXPECT_TRUE(store->saveStatus().failing);
+    EXPECT_TRUE(announced.empty());
+    FaultyFiles::installed().set(file, FaultyFiles::Fault::None);
+    crowd(40, 60);
+    store->flush();
+    crowd(60, 160);
+    store->flush();
+    EXPECT_FALSE(store->saveStatus().failing);
+    ASSERT_EQ(announced.size(), 120u) << "one commit per save after the fault, the first carrying the failed ones";
+    for (size_t i = 0; i < announced.size(); ++i) ASSERT_EQ(announced[i], made[40 + i]) << "commit " << i;
+    store.reset();
+    EXPECT_EQ(KeyValueStore::openFile(file)->contents(), expected);
+}
+
 // Quitting: what was queued is committed before the store closes, outbox lines included, and the
 // next session numbers its lines after every number given before, even once those were cleared.
 TEST_F(StoreOnWriter, ClosingCommitsEverythingQueuedAndLineNumbersAreNeverReused) {
