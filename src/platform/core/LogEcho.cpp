@@ -73,22 +73,25 @@ void onTerminate() {
     held().previousTerminate();
 }
 
-void onCrash(int signal) {
+void onCrash(int signal, siginfo_t* info, void*) {
     const int savedErrno = errno;
     Held& h = held();
     writeHeldNow();
-    // Then what would have happened without us: the earlier handler (a sanitizer's), or the
-    // default, for the signal raised again once this handler returns.
+    // Then what would have happened without us: the earlier handler (a sanitizer's), or the default.
     for (size_t i = 0; i < std::size(CRASH_SIGNALS); ++i)
         if (CRASH_SIGNALS[i] == signal) sigaction(signal, &h.previous[i], nullptr);
     errno = savedErrno;
-    std::raise(signal);
+    // A fault the processor raised comes again as soon as this returns, with its own address and
+    // registers for the earlier handler or the core dump to report; a signal that was sent (an
+    // abort's) is sent again.
+    if (info->si_code <= 0 || signal == SIGABRT) std::raise(signal);
 }
 
 void installCrashWriters() {
     Held& h = held();
     struct sigaction action{};
-    action.sa_handler = onCrash;
+    action.sa_sigaction = onCrash;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     for (size_t i = 0; i < std::size(CRASH_SIGNALS); ++i) sigaction(CRASH_SIGNALS[i], &action, &h.previous[i]);
     h.previousTerminate = std::set_terminate(onTerminate);

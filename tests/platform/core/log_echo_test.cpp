@@ -29,7 +29,14 @@ const Ending ENDINGS[] = {
     {"an exit", [] { std::exit(3); }, true},
     {"an abort", [] { std::abort(); }, true},
     {"std::terminate", [] { std::terminate(); }, true},
-    {"a segmentation fault", [] { std::raise(SIGSEGV); }, true},
+    {"a segmentation fault sent", [] { std::raise(SIGSEGV); }, true},
+    // The processor's own: the handler returns and the store faults again, now for the default.
+    {"a segmentation fault met",
+     [] {
+         volatile int* volatile nowhere = nullptr;
+         *nowhere = 1;
+     },
+     true},
     {"a kill", [] { std::raise(SIGKILL); }, false},
 };
 
