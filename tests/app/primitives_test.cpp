@@ -145,6 +145,56 @@ TEST(AppPrimitiveDetail, FoggedShapesMayBeCoarserAsTheyFade) {
         EXPECT_EQ(roundSegmentsFor(c.radius, c.contrast), c.segments) << c.radius << " px at " << c.contrast;
 }
 
+// A coin goes round with twice the segments of other shapes: its coarser level, read off the mesh
+// itself, keeps the outline within the tolerance up to the radius at which it is chosen.
+TEST(AppPrimitiveDetail, CoinsKeepTheirOutlineAtTheirOwnSegments) {
+    auto around = [](int segments) {
+        std::set<std::pair<long, long>> rim;
+        for (const MeshTriangle& t : buildPrimitive(PrimitiveShape::Coin, {1, 1, 1}, segments).triangles)
+            for (Vector3 v : {t.a, t.b, t.c})
+                if (std::abs(std::hypot(v.x, v.z) - 0.5f) < 1e-4f)
+                    rim.insert({std::lround(v.x * 1e4), std::lround(v.z * 1e4)});
+        return static_cast<float>(rim.size());
+    };
+    const float coarse = around(MIN_ROUND_SEGMENTS), full = around(ROUND_SEGMENTS);
+    EXPECT_EQ(coarse, 2 * MIN_ROUND_SEGMENTS);
+    struct Case {
+        PrimitiveShape shape;
+        float radius;
+        int segments;
+    };
+    const Case cases[] = {{PrimitiveShape::Coin, 6, 8},
+                          {PrimitiveShape::Coin, 20, 8},
+                          {PrimitiveShape::Coin, 26, 8},
+                          {PrimitiveShape::Coin, 27, 12},
+                          {PrimitiveShape::Sphere, 20, 12}};
+    for (const Case& c : cases) {
+        const int got = roundSegmentsFor(c.radius, 1, c.shape);
+        EXPECT_EQ(got, c.segments) << c.radius << " px";
+        if (c.shape == PrimitiveShape::Coin) {
+            EXPECT_LE(c.radius * (1 - std::cos(PI / (got == ROUND_SEGMENTS ? full : coarse))),
+                      got == ROUND_SEGMENTS ? c.radius : ROUND_TOLERANCE_PX);
+        }
+    }
+}
+
+// A taller screen packs more pixels into the same size in the hand: detail goes by the radius on a
+// screen of DETAIL_ROWS, so it is the same at 540×960 and 1080×1920, and a smaller screen keeps its own.
+TEST(AppPrimitiveDetail, DetailGoesByTheSizeOnAScreenOfDetailRows) {
+    const CameraView camera{{0, 0, -10}, Quaternion{}};
+    const Vector3 center{0, 0, 20};
+    const float small = Projector(camera, 270, 480).pixelRadius(center, 1);
+    const struct {
+        int width, height;
+        float detail;
+    } cases[] = {{270, 480, small}, {540, 960, 2 * small}, {1080, 1920, 2 * small}, {1440, 2560, 2 * small}};
+    for (const auto& c : cases) {
+        const Projector view(camera, c.width, c.height);
+        EXPECT_NEAR(view.detailRadius(center, 1), c.detail, 1e-3f) << c.height;
+        EXPECT_LE(view.detailRadius(center, 1), view.pixelRadius(center, 1));
+    }
+}
+
 // A coin is not convex (its faces sit inside the rim), so it is checked apart from the table: it
 // fills its size, is closed, and its face lies below the rim on both sides.
 // A dome stands in for a sphere sunk past its middle: at each detail it keeps exactly the

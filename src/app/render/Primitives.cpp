@@ -117,9 +117,10 @@ PrimitiveMesh buildPrimitive(PrimitiveShape shape, Vector3 size, int segments) {
     return m;
 }
 
-int roundSegmentsFor(float pixelRadius, float contrast) {
+int roundSegmentsFor(float pixelRadius, float contrast, PrimitiveShape shape) {
     // A chord of a circle of radius r spanning 2π/n falls r(1 - cos(π/n)) inside it.
-    const float inside = 1 - std::cos(PI / static_cast<float>(MIN_ROUND_SEGMENTS));
+    const int around = shape == PrimitiveShape::Coin ? 2 * MIN_ROUND_SEGMENTS : MIN_ROUND_SEGMENTS;
+    const float inside = 1 - std::cos(PI / static_cast<float>(around));
     return pixelRadius * inside * std::max(contrast, 0.0f) <= ROUND_TOLERANCE_PX ? MIN_ROUND_SEGMENTS : ROUND_SEGMENTS;
 }
 

@@ -49,7 +49,8 @@ inline constexpr float ROUND_TOLERANCE_PX = 0.5f;
 PrimitiveMesh buildPrimitive(PrimitiveShape shape, Vector3 size, int segments = ROUND_SEGMENTS);
 // Segments a round shape of this screen radius needs: MIN_ROUND_SEGMENTS while that keeps the
 // outline within ROUND_TOLERANCE_PX, else ROUND_SEGMENTS. A shape showing only `contrast` (0..1)
-// of its colour against what lies behind it (fogged) may stray as much further as it fades.
-int roundSegmentsFor(float pixelRadius, float contrast = 1);
+// of its colour against what lies behind it (fogged) may stray as much further as it fades. A coin,
+// built with twice the segments around, keeps its outline as close up to twice the radius.
+int roundSegmentsFor(float pixelRadius, float contrast = 1, PrimitiveShape shape = PrimitiveShape::Sphere);
 
 }  // namespace velmora::app

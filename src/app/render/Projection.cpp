@@ -45,6 +45,10 @@ float Projector::pixelRadius(Vector3 c, float radius) const {
     return _focalY * radius / nearest;
 }
 
+float Projector::detailRadius(Vector3 c, float radius) const {
+    return pixelRadius(c, radius) * std::min(1.0f, DETAIL_ROWS / static_cast<float>(_height));
+}
+
 float fogContrast(float distance, float fogStart, float fogEnd) {
     const float fog = clamp01((distance - fogStart) / (fogEnd - fogStart));
     return 1 - fog * fog;

@@ -29,6 +29,10 @@ struct Pose {
     Vector3 apply(Vector3 local) const { return position + rotation * Vector3::scale(scale, local); }
 };
 
+// Detail levels are chosen as on a screen this many rows tall: on a taller one of the same size in
+// the hand, a pixel is smaller, and an outline may stray as many pixels further for the same look.
+inline constexpr float DETAIL_ROWS = 960;
+
 class Projector {
 public:
     Projector(const CameraView& camera, int width, int height);
@@ -42,6 +46,8 @@ public:
     bool sphereVisible(Vector3 viewCenter, float radius) const;
     // Screen radius in pixels of a camera-space sphere; infinite when it reaches the near plane.
     float pixelRadius(Vector3 viewCenter, float radius) const;
+    // The same radius in pixels of a screen at most DETAIL_ROWS tall, which detail levels go by.
+    float detailRadius(Vector3 viewCenter, float radius) const;
     const CameraView& camera() const { return _camera; }
     int width() const { return _width; }
     int height() const { return _height; }

@@ -115,7 +115,7 @@ void Renderer::place(const WorldPrimitive& p) {
     // The widest round outline is half the largest extent.
     const float outline = 0.5f * std::max({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
     const float contrast = fogContrast(center.length() - radius, FOG_START, FOG_END);
-    const int segments = round ? roundSegmentsFor(_projector.pixelRadius(center, outline), contrast) : ROUND_SEGMENTS;
+    const int segments = round ? roundSegmentsFor(_projector.detailRadius(center, outline), contrast, p.shape) : ROUND_SEGMENTS;
     // Capsules are built per size; every other shape is its unit mesh stretched by its size.
     const bool capsule = p.shape == PrimitiveShape::Capsule;
     CachedMesh& m = mesh(p.shape, segments, capsule ? p.size : Vector3::one());

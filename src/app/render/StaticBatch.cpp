@@ -117,7 +117,7 @@ void StaticBatch::draw(WorldPass& world, const Projector& view, float fromZ, flo
         else if (!p.round) detail = StaticDetail::Either;
         else {
             const float contrast = fogContrast(center.length() - p.radius, fogStart, fogEnd);
-            detail = roundSegmentsFor(view.pixelRadius(center, p.outline), contrast) == ROUND_SEGMENTS
+            detail = roundSegmentsFor(view.detailRadius(center, p.outline), contrast) == ROUND_SEGMENTS
                          ? StaticDetail::Full
                          : StaticDetail::Reduced;
         }
