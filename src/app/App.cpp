@@ -37,6 +37,7 @@
 #include "app/UiDump.h"
 #include "app/render/RenderTarget.h"
 #include "app/render/RenderThread.h"
+#include "app/render/TriangleCensus.h"
 #include "framework/core/LevelLoader.h"
 #include "game/GameTypes.h"
 #include "platform/PlatformTypes.h"
@@ -57,6 +58,8 @@ constexpr int DEFAULT_FRAME_RATE = 60;
 // Lines the game keeps in memory: every line is printed as it comes, and a long play logs a few
 // hundred a second, which the default capacity let grow by megabytes before it trims.
 constexpr size_t PLAY_LOG_ENTRIES = 2048;
+// The census reads a frame's every triangle: one frame in this many, so a long run stays quick.
+constexpr int CENSUS_EVERY = 60;
 #ifdef __EMSCRIPTEN__
 // The page has no threads: a frame is drawn as the browser's next frame starts, so that its GPU
 // works on it while the game steps.
@@ -230,6 +233,8 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
     auto last = std::chrono::steady_clock::now();
     int failure = 0;
     FrameStats stats;
+    TriangleCensus census;
+    int censusFrames = 0;
     auto frameStep = [&]() -> bool {
         painter.drawHandedOver();
         if (quit || (limit >= 0 && frames >= limit)) return false;
@@ -278,11 +283,16 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
         // Off screen, only the frames that become pictures need drawing; the UI dump reads a frame
         // without drawing it.
         const bool lastFrame = limit >= 0 && frames >= limit;
-        const bool drawn = !headless || o.frameStats || shots.due(frames) ||
+        const bool counted = o.triangleCensus && frames % CENSUS_EVERY == 0;
+        const bool drawn = !headless || o.frameStats || shots.due(frames) || counted ||
                            (lastFrame && (shots.enabled() || recorder || replayer));
         if (drawn || uiDump.due(frames)) {
             readFrame(rt, frame);
             for (const FrameHook* h : hooks) h->addOverlay(frame);
+        }
+        if (counted) {
+            census.add(countTriangles(frame, o.width, o.height));
+            ++censusFrames;
         }
         if (drawn) {
             if (o.frameStats) stats.presented(painter.finish());
@@ -322,6 +332,7 @@ FrameLoop run(Options o, std::optional<Replay> replay) {
         if (replayer) status = reportReplay(*replay, *replayer, end, target->info());
     }
     if (o.frameStats) std::fputs(stats.summary().c_str(), stdout);
+    if (o.triangleCensus) std::fputs(census.summary(censusFrames).c_str(), stdout);
     std::printf("velmora: %d frames from scene '%s' to '%s' (%s), %zu screenshots written%s%s%s\n", frames,
                 o.scene.c_str(), rt.activeScene().name().c_str(), headless ? "headless" : "window",
                 shots.written().size(), shots.enabled() ? " to " : "", shots.enabled() ? o.screenshots.c_str() : "",

@@ -76,6 +76,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     auto* resolutionOpt = cli.add_option("--resolution", resolution, "Drawing size WxH in pixels (default 540x960)");
     cli.add_flag("--frame-stats", o.frameStats,
                  "Draw every frame and print at exit the p50/p99/max frame time and the main thread's CPU per frame");
+    cli.add_flag("--triangle-census", o.triangleCensus,
+                 "Development: print at exit, for each source, how many triangles a frame sends, in view, facing "
+                 "the eye and hidden (a frame in every 60 is counted)");
     int msaa = 0;
     auto* msaaOpt = cli.add_option("--msaa", msaa,
                                    "Multisample with N samples per pixel, 0 for none (default: 4 in a window, "

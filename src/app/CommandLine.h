@@ -48,6 +48,7 @@ struct Options {
     int width = DEFAULT_WIDTH;       // drawing size in pixels
     int height = DEFAULT_HEIGHT;
     bool frameStats = false;         // draw every frame and print what frames cost at exit
+    bool triangleCensus = false;     // print at exit where the drawn frames' triangles came from
     std::optional<int> msaa;         // samples per pixel, 0 for none; none: the target's default
     bool dev = false;                // development: show the debug controls on screen
 

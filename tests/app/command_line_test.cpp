@@ -93,8 +93,10 @@ TEST(AppCommandLine, ResolutionIsWidthByHeightWithinRange) {
     EXPECT_EQ(d.options.width, DEFAULT_WIDTH);
     EXPECT_EQ(d.options.height, DEFAULT_HEIGHT);
     EXPECT_FALSE(d.options.frameStats);
-    CommandLine big = parse({"--resolution", "1080x1920", "--frame-stats"});
+    EXPECT_FALSE(d.options.triangleCensus);
+    CommandLine big = parse({"--resolution", "1080x1920", "--frame-stats", "--triangle-census"});
     ASSERT_TRUE(big.run) << big.message;
+    EXPECT_TRUE(big.options.triangleCensus);
     EXPECT_EQ(big.options.width, 1080);
     EXPECT_EQ(big.options.height, 1920);
     EXPECT_TRUE(big.options.frameStats);

@@ -70,6 +70,20 @@ TEST(AppTriangleCensus, SourcesAreToldApartAndSummed) {
     EXPECT_EQ(census.total().sent,
               census.sources.at("boxes").sent + census.sources.at("coins").sent + census.sources.at("land").sent);
     EXPECT_GT(census.sources.at("coins").facing, 0);
+
+    // Frames summed, then read back as a frame's average, source by source and in all.
+    TriangleCensus runs;
+    runs.add(census);
+    runs.add(census);
+    EXPECT_EQ(runs.sources.at("coins").sent, 2 * census.sources.at("coins").sent);
+    const std::string line = runs.summary(2);
+    const SourceCount coins = census.sources.at("coins");
+    EXPECT_NE(line.find("triangle census over 2 frames"), std::string::npos) << line;
+    EXPECT_NE(line.find("coins " + std::to_string(coins.sent) + " sent, " + std::to_string(coins.inView) +
+                        " in view, " + std::to_string(coins.facing) + " facing"),
+              std::string::npos)
+        << line;
+    EXPECT_NE(line.find("in all " + std::to_string(census.total().sent) + " sent"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/render/Renderer.h"
@@ -154,6 +155,27 @@ private:
 };
 
 }  // namespace
+
+void TriangleCensus::add(const TriangleCensus& other) {
+    for (const auto& entry : other.sources) {
+        SourceCount& sum = sources[entry.first];
+        sum.sent += entry.second.sent;
+        sum.inView += entry.second.inView;
+        sum.facing += entry.second.facing;
+        sum.hidden += entry.second.hidden;
+    }
+}
+
+std::string TriangleCensus::summary(int frames) const {
+    const int n = std::max(frames, 1);
+    auto counts = [n](const SourceCount& c) {
+        return std::to_string(c.sent / n) + " sent, " + std::to_string(c.inView / n) + " in view, " +
+               std::to_string(c.facing / n) + " facing, " + std::to_string(c.hidden / n) + " hidden";
+    };
+    std::string line = "velmora: triangle census over " + std::to_string(frames) + " frames, a frame: ";
+    for (const auto& entry : sources) line += entry.first + " " + counts(entry.second) + "; ";
+    return line + "in all " + counts(total()) + "\n";
+}
 
 SourceCount TriangleCensus::total() const {
     SourceCount sum;

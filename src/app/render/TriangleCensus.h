@@ -2,7 +2,7 @@
 // Where a frame's triangles come from: for each source (the coins, the braid, its strands, each
 // shape of the primitives, the land, the scenery along the track, the shadows), how many the
 // renderer sends, how many of those lie in view, how many of those face the eye, and how many of
-// those are hidden behind opaque faces nearer the eye. A measuring tool, never run by a frame:
+// those are hidden behind opaque faces nearer the eye. A measuring tool (`--triangle-census`):
 // the software rasteriser in the browser pays for every triangle in view and facing the eye,
 // hidden or not, so this shows which sources are worth making lighter.
 //
@@ -26,6 +26,10 @@ struct SourceCount {
 struct TriangleCensus {
     std::map<std::string, SourceCount> sources;
     SourceCount total() const;
+    // Sums another frame's counts into these.
+    void add(const TriangleCensus& other);
+    // One line: each source's counts (and the total) as averages over `frames` frames.
+    std::string summary(int frames) const;
 };
 
 // Depth samples of the occlusion test: one per this many pixels across and down.
