@@ -105,21 +105,30 @@ Renderer::CachedMesh& Renderer::mesh(PrimitiveShape shape, int segments, Vector3
     return it->second;
 }
 
-void Renderer::place(const WorldPrimitive& p) {
+std::optional<PrimitivePlacement> placementOf(const Projector& projector, const WorldPrimitive& p) {
     // The mesh fills its size around the pose's position, so this sphere holds all of it.
     const Vector3 extent = Vector3::scale(p.pose.scale, p.size);
     const float radius = 0.5f * extent.length();
-    const Vector3 center = _projector.toView(p.pose.position);
-    if (p.color.a <= 0 || !_projector.sphereVisible(center, radius)) return;
+    const Vector3 center = projector.toView(p.pose.position);
+    if (p.color.a <= 0 || !projector.sphereVisible(center, radius)) return std::nullopt;
     const bool round = p.shape != PrimitiveShape::Box && p.shape != PrimitiveShape::Quad;
     // The widest round outline is half the largest extent.
     const float outline = 0.5f * std::max({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
     const float contrast = fogContrast(center.length() - radius, FOG_START, FOG_END);
-    const int segments = round ? roundSegmentsFor(_projector.detailRadius(center, outline), contrast, p.shape) : ROUND_SEGMENTS;
-    // Capsules are built per size; every other shape is its unit mesh stretched by its size.
+    const int segments = round ? roundSegmentsFor(projector.detailRadius(center, outline), contrast, p.shape)
+                               : ROUND_SEGMENTS;
     const bool capsule = p.shape == PrimitiveShape::Capsule;
-    CachedMesh& m = mesh(p.shape, segments, capsule ? p.size : Vector3::one());
-    const Vector3 stretch = capsule ? p.pose.scale : extent;
+    return PrimitivePlacement{center, radius, segments, capsule ? p.size : Vector3::one(),
+                              capsule ? p.pose.scale : extent};
+}
+
+void Renderer::place(const WorldPrimitive& p) {
+    const std::optional<PrimitivePlacement> at = placementOf(_projector, p);
+    if (!at) return;
+    const Vector3 center = at->center;
+    const float radius = at->radius;
+    CachedMesh& m = mesh(p.shape, at->segments, at->meshSize);
+    const Vector3 stretch = at->stretch;
     const Quaternion r = p.pose.rotation;
     const Vector3 ax = r * Vector3{stretch.x, 0, 0}, ay = r * Vector3{0, stretch.y, 0};
     const Vector3 az = r * Vector3{0, 0, stretch.z};

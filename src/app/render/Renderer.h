@@ -22,6 +22,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -54,6 +55,18 @@ inline constexpr float FOG_START = 45;
 inline constexpr float FOG_END = 190;
 // The horizon is the sky's colour this much of the way to white.
 inline constexpr float HORIZON_WHITENESS = 0.35f;
+
+// How a primitive is placed in a frame: the sphere that holds it in camera space, the segments
+// of its round outline at that size and distance, its mesh's size (capsules are built per size,
+// every other shape is its unit mesh) and the stretch that takes that mesh to the primitive. None
+// when it is clear or out of view.
+struct PrimitivePlacement {
+    Vector3 center;
+    float radius = 0;
+    int segments = 0;
+    Vector3 meshSize, stretch;
+};
+std::optional<PrimitivePlacement> placementOf(const Projector& projector, const WorldPrimitive& p);
 
 class Renderer {
 public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,18 +67,10 @@ public:
 
     void addPrimitive(const std::string& source, const WorldPrimitive& p) {
         // The same choices as the renderer's: its bounding sphere, detail and stretch.
-        const Vector3 extent = Vector3::scale(p.pose.scale, p.size);
-        const float radius = 0.5f * extent.length();
-        const Vector3 center = _projector.toView(p.pose.position);
-        if (p.color.a <= 0 || !_projector.sphereVisible(center, radius)) return;
-        const bool round = p.shape != PrimitiveShape::Box && p.shape != PrimitiveShape::Quad;
-        const float outline = 0.5f * std::max({std::abs(extent.x), std::abs(extent.y), std::abs(extent.z)});
-        const float contrast = fogContrast(center.length() - radius, FOG_START, FOG_END);
-        const int segments = round ? roundSegmentsFor(_projector.detailRadius(center, outline), contrast, p.shape)
-                                   : ROUND_SEGMENTS;
-        const bool capsule = p.shape == PrimitiveShape::Capsule;
-        const PrimitiveMesh mesh = buildPrimitive(p.shape, capsule ? p.size : Vector3::one(), segments);
-        const Vector3 stretch = capsule ? p.pose.scale : extent;
+        const std::optional<PrimitivePlacement> at = placementOf(_projector, p);
+        if (!at) return;
+        const PrimitiveMesh mesh = buildPrimitive(p.shape, at->meshSize, at->segments);
+        const Vector3 stretch = at->stretch;
         const Quaternion r = p.pose.rotation;
         const Vector3 ax = r * Vector3{stretch.x, 0, 0}, ay = r * Vector3{0, stretch.y, 0};
         const Vector3 az = r * Vector3{0, 0, stretch.z};
